@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// Status codes of the platform's keychain services.
+enum KeychainStatus : long {
+    kKeychainSuccess = 0,
+    kKeychainItemNotFound = -25300,
+    kKeychainDuplicateItem = -25299,
+    kKeychainParam = -50,
+    kKeychainIO = -36,
+};
+
+// A generic-password item. service + account identify it; generic is a free attribute
+// that queries may match on.
+struct KeychainItem {
+    std::string service;
+    std::string account;
+    std::string generic;
+    std::string data; // the secret bytes
+};
+
+struct KeychainQuery {
+    std::optional<std::string> service;
+    std::optional<std::string> account;
+    std::optional<std::string> generic;
+    bool caseInsensitive = false; // for generic and account matches
+    bool matchAll = false;        // false: at most one item
+};
+
+// The keychain stand-in: an SQLite file in the sandbox's keychain folder (0700), the file
+// itself 0600. Secrets never reach a log. Thread-safe.
+class Keychain {
+public:
+    static Keychain& shared();
+
+    long add(const KeychainItem& item);                     // duplicate -> kKeychainDuplicateItem
+    long update(const KeychainQuery& query, const std::string& data, const std::optional<std::string>& account = {});
+    long copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out);
+    long remove(const KeychainQuery& query);                // none matched -> kKeychainItemNotFound
+
+    // Batch forms: many items in one transaction.
+    long setItems(const std::vector<KeychainItem>& items);  // add or replace each
+    long removeItems(const std::string& service, const std::vector<std::string>& accounts);
+    // Every item of a service, in one query.
+    long itemsForService(const std::string& service, std::vector<KeychainItem>& out);
+
+    // A transaction that several operations on this thread share; commits when the
+    // outermost scope ends with commit(), rolls back otherwise.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        bool commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    private:
+        bool done_ = false;
+    };
+
+    // Forgets the open file (the sandbox changed).
+    void reset();
+};
+
+} // namespace foundation
