@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -30,6 +31,14 @@ template <class... Args>
 void logError(fmt::format_string<Args...> format, Args&&... args)
 {
     QNLogWrapper::logError(fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Declared types compare without regard to case: SQLite reports the standard names in
+// capitals whatever case the table was created with.
+bool sameType(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 bool keychainOk(long status) { return status == foundation::kKeychainSuccess || status == foundation::kKeychainItemNotFound; }
@@ -433,7 +442,7 @@ bool DBManager::updateTable(const ModelClass& cls, Connection& db)
         auto it = existing.find(column.name);
         if (it == existing.end())
             added.push_back(column.name);
-        else if (it->second == column.type)
+        else if (sameType(it->second, column.type))
             same.push_back(column.name);
         else
             changed.push_back(column.name);
