@@ -36,10 +36,10 @@ protected:
 
 TEST_F(BundleTest, AStringTableAnswersItsTextAndTheKeyWhenItHasNoEntry)
 {
-    bundle.setPreferredLanguages({"en"});
+    bundle.setPreferredLanguages({ "en" });
     EXPECT_EQ(bundle.localizedString("alert.button.ok"), "OK");
     EXPECT_EQ(bundle.localizedString("no.such.key"), "no.such.key");
-    bundle.setPreferredLanguages({"zh-Hans"});
+    bundle.setPreferredLanguages({ "zh-Hans" });
     EXPECT_EQ(bundle.localizedString("alert.button.ok"), "确定");
     EXPECT_EQ(bundle.localizedString("no.such.key"), "no.such.key");
     EXPECT_EQ(bundle.localizedString("alert.button.ok", "NoSuchTable"), "alert.button.ok");
@@ -52,11 +52,11 @@ TEST_F(BundleTest, TheFirstPreferredLanguageWithATableServesElseTheDevelopmentRe
         const char* text;
     };
     const Case cases[] = {
-        {{"fr", "zh-Hans-CN", "en"}, "确定"},
-        {{"zh-Hans-CN"}, "确定"},
-        {{"en-GB", "zh-Hans"}, "OK"},
-        {{"fr"}, "OK"},
-        {{"../zh-Hans", "en"}, "OK"},
+        { { "fr", "zh-Hans-CN", "en" }, "确定" },
+        { { "zh-Hans-CN" }, "确定" },
+        { { "en-GB", "zh-Hans" }, "OK" },
+        { { "fr" }, "OK" },
+        { { "../zh-Hans", "en" }, "OK" },
     };
     for (const auto& c : cases) {
         bundle.setPreferredLanguages(c.languages);
@@ -77,9 +77,9 @@ TEST_F(BundleTest, StringTablesReadThePlatformSyntax)
                              "\"plain\" = \"Later wins\";\n";
     StringsTable table = StringsTable::parse(text);
     EXPECT_EQ(table.error, "");
-    EXPECT_EQ(table.entries, (std::unordered_map<std::string, std::string> {{"plain", "Later wins"},
-                                 {"escapes", "a\"b\\c\nd\te"}, {"unicode", "会议 😀"}, {"spaced", "中文 text"},
-                                 {"bare_key", "bare.value"}, {"alone", "alone"}}));
+    EXPECT_EQ(table.entries,
+        (std::unordered_map<std::string, std::string> { { "plain", "Later wins" }, { "escapes", "a\"b\\c\nd\te" },
+            { "unicode", "会议 😀" }, { "spaced", "中文 text" }, { "bare_key", "bare.value" }, { "alone", "alone" } }));
 }
 
 TEST_F(BundleTest, StringTablesInUtf16WithAByteOrderMarkAreRead)
@@ -94,7 +94,7 @@ TEST_F(BundleTest, StringTablesInUtf16WithAByteOrderMarkAreRead)
         return out;
     };
     const std::u16string text = u"\"alert.button.ok\" = \"确定\"; \"emoji\" = \"😀\";";
-    for (bool big : {false, true}) {
+    for (bool big : { false, true }) {
         StringsTable table = StringsTable::parse(utf16(text, big));
         EXPECT_EQ(table.error, "");
         EXPECT_EQ(table.entries["alert.button.ok"], "确定");
@@ -111,12 +111,12 @@ TEST_F(BundleTest, ABrokenStringTableKeepsItsEarlierEntriesAndSaysWhereItBroke)
         const char* error;
     };
     const Case cases[] = {
-        {"\"a\" = \"A\";\n\"b\" \"B\";", "line 2: expected '=' after the key"},
-        {"\"a\" = \"A\";\n\n\"b\" = \"B\"", "line 3: expected ';' after the value"},
-        {"\"a\" = \"A\";\n\"b\" = \"unterminated", "line 2: unterminated quoted text"},
-        {"\"a\" = \"A\"; /* open", "line 1: unterminated comment"},
-        {"\"a\" = \"A\"; \"b\" = \"\\u12\";", "line 1: bad \\u escape"},
-        {"\"a\" = \"A\"; = \"B\";", "line 1: expected a quoted text"},
+        { "\"a\" = \"A\";\n\"b\" \"B\";", "line 2: expected '=' after the key" },
+        { "\"a\" = \"A\";\n\n\"b\" = \"B\"", "line 3: expected ';' after the value" },
+        { "\"a\" = \"A\";\n\"b\" = \"unterminated", "line 2: unterminated quoted text" },
+        { "\"a\" = \"A\"; /* open", "line 1: unterminated comment" },
+        { "\"a\" = \"A\"; \"b\" = \"\\u12\";", "line 1: bad \\u escape" },
+        { "\"a\" = \"A\"; = \"B\";", "line 1: expected a quoted text" },
     };
     for (const auto& c : cases) {
         StringsTable table = StringsTable::parse(c.text);
@@ -125,8 +125,8 @@ TEST_F(BundleTest, ABrokenStringTableKeepsItsEarlierEntriesAndSaysWhereItBroke)
         EXPECT_EQ(table.entries.count("b"), 0u) << c.text;
     }
 
-    makeResources({{"Info.plist", "<plist><dict/></plist>"}, {"en.lproj/Localizable.strings", cases[0].text}});
-    bundle.setPreferredLanguages({"en"});
+    makeResources({ { "Info.plist", "<plist><dict/></plist>" }, { "en.lproj/Localizable.strings", cases[0].text } });
+    bundle.setPreferredLanguages({ "en" });
     fenwa::test::LogCapture log;
     EXPECT_EQ(bundle.localizedString("a"), "A");
     EXPECT_EQ(bundle.localizedString("b"), "b");
@@ -140,7 +140,7 @@ TEST_F(BundleTest, InfoValuesComeFromTheInfoPlistWithOverridesWinning)
     EXPECT_TRUE(bundle.infoValue("NoSuchKey").is_null());
     EXPECT_EQ(bundle.infoString("NoSuchKey"), "");
 
-    bundle.setInfoOverrides({{"CFBundleDisplayName", "Other"}, {"Port", 443}});
+    bundle.setInfoOverrides({ { "CFBundleDisplayName", "Other" }, { "Port", 443 } });
     EXPECT_EQ(bundle.infoString("CFBundleDisplayName"), "Other");
     EXPECT_EQ(bundle.infoValue("Port"), 443);
     EXPECT_EQ(bundle.infoString("Port"), "443");
@@ -148,7 +148,7 @@ TEST_F(BundleTest, InfoValuesComeFromTheInfoPlistWithOverridesWinning)
 
 TEST_F(BundleTest, ADamagedInfoPlistIsReportedAndAnswersNothing)
 {
-    makeResources({{"Info.plist", "not a plist"}});
+    makeResources({ { "Info.plist", "not a plist" } });
     fenwa::test::LogCapture log;
     EXPECT_TRUE(bundle.infoValue("CFBundleDisplayName").is_null());
     EXPECT_TRUE(log.contains("is not a property-list dictionary"));
@@ -156,10 +156,10 @@ TEST_F(BundleTest, ADamagedInfoPlistIsReportedAndAnswersNothing)
 
 TEST_F(BundleTest, ResourcesAreFoundByNameAndTypeInsideTheFolderOnly)
 {
-    const fs::path root = makeResources({{"Info.plist", "<plist><dict/></plist>"}, {"rootca.pem", "pem"},
-        {"images/wrong_tip.png", "png"}, {"zh-Hans.lproj/licenseServer.html", "zh"},
-        {"en.lproj/licenseServer.html", "en"}});
-    bundle.setPreferredLanguages({"zh-Hans"});
+    const fs::path root = makeResources(
+        { { "Info.plist", "<plist><dict/></plist>" }, { "rootca.pem", "pem" }, { "images/wrong_tip.png", "png" },
+            { "zh-Hans.lproj/licenseServer.html", "zh" }, { "en.lproj/licenseServer.html", "en" } });
+    bundle.setPreferredLanguages({ "zh-Hans" });
     EXPECT_EQ(bundle.pathForResource("rootca", "pem"), root / "rootca.pem");
     EXPECT_EQ(bundle.pathForResource("rootca.pem", ""), root / "rootca.pem");
     EXPECT_EQ(bundle.pathForResource("wrong_tip", "png"), root / "images" / "wrong_tip.png");
@@ -184,18 +184,14 @@ TEST_F(BundleTest, PreferredLanguagesDefaultToTheLocaleOfTheEnvironment)
 {
     struct Case {
         const char* language; // LANGUAGE
-        const char* lang;     // LANG
+        const char* lang; // LANG
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {nullptr, "zh_CN.UTF-8", {"zh-Hans"}},
-        {nullptr, "zh_TW.UTF-8", {"zh-Hant"}},
-        {nullptr, "en_US.UTF-8", {"en"}},
-        {nullptr, "fr_FR@euro", {"fr"}},
-        {nullptr, "C.UTF-8", {"en"}},
-        {nullptr, nullptr, {"en"}},
-        {"fr:zh_CN", "de_DE.UTF-8", {"fr", "zh-Hans", "de"}},
-        {"fr", "C", {"en"}}, // LANGUAGE counts only with a chosen locale
+        { nullptr, "zh_CN.UTF-8", { "zh-Hans" } }, { nullptr, "zh_TW.UTF-8", { "zh-Hant" } },
+        { nullptr, "en_US.UTF-8", { "en" } }, { nullptr, "fr_FR@euro", { "fr" } }, { nullptr, "C.UTF-8", { "en" } },
+        { nullptr, nullptr, { "en" } }, { "fr:zh_CN", "de_DE.UTF-8", { "fr", "zh-Hans", "de" } },
+        { "fr", "C", { "en" } }, // LANGUAGE counts only with a chosen locale
     };
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
@@ -205,8 +201,8 @@ TEST_F(BundleTest, PreferredLanguagesDefaultToTheLocaleOfTheEnvironment)
         bundle.resetPreferredLanguages();
         EXPECT_EQ(bundle.preferredLanguages(), c.expected) << (c.lang ? c.lang : "(none)");
     }
-    bundle.setPreferredLanguages({"zh-Hans", "en"});
-    EXPECT_EQ(bundle.preferredLanguages(), (std::vector<std::string> {"zh-Hans", "en"}));
+    bundle.setPreferredLanguages({ "zh-Hans", "en" });
+    EXPECT_EQ(bundle.preferredLanguages(), (std::vector<std::string> { "zh-Hans", "en" }));
 }
 
 } // namespace

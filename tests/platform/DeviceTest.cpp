@@ -4,7 +4,7 @@ using namespace foundation;
 
 namespace {
 
-class DeviceTest : public fenwa::test::SandboxFixture {};
+class DeviceTest : public fenwa::test::SandboxFixture { };
 
 TEST_F(DeviceTest, FactsDefaultToTheMachineAndCanBeSet)
 {

@@ -9,14 +9,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LogSinksTest : public fenwa::test::SandboxFixture {};
+class LogSinksTest : public fenwa::test::SandboxFixture { };
 
 TEST_F(LogSinksTest, TheRollingFileStaysUnderItsCap)
 {
     const fs::path file = Sandbox::documents() / "Log" / "app.log";
     auto sink = LogSinks::rollingFile(file, 2000, 1);
     ASSERT_TRUE(sink);
-    LogSinks::configure({sink, nullptr});
+    LogSinks::configure({ sink, nullptr });
     for (int i = 0; i < 200; ++i)
         spdlog::info("[Info] line {:03} of the rolling file", i);
     spdlog::default_logger()->flush();

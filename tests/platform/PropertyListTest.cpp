@@ -11,18 +11,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PropertyListTest : public fenwa::test::SandboxFixture {};
+class PropertyListTest : public fenwa::test::SandboxFixture { };
 
 const json kSample = {
-    {"name", "Fenwa <会议> & \"co\""},
-    {"count", -42},
-    {"big", 9'000'000'000LL},
-    {"ratio", 0.25},
-    {"on", true},
-    {"when", {{"$date", 1'615'298'700'000LL}}},
-    {"bytes", {{"$data", "AAEC/w=="}}},
-    {"list", {1, "two", json::array(), json::object()}},
-    {"nested", {{"inner", {{"deep", false}}}}},
+    { "name", "Fenwa <会议> & \"co\"" },
+    { "count", -42 },
+    { "big", 9'000'000'000LL },
+    { "ratio", 0.25 },
+    { "on", true },
+    { "when", { { "$date", 1'615'298'700'000LL } } },
+    { "bytes", { { "$data", "AAEC/w==" } } },
+    { "list", { 1, "two", json::array(), json::object() } },
+    { "nested", { { "inner", { { "deep", false } } } } },
 };
 
 TEST_F(PropertyListTest, DictionariesAndArraysRoundTripThroughXml)
@@ -32,8 +32,8 @@ TEST_F(PropertyListTest, DictionariesAndArraysRoundTripThroughXml)
     EXPECT_NE(FileManager::read(file)->find("<date>2021-03-09T14:05:00Z</date>"), std::string::npos);
     EXPECT_EQ(PropertyList::readFile(file), kSample);
 
-    ASSERT_TRUE(PropertyList::writeFile(file, json::array({"a", 1})));
-    EXPECT_EQ(PropertyList::readFile(file), json::array({"a", 1}));
+    ASSERT_TRUE(PropertyList::writeFile(file, json::array({ "a", 1 })));
+    EXPECT_EQ(PropertyList::readFile(file), json::array({ "a", 1 }));
 }
 
 TEST_F(PropertyListTest, BinaryPropertyListsAreRead)
@@ -47,13 +47,13 @@ TEST_F(PropertyListTest, BinaryPropertyListsAreRead)
     std::string bytes(bin, length);
     plist_to_bin_free(bin);
     plist_free(root);
-    EXPECT_EQ(PropertyList::parse(bytes), (json {{"SETTINGS_ITEM_CALL_RATE", "384"}, {"level", 3}}));
+    EXPECT_EQ(PropertyList::parse(bytes), (json { { "SETTINGS_ITEM_CALL_RATE", "384" }, { "level", 3 } }));
 }
 
 TEST_F(PropertyListTest, NullsAreLeftOutAndOnlyContainersCanBeWritten)
 {
-    EXPECT_EQ(PropertyList::parse(*PropertyList::toXml({{"a", nullptr}, {"b", {1, nullptr, 2}}})),
-        (json {{"b", {1, 2}}}));
+    EXPECT_EQ(PropertyList::parse(*PropertyList::toXml({ { "a", nullptr }, { "b", { 1, nullptr, 2 } } })),
+        (json { { "b", { 1, 2 } } }));
     EXPECT_FALSE(PropertyList::toXml("text"));
     EXPECT_FALSE(PropertyList::writeFile(Sandbox::documents() / "x.plist", 5));
     EXPECT_FALSE(FileManager::exists(Sandbox::documents() / "x.plist"));

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kRouteHeader =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+constexpr const char* kRouteHeader
+    = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 class ReachabilityTest : public fenwa::test::SandboxFixture {
 protected:
@@ -89,7 +89,7 @@ TEST_F(ReachabilityTest, ChangesReachAnObserverOnTheThreadOfTheLoopThatStartedTh
     Reachability::setSimulatedStatus(ReachabilityStatus::reachableViaWWAN);
     Reachability::setSimulatedStatus(ReachabilityStatus::notReachable);
     ASSERT_TRUE(pumpUntil([&] { return reported().size() == 3; }));
-    EXPECT_EQ(reported(), (std::vector<int> {2, 1, 0}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2, 1, 0 }));
     {
         std::lock_guard lock(mutex);
         for (auto id : threads)
@@ -116,17 +116,17 @@ TEST_F(ReachabilityTest, TheLinuxBackendIsPolledOnTheLoopsTimerAndReportsEachCha
     advance(1.9);
     EXPECT_TRUE(reported().empty()); // not polled yet
     advance(0.1);
-    EXPECT_EQ(reported(), (std::vector<int> {2}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2 }));
     advance(10); // unchanged: nothing more
-    EXPECT_EQ(reported(), (std::vector<int> {2}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2 }));
 
-    NetworkInterfaces::setNameMap({{"lo", "pdp_ip0"}}); // the route's interface is the cellular one
+    NetworkInterfaces::setNameMap({ { "lo", "pdp_ip0" } }); // the route's interface is the cellular one
     advance(2);
-    EXPECT_EQ(reported(), (std::vector<int> {2, 1}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2, 1 }));
 
     setRoutes("");
     advance(2);
-    EXPECT_EQ(reported(), (std::vector<int> {2, 1, 0}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2, 1, 0 }));
 
     reachability->stopNotifier();
     setRoutes("lo");
@@ -142,10 +142,10 @@ TEST_F(ReachabilityTest, DefaultRoutesCountOnlyOnInterfacesThatAreUp)
         ReachabilityStatus status;
     };
     const Case cases[] = {
-        {"", "", ReachabilityStatus::notReachable}, // the kernel's unreachable IPv6 default does not count
-        {"lo", "", ReachabilityStatus::reachableViaWiFi},
-        {"", "lo", ReachabilityStatus::reachableViaWiFi},
-        {"nosuch0", "", ReachabilityStatus::notReachable},
+        { "", "", ReachabilityStatus::notReachable }, // the kernel's unreachable IPv6 default does not count
+        { "lo", "", ReachabilityStatus::reachableViaWiFi },
+        { "", "lo", ReachabilityStatus::reachableViaWiFi },
+        { "nosuch0", "", ReachabilityStatus::notReachable },
     };
     for (const auto& c : cases) {
         setRoutes(c.ipv4, c.ipv6);
@@ -160,7 +160,7 @@ TEST_F(ReachabilityTest, ASimulatedReportThatKeepsTheStateStillReachesObservers)
     Reachability::setSimulatedStatus(ReachabilityStatus::reachableViaWiFi);
     Reachability::setSimulatedStatus(ReachabilityStatus::reachableViaWiFi);
     ASSERT_TRUE(pumpUntil([&] { return reported().size() == 2; }));
-    EXPECT_EQ(reported(), (std::vector<int> {2, 2}));
+    EXPECT_EQ(reported(), (std::vector<int> { 2, 2 }));
     advance(10); // the poll sees the simulated state: no change
     EXPECT_EQ(reported().size(), 2u);
 
@@ -174,7 +174,7 @@ TEST_F(ReachabilityTest, ASimulatedReportThatKeepsTheStateStillReachesObservers)
 
 TEST_F(ReachabilityTest, InterfaceAddressesCarryTheMobileNamesOfTheSetting)
 {
-    NetworkInterfaces::setNameMap({{"lo", "en0"}});
+    NetworkInterfaces::setNameMap({ { "lo", "en0" } });
     bool found = false;
     for (const auto& a : NetworkInterfaces::addresses()) {
         EXPECT_TRUE(a.family == AF_INET || a.family == AF_INET6);
@@ -200,8 +200,9 @@ TEST_F(ReachabilityTest, InterfaceAddressesCarryTheMobileNamesOfTheSetting)
     EXPECT_EQ(NetworkInterfaces::mobileName("eth9"), "eth9");
 
     EXPECT_EQ(NetworkInterfaces::parseNameMap("eth0=en0,wlan0=en0,wwan0=pdp_ip0"),
-        (std::map<std::string, std::string> {{"eth0", "en0"}, {"wlan0", "en0"}, {"wwan0", "pdp_ip0"}}));
-    EXPECT_EQ(NetworkInterfaces::parseNameMap(",=x,a=,b=c,junk"), (std::map<std::string, std::string> {{"b", "c"}}));
+        (std::map<std::string, std::string> { { "eth0", "en0" }, { "wlan0", "en0" }, { "wwan0", "pdp_ip0" } }));
+    EXPECT_EQ(
+        NetworkInterfaces::parseNameMap(",=x,a=,b=c,junk"), (std::map<std::string, std::string> { { "b", "c" } }));
 }
 
 } // namespace

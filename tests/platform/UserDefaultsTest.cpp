@@ -31,12 +31,13 @@ TEST_F(UserDefaultsTest, TypedValuesAreWrittenToTheFileOnEveryChange)
     defaults.setInteger("call_rate", 2048);
     defaults.setBool("encryption", true);
     defaults.setDouble("volume", 0.5);
-    defaults.set("pens", json::array({"red", "blue"}));
-    defaults.set("server", json {{"host", "h"}, {"port", 443}});
+    defaults.set("pens", json::array({ "red", "blue" }));
+    defaults.set("server", json { { "host", "h" }, { "port", 443 } });
 
     EXPECT_EQ(defaults.filePath(), Sandbox::preferences() / "UserDefaults.json");
-    EXPECT_EQ(onDisk(), (json {{"device_token", "ab12"}, {"call_rate", 2048}, {"encryption", true}, {"volume", 0.5},
-                            {"pens", {"red", "blue"}}, {"server", {{"host", "h"}, {"port", 443}}}}));
+    EXPECT_EQ(onDisk(),
+        (json { { "device_token", "ab12" }, { "call_rate", 2048 }, { "encryption", true }, { "volume", 0.5 },
+            { "pens", { "red", "blue" } }, { "server", { { "host", "h" }, { "port", 443 } } } }));
 
     defaults.remove("device_token");
     defaults.set("call_rate", nullptr);
@@ -46,7 +47,7 @@ TEST_F(UserDefaultsTest, TypedValuesAreWrittenToTheFileOnEveryChange)
     defaults.reset(); // as a new launch: read back from the file
     EXPECT_TRUE(defaults.boolean("encryption"));
     EXPECT_EQ(defaults.real("volume"), 0.5);
-    EXPECT_EQ(defaults.array("pens"), json::array({"red", "blue"}));
+    EXPECT_EQ(defaults.array("pens"), json::array({ "red", "blue" }));
     EXPECT_EQ(defaults.dictionary("server")["port"], 443);
     EXPECT_FALSE(defaults.contains("device_token"));
 }
@@ -60,18 +61,18 @@ TEST_F(UserDefaultsTest, ReadersConvertBetweenTextsNumbersAndBooleans)
         bool boolean;
     };
     const Case cases[] = {
-        {"YES", "YES", 0, true},
-        {"NO", "NO", 0, false},
-        {"true", "true", 0, true},
-        {"  42abc", "  42abc", 42, true},
-        {"0", "0", 0, false},
-        {"", "", 0, false},
-        {7, "7", 7, true},
-        {0, "0", 0, false},
-        {2.75, "2.75", 2, true},
-        {true, "1", 1, true},
-        {json::array({1}), std::nullopt, 0, false},
-        {nullptr, std::nullopt, 0, false},
+        { "YES", "YES", 0, true },
+        { "NO", "NO", 0, false },
+        { "true", "true", 0, true },
+        { "  42abc", "  42abc", 42, true },
+        { "0", "0", 0, false },
+        { "", "", 0, false },
+        { 7, "7", 7, true },
+        { 0, "0", 0, false },
+        { 2.75, "2.75", 2, true },
+        { true, "1", 1, true },
+        { json::array({ 1 }), std::nullopt, 0, false },
+        { nullptr, std::nullopt, 0, false },
     };
     for (const auto& c : cases) {
         defaults.set("k", c.stored);
@@ -109,7 +110,8 @@ TEST_F(UserDefaultsTest, ACrashBetweenWriteAndRenameKeepsWhatWasStored)
 
 TEST_F(UserDefaultsTest, ADamagedFileIsReportedKeptAsideAndReadAsEmpty)
 {
-    const std::string damaged[] = {"garbage", "{\"device_token\": \"ab", "[1, 2]", "", std::string("\xff\xfe\x00", 3)};
+    const std::string damaged[]
+        = { "garbage", "{\"device_token\": \"ab", "[1, 2]", "", std::string("\xff\xfe\x00", 3) };
     for (const auto& content : damaged) {
         const fs::path file = Sandbox::preferences() / "UserDefaults.json";
         for (const auto& old : keptAside())
@@ -127,23 +129,23 @@ TEST_F(UserDefaultsTest, ADamagedFileIsReportedKeptAsideAndReadAsEmpty)
         EXPECT_EQ(FileManager::read(aside[0]), content);
 
         defaults.setString("device_token", "fresh"); // the store works on
-        EXPECT_EQ(onDisk(), (json {{"device_token", "fresh"}}));
+        EXPECT_EQ(onDisk(), (json { { "device_token", "fresh" } }));
         EXPECT_EQ(FileManager::read(aside[0]), content);
     }
 }
 
 TEST_F(UserDefaultsTest, RegisteredDefaultsAndThePreferredLanguagesAnswerUntilAValueIsSet)
 {
-    defaults.registerDefaults({{"call_rate", 1024}, {"hd", true}});
+    defaults.registerDefaults({ { "call_rate", 1024 }, { "hd", true } });
     EXPECT_EQ(defaults.integer("call_rate"), 1024);
     defaults.setInteger("call_rate", 512);
     EXPECT_EQ(defaults.integer("call_rate"), 512);
     EXPECT_FALSE(onDisk().contains("hd")); // defaults stay in memory
 
-    Bundle::main().setPreferredLanguages({"zh-Hans", "en"});
-    EXPECT_EQ(defaults.array("AppleLanguages"), json::array({"zh-Hans", "en"}));
-    defaults.set("AppleLanguages", json::array({"en"}));
-    EXPECT_EQ(defaults.array("AppleLanguages"), json::array({"en"}));
+    Bundle::main().setPreferredLanguages({ "zh-Hans", "en" });
+    EXPECT_EQ(defaults.array("AppleLanguages"), json::array({ "zh-Hans", "en" }));
+    defaults.set("AppleLanguages", json::array({ "en" }));
+    EXPECT_EQ(defaults.array("AppleLanguages"), json::array({ "en" }));
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)

@@ -14,7 +14,8 @@ namespace fenwa::test {
 // Collects what is written to the default logger while it lives.
 class LogCapture {
 public:
-    LogCapture() : sink_(std::make_shared<Sink>())
+    LogCapture()
+        : sink_(std::make_shared<Sink>())
     {
         auto logger = spdlog::default_logger();
         previousLevel_ = logger->level();
@@ -55,7 +56,7 @@ private:
         {
             lines_.emplace_back(msg.payload.data(), msg.payload.size());
         }
-        void flush_() override {}
+        void flush_() override { }
 
     private:
         std::vector<std::string> lines_;

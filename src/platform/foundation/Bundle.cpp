@@ -38,7 +38,8 @@ std::vector<std::string> languagesFromEnvironment()
     const char* lcMessages = std::getenv("LC_MESSAGES");
     const char* lang = std::getenv("LANG");
     const char* chosen = lcAll && *lcAll ? lcAll : lcMessages && *lcMessages ? lcMessages : lang;
-    if (const char* list = std::getenv("LANGUAGE"); list && *list && chosen && !Bundle::languageFromLocale(chosen).empty()) {
+    if (const char* list = std::getenv("LANGUAGE");
+        list && *list && chosen && !Bundle::languageFromLocale(chosen).empty()) {
         std::string all = list;
         size_t start = 0;
         while (start <= all.size()) {
@@ -78,7 +79,7 @@ struct Bundle::Impl {
     std::vector<std::string> languages; // empty: from the environment
     json overrides = json::object();
     mutable std::optional<json> info;
-    mutable std::map<fs::path, StringsTable> tables; // parsed on first use; missing files are not kept
+    mutable std::map<fs::path, std::optional<StringsTable>> tables; // parsed on first use; none: no such file
 
     const json& infoLocked() const
     {
@@ -100,15 +101,17 @@ struct Bundle::Impl {
 
     const StringsTable* tableLocked(const fs::path& file) const
     {
-        if (auto it = tables.find(file); it != tables.end())
-            return &it->second;
-        auto bytes = FileManager::read(file);
-        if (!bytes)
-            return nullptr;
-        StringsTable table = StringsTable::parse(*bytes);
-        if (!table.error.empty())
-            spdlog::error("bundle: string table {} {}; later entries are ignored", file.string(), table.error);
-        return &tables.emplace(file, std::move(table)).first->second;
+        auto it = tables.find(file);
+        if (it == tables.end()) {
+            std::optional<StringsTable> table;
+            if (auto bytes = FileManager::read(file)) {
+                table = StringsTable::parse(*bytes);
+                if (!table->error.empty())
+                    spdlog::error("bundle: string table {} {}; later entries are ignored", file.string(), table->error);
+            }
+            it = tables.emplace(file, std::move(table)).first;
+        }
+        return it->second ? &*it->second : nullptr;
     }
 
     std::vector<std::string> languagesLocked() const
@@ -123,7 +126,10 @@ Bundle& Bundle::main()
     return *bundle;
 }
 
-Bundle::Bundle() : impl_(std::make_unique<Impl>()) {}
+Bundle::Bundle()
+    : impl_(std::make_unique<Impl>())
+{
+}
 Bundle::~Bundle() = default;
 
 const fs::path& Bundle::resourcePath() const
@@ -222,7 +228,8 @@ std::string Bundle::localizedString(const std::string& key, const std::string& t
     for (const auto& language : candidates) {
         if (!isSafeRelative(language))
             continue;
-        if (const StringsTable* strings = impl_->tableLocked(impl_->resources / (language + ".lproj") / (table + ".strings"))) {
+        if (const StringsTable* strings
+            = impl_->tableLocked(impl_->resources / (language + ".lproj") / (table + ".strings"))) {
             auto it = strings->entries.find(key);
             return it != strings->entries.end() ? it->second : key;
         }
@@ -242,7 +249,10 @@ void Bundle::setPreferredLanguages(std::vector<std::string> languages)
     impl_->languages = std::move(languages);
 }
 
-void Bundle::resetPreferredLanguages() { setPreferredLanguages({}); }
+void Bundle::resetPreferredLanguages()
+{
+    setPreferredLanguages({});
+}
 
 std::string Bundle::languageFromLocale(const std::string& locale)
 {

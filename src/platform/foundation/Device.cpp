@@ -17,7 +17,7 @@ const Machine& machine()
 {
     static const Machine m = [] {
         Machine out;
-        struct utsname u {};
+        struct utsname u { };
         if (::uname(&u) == 0) {
             out.machine = u.machine;
             out.sysname = u.sysname;

@@ -16,11 +16,11 @@ class Device {
 public:
     static Device& current();
 
-    std::string model() const;             // "iPhone" or "iPad" unless set
+    std::string model() const; // "iPhone" or "iPad" unless set
     std::string machineIdentifier() const; // uname machine, e.g. "x86_64"
-    std::string systemName() const;        // uname sysname, e.g. "Linux"
-    std::string systemVersion() const;     // the leading numbers of the kernel release, e.g. "6.1.0"
-    std::string name() const;              // the host name
+    std::string systemName() const; // uname sysname, e.g. "Linux"
+    std::string systemVersion() const; // the leading numbers of the kernel release, e.g. "6.1.0"
+    std::string name() const; // the host name
     DeviceIdiom idiom() const;
 
     void setModel(std::string model);

@@ -11,7 +11,10 @@
 
 namespace foundation {
 
-spdlog::sink_ptr LogSinks::console() { return std::make_shared<spdlog::sinks::stderr_sink_mt>(); }
+spdlog::sink_ptr LogSinks::console()
+{
+    return std::make_shared<spdlog::sinks::stderr_sink_mt>();
+}
 
 spdlog::sink_ptr LogSinks::systemLog(const std::string& ident)
 {

@@ -15,7 +15,7 @@ namespace foundation {
 // and hands them to configure().
 class LogSinks {
 public:
-    static spdlog::sink_ptr console();                                // standard error
+    static spdlog::sink_ptr console(); // standard error
     static spdlog::sink_ptr systemLog(const std::string& ident = "fenwa"); // syslog, user facility
     // A file capped at maxBytes: when a line would pass the cap, the file moves to
     // "<name>.1" (and so on, up to maxFiles kept) and starts afresh; with maxFiles 0 it is
@@ -25,7 +25,8 @@ public:
 
     // Makes the default logger write to exactly these sinks (empty ones are skipped), every
     // level from the given one up; error lines are flushed at once.
-    static void configure(const std::vector<spdlog::sink_ptr>& sinks, spdlog::level::level_enum level = spdlog::level::trace);
+    static void configure(
+        const std::vector<spdlog::sink_ptr>& sinks, spdlog::level::level_enum level = spdlog::level::trace);
 };
 
 } // namespace foundation

@@ -21,7 +21,7 @@ std::map<std::string, std::string> gNameMap;
 std::string gIpv4Routes = "/proc/net/route";
 std::string gIpv6Routes = "/proc/net/ipv6_route";
 
-constexpr unsigned long kRouteUp = 0x0001;     // RTF_UP
+constexpr unsigned long kRouteUp = 0x0001; // RTF_UP
 constexpr unsigned long kRouteReject = 0x0200; // RTF_REJECT
 
 std::set<std::string> upInterfaces()
@@ -64,7 +64,8 @@ void ipv6Defaults(const std::string& text, std::set<std::string>& out)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, next, metric, refcnt, use, flags, iface;
-        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> next >> metric >> refcnt >> use >> flags >> iface))
+        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> next >> metric >> refcnt >> use >> flags
+                >> iface))
             continue;
         unsigned long f = std::strtoul(flags.c_str(), nullptr, 16);
         if (destination == std::string(32, '0') && prefix == "00" && (f & kRouteUp) && !(f & kRouteReject))
@@ -127,7 +128,10 @@ private:
 
 } // namespace
 
-std::string NetworkInterfaces::mobileName(const std::string& systemName) { return NameMapper()(systemName); }
+std::string NetworkInterfaces::mobileName(const std::string& systemName)
+{
+    return NameMapper()(systemName);
+}
 
 std::set<std::string> NetworkInterfaces::defaultRouteInterfaces()
 {

@@ -8,10 +8,10 @@
 namespace foundation {
 
 struct InterfaceAddress {
-    std::string name;       // the mobile name ("en0" Wi-Fi, "pdp_ip0" cellular, "utun0" VPN) when mapped, else the system's
+    std::string name; // the mobile name ("en0" Wi-Fi, "pdp_ip0" cellular, "utun0" VPN) when mapped, else the system's
     std::string systemName; // the Linux name ("eth0", "wlan0", "lo")
-    int family = 0;         // AF_INET or AF_INET6
-    std::string address;    // dotted IPv4 or IPv6 text
+    int family = 0; // AF_INET or AF_INET6
+    std::string address; // dotted IPv4 or IPv6 text
     bool isUp = false;
 };
 

@@ -83,12 +83,12 @@ json toJson(plist_t node, int depth)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return json {{"$date", kReferenceDateMillis + int64_t(sec) * 1000 + usec / 1000}};
+        return json { { "$date", kReferenceDateMillis + int64_t(sec) * 1000 + usec / 1000 } };
     }
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* p = plist_get_data_ptr(node, &length);
-        return json {{"$data", base64Encode(p, p ? length : 0)}};
+        return json { { "$data", base64Encode(p, p ? length : 0) } };
     }
     case PLIST_ARRAY: {
         json out = json::array();

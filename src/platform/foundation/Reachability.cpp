@@ -17,7 +17,7 @@ std::mutex gMutex;
 std::vector<std::weak_ptr<Reachability>> gLive; // every watcher, for lookups and simulated reports
 std::vector<Reachability*> gLivePointers;
 std::optional<ReachabilityStatus> gSimulated;
-std::atomic<double> gPollInterval{2.0};
+std::atomic<double> gPollInterval { 2.0 };
 
 } // namespace
 
@@ -59,8 +59,8 @@ ReachabilityStatus Reachability::systemStatus()
     std::set<std::string> routed = NetworkInterfaces::defaultRouteInterfaces();
     if (routed.empty())
         return ReachabilityStatus::notReachable;
-    bool cellularOnly = std::all_of(
-        routed.begin(), routed.end(), [](const std::string& name) { return NetworkInterfaces::mobileName(name) == "pdp_ip0"; });
+    bool cellularOnly = std::all_of(routed.begin(), routed.end(),
+        [](const std::string& name) { return NetworkInterfaces::mobileName(name) == "pdp_ip0"; });
     return cellularOnly ? ReachabilityStatus::reachableViaWWAN : ReachabilityStatus::reachableViaWiFi;
 }
 
@@ -110,7 +110,10 @@ bool Reachability::isNotifierRunning() const
     return loop_ != nullptr;
 }
 
-void Reachability::check(bool force) { report(currentStatus(), force); }
+void Reachability::check(bool force)
+{
+    report(currentStatus(), force);
+}
 
 void Reachability::report(ReachabilityStatus status, bool force)
 {
@@ -121,7 +124,7 @@ void Reachability::report(ReachabilityStatus status, bool force)
         last_ = status;
     }
     NotificationCenter::defaultCenter().post(
-        kReachabilityChangedNotification, this, nlohmann::json {{"status", static_cast<int>(status)}});
+        kReachabilityChangedNotification, this, nlohmann::json { { "status", static_cast<int>(status) } });
 }
 
 void Reachability::setSimulatedStatus(std::optional<ReachabilityStatus> status)
@@ -153,6 +156,9 @@ std::optional<ReachabilityStatus> Reachability::simulatedStatus()
     return gSimulated;
 }
 
-void Reachability::setPollInterval(double seconds) { gPollInterval.store(seconds > 0 ? seconds : 2.0); }
+void Reachability::setPollInterval(double seconds)
+{
+    gPollInterval.store(seconds > 0 ? seconds : 2.0);
+}
 
 } // namespace foundation

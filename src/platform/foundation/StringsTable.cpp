@@ -54,7 +54,11 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 
 class Parser {
 public:
-    Parser(std::string_view text, StringsTable& table) : text_(text), table_(table) {}
+    Parser(std::string_view text, StringsTable& table)
+        : text_(text)
+        , table_(table)
+    {
+    }
 
     void run()
     {
@@ -213,11 +217,21 @@ private:
             }
             flushHigh();
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '0': out += '\0'; break;
-            default: out += e; break; // \" \\ \' and unknown escapes stand for the character
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            default:
+                out += e;
+                break; // \" \\ \' and unknown escapes stand for the character
             }
         }
         fail("unterminated quoted text");

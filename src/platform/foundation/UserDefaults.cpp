@@ -111,7 +111,10 @@ UserDefaults& UserDefaults::standard()
     return *defaults;
 }
 
-UserDefaults::UserDefaults() : impl_(std::make_unique<Impl>()) {}
+UserDefaults::UserDefaults()
+    : impl_(std::make_unique<Impl>())
+{
+}
 UserDefaults::~UserDefaults() = default;
 
 json UserDefaults::object(const std::string& key) const
@@ -120,7 +123,10 @@ json UserDefaults::object(const std::string& key) const
     return impl_->lookupLocked(key);
 }
 
-bool UserDefaults::contains(const std::string& key) const { return !object(key).is_null(); }
+bool UserDefaults::contains(const std::string& key) const
+{
+    return !object(key).is_null();
+}
 
 std::optional<std::string> UserDefaults::string(const std::string& key) const
 {
@@ -199,9 +205,18 @@ void UserDefaults::set(const std::string& key, json value)
     impl_->writeLocked();
 }
 
-void UserDefaults::setString(const std::string& key, const std::string& value) { set(key, value); }
-void UserDefaults::setInteger(const std::string& key, int64_t value) { set(key, value); }
-void UserDefaults::setBool(const std::string& key, bool value) { set(key, value); }
+void UserDefaults::setString(const std::string& key, const std::string& value)
+{
+    set(key, value);
+}
+void UserDefaults::setInteger(const std::string& key, int64_t value)
+{
+    set(key, value);
+}
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    set(key, value);
+}
 void UserDefaults::setDouble(const std::string& key, double value)
 {
     if (!std::isfinite(value)) {
@@ -210,7 +225,10 @@ void UserDefaults::setDouble(const std::string& key, double value)
     }
     set(key, value);
 }
-void UserDefaults::remove(const std::string& key) { set(key, nullptr); }
+void UserDefaults::remove(const std::string& key)
+{
+    set(key, nullptr);
+}
 
 void UserDefaults::registerDefaults(const json& defaults)
 {

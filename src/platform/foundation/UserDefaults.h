@@ -26,10 +26,10 @@ public:
 
     // Typed readers, with the platform's conversions between texts, numbers and booleans.
     std::optional<std::string> string(const std::string& key) const; // a text, or a number as text
-    int64_t integer(const std::string& key) const;                   // 0 when absent or unreadable
-    bool boolean(const std::string& key) const;                      // "YES", "true", non-zero numbers
+    int64_t integer(const std::string& key) const; // 0 when absent or unreadable
+    bool boolean(const std::string& key) const; // "YES", "true", non-zero numbers
     double real(const std::string& key) const;
-    nlohmann::json array(const std::string& key) const;      // an array, else null
+    nlohmann::json array(const std::string& key) const; // an array, else null
     nlohmann::json dictionary(const std::string& key) const; // an object, else null
 
     void set(const std::string& key, nlohmann::json value); // null removes
