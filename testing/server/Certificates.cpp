@@ -14,7 +14,10 @@ namespace emulator {
 
 namespace {
 
-[[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string("emulator certificates: ") + what); }
+[[noreturn]] void fail(const char* what)
+{
+    throw std::runtime_error(std::string("emulator certificates: ") + what);
+}
 
 EVP_PKEY* makeKey()
 {
@@ -39,14 +42,14 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
 
 void setName(X509_NAME* name, const char* commonName)
 {
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Fenwa emulator"), -1,
-        -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Fenwa emulator"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
 }
 
 // issuer/issuerKey null: self-signed.
-X509* makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool isCA,
-    const char* subjectAltName)
+X509* makeCertificate(
+    EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool isCA, const char* subjectAltName)
 {
     X509* cert = X509_new();
     if (!cert)
@@ -115,8 +118,8 @@ Certificates::Certificates(ServerCertificate kind)
         serverCert_ = makeCertificate(serverKey_, "localhost", nullptr, nullptr, false, forLoopback);
         break;
     case ServerCertificate::OtherHost:
-        serverCert_ = makeCertificate(serverKey_, "conference.example.org", caCert_, caKey_, false,
-            "DNS:conference.example.org");
+        serverCert_ = makeCertificate(
+            serverKey_, "conference.example.org", caCert_, caKey_, false, "DNS:conference.example.org");
         break;
     }
 }

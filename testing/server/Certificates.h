@@ -10,9 +10,9 @@ namespace emulator {
 
 // Which certificate the HTTPS listener presents.
 enum class ServerCertificate {
-    FromCA,     // issued by the emulator's CA for 127.0.0.1 and localhost: the one clients trust
+    FromCA, // issued by the emulator's CA for 127.0.0.1 and localhost: the one clients trust
     SelfSigned, // names 127.0.0.1 and localhost but is signed by itself, not by the CA
-    OtherHost,  // issued by the CA, but for another host name only
+    OtherHost, // issued by the CA, but for another host name only
 };
 
 // A certificate authority and one server certificate, made fresh with OpenSSL. Only the

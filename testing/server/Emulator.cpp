@@ -4,7 +4,10 @@
 #include "server/routes/Routes.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
@@ -155,7 +158,9 @@ struct Emulator::Impl {
     std::vector<Script> scripts;
     std::vector<RecordedRequest> log;
 
-    Impl(Emulator& owner, Options options) : owner(owner), options(std::move(options))
+    Impl(Emulator& owner, Options options)
+        : owner(owner)
+        , options(std::move(options))
     {
         addAllRoutes(router);
         if (this->options.seed)
@@ -183,7 +188,9 @@ struct Emulator::Impl {
     {
         std::lock_guard lock(mutex);
         for (size_t i = scripts.size(); i-- > 0;) {
-            if (!equalsIgnoringCase(scripts[i].method, method) || !std::regex_match(path, scripts[i].path))
+            bool anyMethod = scripts[i].method == "*";
+            if (!(anyMethod || equalsIgnoringCase(scripts[i].method, method))
+                || !std::regex_match(path, scripts[i].path))
                 continue;
             ScriptedReply reply = scripts[i].reply;
             if (reply.once)
@@ -231,6 +238,12 @@ struct Emulator::Impl {
     {
         server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         server.set_tcp_nodelay(true);
+        // Address reuse for a quick restart, but not port sharing: a second server on a busy
+        // port must fail rather than split the traffic.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         server.set_keep_alive_timeout(1); // short, so that stop() does not wait on idle clients
         server.set_payload_max_length(kMaxBody);
         server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
@@ -272,10 +285,30 @@ struct Emulator::Impl {
         return thread;
     }
 
-    static void shutDown(httplib::Server* server, std::thread& thread)
+    // cpp-httplib's workers wait out the keep-alive time of idle client connections before
+    // they end; shutting those sockets lets stop() return at once.
+    static void closeConnections(int port)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            int fd = std::atoi(entry.path().filename().c_str());
+            sockaddr_in local {}, peer {};
+            socklen_t length = sizeof local;
+            if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET
+                || ntohs(local.sin_port) != port)
+                continue;
+            length = sizeof peer;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) // not the listening socket
+                ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+
+    static void shutDown(httplib::Server* server, std::thread& thread, int port)
     {
         if (server && thread.joinable()) {
             server->stop();
+            if (port > 0)
+                closeConnections(port);
             thread.join();
         }
     }
@@ -307,6 +340,8 @@ struct Emulator::Impl {
 
         int httpsPort = bind(*https, owner.host(), options.port);
         int edgePort = bind(*edge, owner.host(), options.whiteboardPort);
+        port = std::max(httpsPort, 0);
+        whiteboardPort = std::max(edgePort, 0);
         // Listen even on failure, so that both sockets close through stop().
         if (httpsPort > 0)
             httpsThread = listen(*https);
@@ -314,12 +349,10 @@ struct Emulator::Impl {
             edgeThread = listen(*edge);
         if (httpsPort <= 0 || edgePort <= 0) {
             stop();
-            throw std::runtime_error(httpsPort <= 0 ? "emulator: cannot listen on port " + std::to_string(options.port)
-                                                    : "emulator: cannot listen on the whiteboard port "
-                        + std::to_string(options.whiteboardPort));
+            throw std::runtime_error(httpsPort <= 0
+                    ? "emulator: cannot listen on port " + std::to_string(options.port)
+                    : "emulator: cannot listen on the whiteboard port " + std::to_string(options.whiteboardPort));
         }
-        port = httpsPort;
-        whiteboardPort = edgePort;
     }
 
     void stop()
@@ -329,8 +362,8 @@ struct Emulator::Impl {
             stopping = true;
         }
         stopped.notify_all();
-        shutDown(https.get(), httpsThread);
-        shutDown(edge.get(), edgeThread);
+        shutDown(https.get(), httpsThread, port);
+        shutDown(edge.get(), edgeThread, whiteboardPort);
         if (madeCertDir) {
             std::error_code ignored;
             std::filesystem::remove_all(certDir, ignored);
@@ -339,25 +372,55 @@ struct Emulator::Impl {
     }
 };
 
-Emulator::Emulator(Options options) : impl_(std::make_unique<Impl>(*this, std::move(options))) { }
+Emulator::Emulator(Options options)
+    : impl_(std::make_unique<Impl>(*this, std::move(options)))
+{
+}
 
-Emulator::~Emulator() { impl_->stop(); }
+Emulator::~Emulator()
+{
+    impl_->stop();
+}
 
-void Emulator::start() { impl_->start(); }
+void Emulator::start()
+{
+    impl_->start();
+}
 
-void Emulator::stop() { impl_->stop(); }
+void Emulator::stop()
+{
+    impl_->stop();
+}
 
-int Emulator::port() const { return impl_->port; }
+int Emulator::port() const
+{
+    return impl_->port;
+}
 
-int Emulator::whiteboardPort() const { return impl_->whiteboardPort; }
+int Emulator::whiteboardPort() const
+{
+    return impl_->whiteboardPort;
+}
 
-std::string Emulator::address() const { return host() + ":" + std::to_string(port()); }
+std::string Emulator::address() const
+{
+    return host() + ":" + std::to_string(port());
+}
 
-std::string Emulator::certDir() const { return impl_->certDir; }
+std::string Emulator::certDir() const
+{
+    return impl_->certDir;
+}
 
-std::string Emulator::caFile() const { return impl_->certDir + "/ca.pem"; }
+std::string Emulator::caFile() const
+{
+    return impl_->certDir + "/ca.pem";
+}
 
-State& Emulator::state() { return impl_->state; }
+State& Emulator::state()
+{
+    return impl_->state;
+}
 
 void Emulator::script(const std::string& method, const std::string& pathPattern, ScriptedReply reply)
 {

@@ -33,15 +33,15 @@ struct Options {
     // Folder that receives ca.pem (the CA to trust) and server.pem. Empty: a fresh
     // temporary folder, removed by stop().
     std::string certDir;
-    int port = 0;           // HTTPS port; 0 picks a free one (see port())
+    int port = 0; // HTTPS port; 0 picks a free one (see port())
     int whiteboardPort = 0; // plain-HTTP internal edge; 0 picks a free one
     ServerCertificate certificate = ServerCertificate::FromCA;
-    bool seed = true;          // load the seed data
-    nlohmann::json seedData;   // the seed document; null: State::defaultSeed()
+    bool seed = true; // load the seed data
+    nlohmann::json seedData; // the seed document; null: State::defaultSeed()
 };
 
-// A reply that a test puts in place of a route's own. It matches by method and path
-// pattern (Router's syntax: "{name}" one segment, "{*}" the rest); the newest matching
+// A reply that a test puts in place of a route's own. It matches by method ("*" for any)
+// and path pattern (Router's syntax: "{name}" one segment, "{*}" the rest); the newest matching
 // script wins; a "once" script is used up by the first request it answers.
 struct ScriptedReply {
     int status = 200;
@@ -49,17 +49,17 @@ struct ScriptedReply {
     std::string contentType = "application/json";
     std::chrono::milliseconds delay { 0 }; // before answering; stop() cuts it short
     bool once = false;
-    std::vector<std::pair<std::string, std::string>> headers; // e.g. {"Location", "..."}
+    std::vector<std::pair<std::string, std::string>> headers {}; // e.g. {"Location", "..."}
 };
 
 // A request as it arrived.
 struct RecordedRequest {
     std::string method;
-    std::string path;   // percent-decoded, without the query
+    std::string path; // percent-decoded, without the query
     std::string target; // path and query exactly as sent
     std::multimap<std::string, std::string> query; // decoded
-    std::vector<std::pair<std::string, std::string>> headers; // in arrival order
-    std::string body;   // raw bytes, multipart bodies included
+    std::vector<std::pair<std::string, std::string>> headers; // ordered by name
+    std::string body; // raw bytes, multipart bodies included
     bool secure = true; // false: it came to the plain-HTTP whiteboard edge
 
     std::string header(const std::string& name) const; // first of that name (any case), or ""
@@ -78,11 +78,11 @@ public:
     void stop();
 
     std::string host() const { return "127.0.0.1"; }
-    int port() const;           // the bound HTTPS port
+    int port() const; // the bound HTTPS port
     int whiteboardPort() const; // the bound plain-HTTP port
     std::string address() const; // "127.0.0.1:<port>", as a user would type the server
-    std::string certDir() const;
-    std::string caFile() const;  // <certDir>/ca.pem
+    std::string certDir() const; // valid once start() has returned
+    std::string caFile() const; // <certDir>/ca.pem
 
     State& state();
 

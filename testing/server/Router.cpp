@@ -29,9 +29,15 @@ std::string trim(const std::string& text)
 
 } // namespace
 
-std::string Exchange::query(const std::string& name) const { return request.get_param_value(name); }
+std::string Exchange::query(const std::string& name) const
+{
+    return request.get_param_value(name);
+}
 
-std::string Exchange::header(const std::string& name) const { return request.get_header_value(name); }
+std::string Exchange::header(const std::string& name) const
+{
+    return request.get_header_value(name);
+}
 
 std::string Exchange::cookie(const std::string& name) const
 {
@@ -75,7 +81,10 @@ void Exchange::fail(int status, int errorCode, const std::string& info)
     reply(status, body);
 }
 
-void Exchange::ok() { reply(200, { { "result", "ok" } }); }
+void Exchange::ok()
+{
+    reply(200, { { "result", "ok" } });
+}
 
 std::optional<int64_t> Exchange::requireToken()
 {

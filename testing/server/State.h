@@ -13,9 +13,9 @@ namespace emulator {
 // A sign-in account of the conferencing server.
 struct Account {
     int64_t id = 0;
-    std::string account;  // the sign-in name
+    std::string account; // the sign-in name
     std::string password; // as the user types it; the sign-in route decides how to compare it
-    std::string name;     // display name
+    std::string name; // display name
 };
 
 // A conference's whiteboard on the whiteboard server: the access token that admits to it
@@ -31,20 +31,18 @@ class State {
 public:
     struct Data {
         std::map<int64_t, Account> accounts;
-        std::map<std::string, int64_t> tokens;             // session token -> account id
+        std::map<std::string, int64_t> tokens; // session token -> account id
         std::map<std::string, WhiteboardRoom> whiteboards; // conference text -> room
     };
 
     // Runs fn with the data under the state's one lock (handlers are short; one lock keeps
     // every compound change consistent).
-    template <class F>
-    decltype(auto) locked(F&& fn)
+    template <class F> decltype(auto) locked(F&& fn)
     {
         std::lock_guard lock(mutex_);
         return fn(data_);
     }
-    template <class F>
-    decltype(auto) locked(F&& fn) const
+    template <class F> decltype(auto) locked(F&& fn) const
     {
         std::lock_guard lock(mutex_);
         return fn(static_cast<const Data&>(data_));

@@ -3,7 +3,6 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,58 +10,54 @@
 
 namespace fenwa::test {
 
-// Collects what is written to the default logger while it lives.
+// Takes over the default logger for its lifetime and keeps every message it receives.
 class LogCapture {
 public:
-    LogCapture() : sink_(std::make_shared<Sink>())
+    LogCapture()
     {
-        auto logger = spdlog::default_logger();
-        previousLevel_ = logger->level();
-        logger->sinks().push_back(sink_);
+        previous_ = spdlog::default_logger();
+        sink_ = std::make_shared<Sink>();
+        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
         logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
     }
-    ~LogCapture()
-    {
-        auto logger = spdlog::default_logger();
-        auto& sinks = logger->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-        logger->set_level(previousLevel_);
-    }
+    ~LogCapture() { spdlog::set_default_logger(previous_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> lines() const { return sink_->lines(); }
-    std::string text() const
+    std::string all() const
     {
-        std::string all;
+        std::string text;
         for (const auto& line : lines())
-            all += line + "\n";
-        return all;
+            text += line + "\n";
+        return text;
     }
-    bool contains(const std::string& part) const { return text().find(part) != std::string::npos; }
+    std::string text() const { return all(); }
+    bool contains(const std::string& part) const { return all().find(part) != std::string::npos; }
 
 private:
     class Sink : public spdlog::sinks::base_sink<std::mutex> {
     public:
         std::vector<std::string> lines()
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard<std::mutex> lock(this->mutex_);
             return lines_;
         }
 
     protected:
-        void sink_it_(const spdlog::details::log_msg& msg) override
+        void sink_it_(const spdlog::details::log_msg& message) override
         {
-            lines_.emplace_back(msg.payload.data(), msg.payload.size());
+            lines_.emplace_back(message.payload.data(), message.payload.size());
         }
-        void flush_() override {}
+        void flush_() override { }
 
     private:
         std::vector<std::string> lines_;
     };
 
+    std::shared_ptr<spdlog::logger> previous_;
     std::shared_ptr<Sink> sink_;
-    spdlog::level::level_enum previousLevel_;
 };
 
 } // namespace fenwa::test

@@ -26,7 +26,7 @@ void addWhiteboardRoutes(Router& router)
         ex.reply(200, { { "isstarted", *isStarted } });
     };
     router.add("GET", "/acs/api/started/{room}", started, Edge); // the internal edge
-    router.add("GET", "/api/started/{room}", started, Secure);    // the external edge
+    router.add("GET", "/api/started/{room}", started, Secure); // the external edge
 }
 
 } // namespace emulator
