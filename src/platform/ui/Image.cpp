@@ -25,7 +25,9 @@ namespace {
 bool writeAtomically(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::path dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temporary(".");
+    temporary.append(path.filename().string()).append(".XXXXXX");
+    std::string pattern = (dir / temporary).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
         spdlog::warn("image: cannot write {}: {}", path.string(), std::strerror(errno));
@@ -87,7 +89,9 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         candidates = {{"", ownScale}};
     const auto& bundle = foundation::Bundle::main();
     for (const auto& c : candidates) {
-        auto path = bundle.pathForResource(base + c.suffix, type);
+        std::string file(base);
+        file.append(c.suffix);
+        auto path = bundle.pathForResource(file, type);
         if (!path)
             continue;
         if (auto image = fromFile(*path, c.scale)) {

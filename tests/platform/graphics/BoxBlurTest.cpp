@@ -27,21 +27,30 @@ PixelBuffer bufferOf(Image& image)
     return {image.data(), image.pixelWidth(), image.pixelHeight(), size_t(image.stride())};
 }
 
-// The mean of the box around each pixel, by brute force.
+// How many of the samples from a - r to a + r land on pixel j once clamped to 0..n-1.
+uint64_t samplesOn(int j, int a, int r, int n)
+{
+    int64_t lo = a - r, hi = a + r;
+    int64_t from = j == 0 ? lo : std::max<int64_t>(lo, j), to = j == n - 1 ? hi : std::min<int64_t>(hi, j);
+    if (n == 1)
+        from = lo, to = hi;
+    return to >= from ? uint64_t(to - from + 1) : 0;
+}
+
+// The rounded mean of the box around each pixel, by counting the samples of each pixel.
 std::vector<uint8_t> referenceBlur(const Image& image, int bw, int bh)
 {
     const int w = image.pixelWidth(), h = image.pixelHeight();
     std::vector<uint8_t> out(size_t(w) * h * 4);
+    const uint64_t area = uint64_t(bw) * bh;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c) {
                 uint64_t sum = 0;
-                for (int dy = -bh / 2; dy <= bh / 2; ++dy)
-                    for (int dx = -bw / 2; dx <= bw / 2; ++dx) {
-                        int sx = std::clamp(x + dx, 0, w - 1), sy = std::clamp(y + dy, 0, h - 1);
-                        sum += image.data()[(size_t(sy) * w + sx) * 4 + c];
-                    }
-                uint64_t area = uint64_t(bw) * bh;
+                for (int sy = 0; sy < h; ++sy)
+                    for (int sx = 0; sx < w; ++sx)
+                        sum += samplesOn(sx, x, bw / 2, w) * samplesOn(sy, y, bh / 2, h)
+                            * image.data()[(size_t(sy) * w + sx) * 4 + c];
                 out[(size_t(y) * w + x) * 4 + c] = uint8_t((sum + area / 2) / area);
             }
     return out;
@@ -87,8 +96,10 @@ TEST(BoxBlur, MatchesTheMeanOfEveryBoxForAnyShape)
     for (auto& b : rgba)
         b = uint8_t(rng());
     auto image = Image::fromRGBA(rgba.data(), 17, 11, 17 * 4);
-    // Boxes smaller than, as wide as, and much larger than the picture.
-    for (auto [bw, bh] : std::vector<std::pair<int, int>> {{1, 1}, {3, 5}, {9, 1}, {17, 11}, {41, 49}}) {
+    // Boxes smaller than, as wide as, and much larger than the picture; the last two sum
+    // past 32 bits.
+    for (auto [bw, bh] : std::vector<std::pair<int, int>> {
+             {1, 1}, {3, 5}, {9, 1}, {17, 11}, {41, 49}, {4097, 4097}, {BoxBlur::kMaxBox, BoxBlur::kMaxBox}}) {
         Image out(17, 11);
         ASSERT_EQ(BoxBlur::convolve(bufferOf(*image), bufferOf(out), bw, bh), BoxBlur::NoError);
         auto want = referenceBlur(*image, bw, bh);
