@@ -1,59 +1,16 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/Pixels.h"
 
-#include <spdlog/spdlog.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace ui {
-
-namespace {
-
-// Write, flush, then rename over the target: a reader sees the old file or the new one.
-bool writeAtomically(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::path dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::string temporary(".");
-    temporary.append(path.filename().string()).append(".XXXXXX");
-    std::string pattern = (dir / temporary).string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        spdlog::warn("image: cannot write {}: {}", path.string(), std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        spdlog::warn("image: cannot write {}: {}", path.string(), std::strerror(errno));
-        ::unlink(pattern.c_str());
-    }
-    return ok;
-}
-
-} // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, double scale)
     : pixelWidth_(std::max(pixelWidth, 0))
@@ -104,13 +61,8 @@ std::shared_ptr<Image> Image::named(const std::string& name)
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return nullptr;
-    return fromData(bytes, scale);
+    auto bytes = foundation::FileManager::read(path);
+    return bytes ? fromData(*bytes, scale) : nullptr;
 }
 
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale)
@@ -175,13 +127,13 @@ std::optional<std::string> Image::pngData() const { return ImageCodec::encodePNG
 bool Image::writeJPEG(const std::filesystem::path& path, double quality) const
 {
     auto bytes = jpegData(quality);
-    return bytes && writeAtomically(path, *bytes);
+    return bytes && foundation::FileManager::writeAtomically(path, *bytes);
 }
 
 bool Image::writePNG(const std::filesystem::path& path) const
 {
     auto bytes = pngData();
-    return bytes && writeAtomically(path, *bytes);
+    return bytes && foundation::FileManager::writeAtomically(path, *bytes);
 }
 
 std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const

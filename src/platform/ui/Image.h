@@ -59,7 +59,8 @@ public:
     // Encoded forms; none when the image is empty or the encoder fails. Quality 0 to 1.
     std::optional<std::string> jpegData(double quality) const;
     std::optional<std::string> pngData() const;
-    // Written atomically (a temporary file in the same folder, then renamed); false on failure.
+    // Written atomically (a temporary file beside it, then renamed), readable by the owner
+    // only; false on failure.
     bool writeJPEG(const std::filesystem::path& path, double quality) const;
     bool writePNG(const std::filesystem::path& path) const;
 
