@@ -348,6 +348,9 @@ void GraphicsContext::addPath(const BezierPath& path) { replay(path); }
 void GraphicsContext::replay(const BezierPath& path)
 {
     for (const auto& e : path.elements()) {
+        int points = e.type == BezierPath::Element::Type::CurveTo ? 3 : e.type == BezierPath::Element::Type::Close ? 0 : 1;
+        if (!std::all_of(e.points, e.points + points, [](Point p) { return finite(p); }))
+            continue; // cairo would stop drawing for good
         switch (e.type) {
         case BezierPath::Element::Type::MoveTo:
             cairo_move_to(cr_, e.points[0].x, e.points[0].y);

@@ -276,6 +276,10 @@ TEST(Drawing, TransformsAndClipsApplyUntilRestored)
     c.scaleBy(0, 0); // a flat transform draws nothing, and leaves the context usable
     c.fillRect(Rect(0, 0, 40, 40));
     c.restore();
+    BezierPath broken = BezierPath::rect(Rect(0, 0, 40, 40));
+    broken.applyTransform({NAN, 0, 0, 1, 0, 0});
+    broken.fill(c); // draws nothing and leaves the context usable
+
     c.save();
     c.scaleBy(2, 2);
     c.setFillColor(Color::green());
