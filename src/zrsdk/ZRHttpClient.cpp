@@ -3,6 +3,7 @@
 #include "platform/foundation/TrustStore.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <memory>
 #include <mutex>
@@ -27,6 +28,38 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+// Why a request got no answer, in words for a person and without the address.
+std::string reasonOf(CURLcode result, long verifyResult)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "the server's name is not known";
+    case CURLE_COULDNT_CONNECT:
+        return "the connection was refused";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "no answer in time";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        // libcurl checks the name before it reads the chain's result, which then stays
+        // unset or "unspecified".
+        return verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED
+                || verifyResult == X509_V_ERR_HOSTNAME_MISMATCH
+                || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH
+            ? "the server's certificate does not name the server"
+            : "the server's certificate is not trusted";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "the secure connection failed";
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return "the connection broke off";
+    default:
+        return "the request failed";
+    }
+}
+
 void initCurlOnce()
 {
     static std::once_flag once;
@@ -45,7 +78,6 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
         return response;
     }
     CURL* c = curl.get();
-    char errorText[CURL_ERROR_SIZE] = {0};
     Sink sink{&response.body, request.maxBytes};
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -65,7 +97,6 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
     long timeoutMs = static_cast<long>(request.timeoutSeconds * 1000.0);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     if (!request.userAgent.empty())
@@ -85,7 +116,9 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
     CURLcode result = curl_easy_perform(c);
     curl_slist_free_all(headers);
     if (result != CURLE_OK) {
-        response.error = sink.overflow ? "answer too large" : (errorText[0] ? errorText : curl_easy_strerror(result));
+        long verify = 0;
+        curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verify);
+        response.error = sink.overflow ? "the answer is too large" : reasonOf(result, verify);
         response.body.clear();
         return response;
     }

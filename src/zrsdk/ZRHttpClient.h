@@ -13,7 +13,7 @@ public:
     struct Response {
         long status = 0;     // 0: no usable answer (see error)
         std::string body;
-        std::string error;   // why there is no answer
+        std::string error;   // why there is no answer, without the address
     };
 
     struct Request {
