@@ -176,11 +176,9 @@ ZREngineObj::ZREngineObj()
 {
 }
 
-ZREngineObj::~ZREngineObj()
-{
-    // The engine thread goes first: nothing it runs may see the members go away.
-    thread_.reset();
-}
+// The engine thread, the last member, is stopped and joined first, before the state its
+// work touches goes away; its pointer is only cleared after the join.
+ZREngineObj::~ZREngineObj() = default;
 
 // ---- Recording, scheduling, delivery ----
 

@@ -291,6 +291,6 @@ private:
     std::multiset<int64_t> pendingDue_; // due times of scheduled work not yet run (settle)
     ZRLogFile log_;
 
-    // Last: stopped and joined first, before the state its work touches goes away.
-    std::unique_ptr<foundation::RunLoopThread> thread_;
+    // Last: destroyed first (see the destructor). Never reassigned: other threads read it.
+    const std::unique_ptr<foundation::RunLoopThread> thread_;
 };
