@@ -14,9 +14,9 @@ std::shared_ptr<ZRCallInfo> ZRCallInfo::make(
 std::vector<ZRProperty> ZRCallInfo::properties() const
 {
     return {
-        {"conference_number", conference_number_, nullptr},
-        {"password", password_, nullptr},
-        {"isAudioOnly", isAudioOnly_, nullptr},
-        {"err", nullptr, err_},
+        { "conference_number", conference_number_, nullptr },
+        { "password", password_, nullptr },
+        { "isAudioOnly", isAudioOnly_, nullptr },
+        { "err", nullptr, err_ },
     };
 }

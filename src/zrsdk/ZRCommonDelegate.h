@@ -10,6 +10,6 @@ class ZRCommonDelegate {
 public:
     virtual ~ZRCommonDelegate() = default;
 
-    virtual void onError(const std::shared_ptr<ZRError>& error) {}
-    virtual void onWarn(const std::shared_ptr<ZRError>& warning) {}
+    virtual void onError(const std::shared_ptr<ZRError>& error) { }
+    virtual void onWarn(const std::shared_ptr<ZRError>& warning) { }
 };

@@ -10,5 +10,5 @@ std::shared_ptr<ZRContentInfo> ZRContentInfo::make(bool enabled, int32_t type)
 
 std::vector<ZRProperty> ZRContentInfo::properties() const
 {
-    return {{"enabled", enabled_, nullptr}, {"type", type_, nullptr}};
+    return { { "enabled", enabled_, nullptr }, { "type", type_, nullptr } };
 }

@@ -10,5 +10,5 @@ std::shared_ptr<ZRDevice> ZRDevice::make(int32_t type, std::string name)
 
 std::vector<ZRProperty> ZRDevice::properties() const
 {
-    return {{"type", type_, nullptr}, {"name", name_, nullptr}};
+    return { { "type", type_, nullptr }, { "name", name_, nullptr } };
 }

@@ -23,10 +23,12 @@ namespace {
 
 constexpr const char* kRestBase = "/api/rest/v2.0/";
 
-int64_t nowMicros() { return foundation::Clock::current().nowMicros(); }
+int64_t nowMicros()
+{
+    return foundation::Clock::current().nowMicros();
+}
 
-template <class T>
-std::shared_ptr<T> copyOf(const std::shared_ptr<T>& p)
+template <class T> std::shared_ptr<T> copyOf(const std::shared_ptr<T>& p)
 {
     return p ? std::make_shared<T>(*p) : nullptr;
 }
@@ -58,7 +60,8 @@ std::optional<std::string> makeAuthority(const std::string& host, int32_t port)
         if (close == std::string::npos || close < 2)
             return std::nullopt;
         std::string inside = host.substr(1, close - 1);
-        if (!std::all_of(inside.begin(), inside.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
+        if (!std::all_of(inside.begin(), inside.end(),
+                [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
             return std::nullopt;
         name = "[" + inside + "]";
         std::string rest = host.substr(close + 1);
@@ -68,7 +71,8 @@ std::optional<std::string> makeAuthority(const std::string& host, int32_t port)
             portText = rest.substr(1);
         }
     } else if (std::count(host.begin(), host.end(), ':') > 1) {
-        if (!std::all_of(host.begin(), host.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
+        if (!std::all_of(host.begin(), host.end(),
+                [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
             return std::nullopt;
         name = "[" + host + "]";
     } else {
@@ -142,7 +146,10 @@ std::shared_ptr<ZRError> errorOfAnswer(const ZRHttpClient::Response& response)
     return ZRError::make(code, msg);
 }
 
-bool isSuccess(long status) { return status >= 200 && status < 300; }
+bool isSuccess(long status)
+{
+    return status >= 200 && status < 300;
+}
 
 std::string addressOf(const std::weak_ptr<ui::View>& view)
 {
@@ -186,7 +193,7 @@ void ZREngineObj::record(std::string name, nlohmann::json args)
 {
     log_.write(ZRLogFile::kInfo, name);
     std::lock_guard lock(mutex_);
-    operations_.push_back({std::move(name), std::move(args), nowMicros()});
+    operations_.push_back({ std::move(name), std::move(args), nowMicros() });
     if (operations_.size() > kMaxOperations)
         operations_.pop_front();
 }
@@ -217,8 +224,7 @@ std::shared_ptr<ZRCommonDelegate> ZREngineObj::delegate() const
     return delegate_.lock();
 }
 
-template <class D, class F>
-void ZREngineObj::deliver(const char* event, F&& f)
+template <class D, class F> void ZREngineObj::deliver(const char* event, F&& f)
 {
     log_.write(ZRLogFile::kInfo, event);
     auto common = delegate();
@@ -374,33 +380,33 @@ void ZREngineObj::emitNotification(std::string name, nlohmann::json userInfo)
 
 void ZREngineObj::setAVDelegate(std::weak_ptr<ZRCommonDelegate> delegate)
 {
-    record("setAVDelegate", {{"delegate", !delegate.expired()}});
+    record("setAVDelegate", { { "delegate", !delegate.expired() } });
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
 }
 
 void ZREngineObj::enableWhiteBoard(bool enabled)
 {
-    record("enableWhiteBoard", {{"enabled", enabled}});
+    record("enableWhiteBoard", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     whiteBoard_ = enabled;
 }
 
 void ZREngineObj::setLog(int32_t level, const std::string& path, const std::string& file, int64_t size)
 {
-    record("setLog", {{"level", level}, {"path", path}, {"file", file}, {"size", size}});
+    record("setLog", { { "level", level }, { "path", path }, { "file", file }, { "size", size } });
     log_.configure(level, path, file, size);
 }
 
 void ZREngineObj::enableLog(bool enabled)
 {
-    record("enableLog", {{"enabled", enabled}});
+    record("enableLog", { { "enabled", enabled } });
     log_.setEnabled(enabled);
 }
 
 void ZREngineObj::initialize(const std::string& path, const std::string& filename)
 {
-    record("initialize", {{"path", path}, {"filename", filename}});
+    record("initialize", { { "path", path }, { "filename", filename } });
     std::lock_guard lock(mutex_);
     std::string name = std::filesystem::path(filename).filename().string();
     configPath_ = path.empty() || name.empty() ? std::string() : (std::filesystem::path(path) / name).string();
@@ -425,7 +431,7 @@ void ZREngineObj::saveConfigLocked()
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << nlohmann::json {{"camera", cameraIndex_}}.dump();
+        out << nlohmann::json { { "camera", cameraIndex_ } }.dump();
         if (!out)
             return;
     }
@@ -434,35 +440,35 @@ void ZREngineObj::saveConfigLocked()
 
 void ZREngineObj::enableSecure(bool enabled)
 {
-    record("enableSecure", {{"enabled", enabled}});
+    record("enableSecure", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     secure_ = enabled;
 }
 
 void ZREngineObj::setMaxRecvVideo(int32_t count)
 {
-    record("setMaxRecvVideo", {{"count", count}});
+    record("setMaxRecvVideo", { { "count", count } });
     std::lock_guard lock(mutex_);
     maxRecvVideo_ = count;
 }
 
 void ZREngineObj::enablePreview(bool enabled)
 {
-    record("enablePreview", {{"enabled", enabled}});
+    record("enablePreview", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     preview_ = enabled;
 }
 
 void ZREngineObj::setRootCA(const std::string& path)
 {
-    record("setRootCA", {{"path", path}});
+    record("setRootCA", { { "path", path } });
     std::lock_guard lock(mutex_);
     rootCA_ = path;
 }
 
 void ZREngineObj::setCallLogMaxSize(int32_t size)
 {
-    record("setCallLogMaxSize", {{"size", size}});
+    record("setCallLogMaxSize", { { "size", size } });
     std::lock_guard lock(mutex_);
     callLogMax_ = std::max(0, size);
     while (callLog_.size() > static_cast<size_t>(callLogMax_))
@@ -471,28 +477,28 @@ void ZREngineObj::setCallLogMaxSize(int32_t size)
 
 void ZREngineObj::setBandwidth(int32_t kbps)
 {
-    record("setBandwidth", {{"kbps", kbps}});
+    record("setBandwidth", { { "kbps", kbps } });
     std::lock_guard lock(mutex_);
     bandwidth_ = kbps;
 }
 
 void ZREngineObj::enableHD(bool enabled)
 {
-    record("enableHD", {{"enabled", enabled}});
+    record("enableHD", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     hd_ = enabled;
 }
 
 void ZREngineObj::enableHighFPS(bool enabled)
 {
-    record("enableHighFPS", {{"enabled", enabled}});
+    record("enableHighFPS", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     highFps_ = enabled;
 }
 
 void ZREngineObj::setUserAgent(const std::string& name, const std::string& version)
 {
-    record("setUserAgent", {{"name", name}, {"version", version}});
+    record("setUserAgent", { { "name", name }, { "version", version } });
     std::lock_guard lock(mutex_);
     userAgentName_ = name;
     userAgentVersion_ = version;
@@ -509,13 +515,13 @@ std::string ZREngineObj::userAgentLocked() const
 
 std::string ZREngineObj::encryptPassword(const std::string& password)
 {
-    record("encryptPassword", {{"password", password}});
+    record("encryptPassword", { { "password", password } });
     return sha1Hex(password);
 }
 
 void ZREngineObj::avlogin(const std::string& host, int32_t port, const std::string& name, const std::string& password)
 {
-    record("avlogin", {{"host", host}, {"port", port}, {"name", name}, {"password", password}});
+    record("avlogin", { { "host", host }, { "port", port }, { "name", name }, { "password", password } });
     auto authority = makeAuthority(host, port);
     uint64_t generation;
     {
@@ -534,7 +540,7 @@ void ZREngineObj::startLogin(std::string host, std::string account, std::string 
     ZRHttpClient::Request request;
     request.method = "PUT";
     request.url = "https://" + host + kRestBase + "login";
-    request.jsonBody = nlohmann::json {{"account", account}, {"password", password}, {"language", "en"}}.dump();
+    request.jsonBody = nlohmann::json { { "account", account }, { "password", password }, { "language", "en" } }.dump();
     request.hasBody = true;
     {
         std::lock_guard lock(mutex_);
@@ -563,7 +569,7 @@ void ZREngineObj::finishLogin(uint64_t generation, const std::string& host, cons
         if (generation != sessionGeneration_)
             return; // signed out, or signing in again, meanwhile
     }
-    ZRHttpClient::Response response {status, body, error};
+    ZRHttpClient::Response response { status, body, error };
     if (!isSuccess(status)) {
         emitError(errorOfAnswer(response));
         return;
@@ -578,7 +584,7 @@ void ZREngineObj::finishLogin(uint64_t generation, const std::string& host, cons
     uint64_t registration;
     {
         std::lock_guard lock(mutex_);
-        session_ = Session {host, account, password, nullptr};
+        session_ = Session { host, account, password, nullptr };
         policy_ = ZRPasswordPolicy::make(4, 16, 0);
         if (auto p = answer.find("passwordPolicy"); p != answer.end() && p->is_object()) {
             policy_->setMinLength(codeOf(p->value("minLength", nlohmann::json()), policy_->minLength()));
@@ -595,8 +601,8 @@ void ZREngineObj::finishLogin(uint64_t generation, const std::string& host, cons
             : hostOnly(host);
         std::string internal
             = user->value("internalSipServer").is_string() ? user->value("internalSipServer").get<std::string>() : "";
-        beginRegistration(ZRRegisterInfo::make(ZRRegisterInfo::kStateSucceeded, ZRRegisterInfo::kTLS, false,
-                              internal, external),
+        beginRegistration(
+            ZRRegisterInfo::make(ZRRegisterInfo::kStateSucceeded, ZRRegisterInfo::kTLS, false, internal, external),
             true, registration);
     }
 }
@@ -658,8 +664,8 @@ void ZREngineObj::registerSIPServer(const std::string& server, const std::string
     const std::string& username, const std::string& password, const std::string& protocol)
 {
     record("registerSIPServer",
-        {{"server", server}, {"displayName", displayName}, {"username", username}, {"password", password},
-            {"protocol", protocol}});
+        { { "server", server }, { "displayName", displayName }, { "username", username }, { "password", password },
+            { "protocol", protocol } });
     std::string p = protocol;
     std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
     int32_t transport = p == "udp" ? ZRRegisterInfo::kUDP : p == "tcp" ? ZRRegisterInfo::kTCP : ZRRegisterInfo::kTLS;
@@ -690,7 +696,7 @@ std::shared_ptr<ZRPasswordPolicy> ZREngineObj::getPasswordPolicy()
 
 int32_t ZREngineObj::validatePassword(const std::string& password)
 {
-    record("validatePassword", {{"password", password}});
+    record("validatePassword", { { "password", password } });
     std::shared_ptr<ZRPasswordPolicy> policy;
     {
         std::lock_guard lock(mutex_);
@@ -721,7 +727,7 @@ int32_t ZREngineObj::validatePassword(const std::string& password)
 
 void ZREngineObj::changePassword(const std::string& oldPassword, const std::string& newPassword)
 {
-    record("changePassword", {{"oldPassword", oldPassword}, {"newPassword", newPassword}});
+    record("changePassword", { { "oldPassword", oldPassword }, { "newPassword", newPassword } });
     ZRHttpClient::Request request;
     std::string host, account;
     uint64_t generation;
@@ -742,7 +748,7 @@ void ZREngineObj::changePassword(const std::string& oldPassword, const std::stri
         return;
     }
     request.method = "PUT";
-    request.jsonBody = nlohmann::json {{"newPassword", newPassword}, {"password", oldPassword}}.dump();
+    request.jsonBody = nlohmann::json { { "newPassword", newPassword }, { "password", oldPassword } }.dump();
     request.hasBody = true;
     std::weak_ptr<ZREngineObj> weak = weak_from_this();
     foundation::dispatchGlobal([weak, request = std::move(request), host, account, newPassword, generation] {
@@ -770,7 +776,7 @@ void ZREngineObj::changePassword(const std::string& oldPassword, const std::stri
 
 void ZREngineObj::downloadUserImage(const std::string& path)
 {
-    record("downloadUserImage", {{"path", path}});
+    record("downloadUserImage", { { "path", path } });
     std::string url;
     ZRHttpClient::Request request;
     {
@@ -819,28 +825,29 @@ void ZREngineObj::downloadUserImage(const std::string& path)
 
 void ZREngineObj::uploadUserImage(const std::string& path)
 {
-    record("uploadUserImage", {{"path", path}});
+    record("uploadUserImage", { { "path", path } });
 }
 
 void ZREngineObj::uploadFeedbackFilesWithAddress(
     const std::string& path, const std::string& contact, const std::string& description, const std::string& address)
 {
     record("uploadFeedbackFilesWithAddress",
-        {{"path", path}, {"contact", contact}, {"description", description}, {"address", address}});
+        { { "path", path }, { "contact", contact }, { "description", description }, { "address", address } });
 }
 
 // ---- Calls ----
 
 void ZREngineObj::dialOut(const std::string& number, bool video)
 {
-    record("dialOut", {{"number", number}, {"video", video}});
+    record("dialOut", { { "number", number }, { "video", video } });
     startCall(number, !video, "");
 }
 
 void ZREngineObj::joinConference(
     const std::string& conference, const std::string& display_name, const std::string& password)
 {
-    record("joinConference", {{"conference", conference}, {"display_name", display_name}, {"password", password}});
+    record(
+        "joinConference", { { "conference", conference }, { "display_name", display_name }, { "password", password } });
     bool audioOnly;
     {
         std::lock_guard lock(mutex_);
@@ -860,8 +867,15 @@ void ZREngineObj::startCall(const std::string& text, bool audioOnly, const std::
         std::string rest = target.substr(target.find('*') + 1);
         secret = rest.substr(0, rest.find('*'));
     }
+    if (number.empty()) {
+        // Nothing to call: it ends at once and leaves no trace in the call log.
+        auto info = ZRCallInfo::make("", "", audioOnly, ZRError::make(kBadAddress, "Nothing to dial"));
+        scheduleAfter(0,
+            [this, info] { deliver<AVEngineDelegate>("onCallEnd", [&](AVEngineDelegate& d) { d.onCallEnd(info); }); });
+        return;
+    }
     std::optional<double> delay;
-    uint64_t serial;
+    uint64_t serial = 0;
     bool busy = false;
     {
         std::lock_guard lock(mutex_);
@@ -882,14 +896,6 @@ void ZREngineObj::startCall(const std::string& text, bool audioOnly, const std::
     }
     if (busy) {
         scheduleAfter(0, [this] { emitError(ZRError::make(kCallInProgress, "A call is already in progress")); });
-        return;
-    }
-    if (number.empty()) {
-        {
-            std::lock_guard lock(mutex_);
-            call_->ending = true;
-        }
-        scheduleAfter(0, [this, serial] { finishCall(serial, ZRError::make(kBadAddress, "Nothing to dial")); });
         return;
     }
     if (delay)
@@ -928,7 +934,7 @@ void ZREngineObj::finishCall(uint64_t serial, std::shared_ptr<ZRError> reason)
 
 void ZREngineObj::acceptCall(bool video)
 {
-    record("acceptCall", {{"video", video}});
+    record("acceptCall", { { "video", video } });
     std::optional<double> delay;
     uint64_t serial = 0;
     {
@@ -995,7 +1001,7 @@ void ZREngineObj::addCallLogLocked(std::shared_ptr<ZRCallLogEntry> entry)
 
 void ZREngineObj::enableMic(bool enabled)
 {
-    record("enableMic", {{"enabled", enabled}});
+    record("enableMic", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     mic_ = enabled;
 }
@@ -1009,7 +1015,7 @@ bool ZREngineObj::micEnabled()
 
 void ZREngineObj::enableCamera(bool enabled)
 {
-    record("enableCamera", {{"enabled", enabled}});
+    record("enableCamera", { { "enabled", enabled } });
     std::lock_guard lock(mutex_);
     camera_ = enabled;
 }
@@ -1031,7 +1037,7 @@ void ZREngineObj::switchCamera()
 
 std::shared_ptr<ZRDevice> ZREngineObj::getDevice(int32_t type)
 {
-    record("getDevice", {{"type", type}});
+    record("getDevice", { { "type", type } });
     std::lock_guard lock(mutex_);
     switch (type) {
     case ZRDevice::kSpeaker:
@@ -1047,35 +1053,35 @@ std::shared_ptr<ZRDevice> ZREngineObj::getDevice(int32_t type)
 
 void ZREngineObj::setDeviceRotation(int32_t degrees)
 {
-    record("setDeviceRotation", {{"degrees", degrees}});
+    record("setDeviceRotation", { { "degrees", degrees } });
     std::lock_guard lock(mutex_);
     rotation_ = degrees;
 }
 
 void ZREngineObj::setLocalVideoWindow(std::weak_ptr<ui::View> view)
 {
-    record("setLocalVideoWindow", {{"view", addressOf(view)}});
+    record("setLocalVideoWindow", { { "view", addressOf(view) } });
     std::lock_guard lock(mutex_);
     localWindow_ = std::move(view);
 }
 
 void ZREngineObj::setRemoteVideoWindow(std::weak_ptr<ui::View> view)
 {
-    record("setRemoteVideoWindow", {{"view", addressOf(view)}});
+    record("setRemoteVideoWindow", { { "view", addressOf(view) } });
     std::lock_guard lock(mutex_);
     remoteWindow_ = std::move(view);
 }
 
 void ZREngineObj::setRemoteContentWindow(std::weak_ptr<ui::View> view)
 {
-    record("setRemoteContentWindow", {{"view", addressOf(view)}});
+    record("setRemoteContentWindow", { { "view", addressOf(view) } });
     std::lock_guard lock(mutex_);
     contentWindow_ = std::move(view);
 }
 
 void ZREngineObj::setUserImage(const std::string& image, const std::string& filename)
 {
-    record("setUserImage", {{"image", image}, {"filename", filename}});
+    record("setUserImage", { { "image", image }, { "filename", filename } });
     std::lock_guard lock(mutex_);
     muteVideoImage_ = image;
     userImage_ = filename;
@@ -1100,11 +1106,13 @@ std::vector<std::shared_ptr<ZRStatisticsEntry>> ZREngineObj::getStats()
     out.push_back(stream(ZRStatisticsEntry::kAudio, ZRStatisticsEntry::kReceived, "OPUS", 64, {}, 0, secure_));
     if (!audioOnly) {
         float video = static_cast<float>(std::max(64, bandwidth_ - 128));
-        ZRResolution size = hd_ ? ZRResolution {1280, 720} : ZRResolution {640, 360};
+        ZRResolution size = hd_ ? ZRResolution { 1280, 720 } : ZRResolution { 640, 360 };
         float fps = highFps_ ? 30.0f : 15.0f;
         if (camera_)
-            out.push_back(stream(ZRStatisticsEntry::kVideo, ZRStatisticsEntry::kSent, "H264", video, size, fps, secure_));
-        out.push_back(stream(ZRStatisticsEntry::kVideo, ZRStatisticsEntry::kReceived, "H264", video, size, fps, secure_));
+            out.push_back(
+                stream(ZRStatisticsEntry::kVideo, ZRStatisticsEntry::kSent, "H264", video, size, fps, secure_));
+        out.push_back(
+            stream(ZRStatisticsEntry::kVideo, ZRStatisticsEntry::kReceived, "H264", video, size, fps, secure_));
     }
     return out;
 }
@@ -1121,19 +1129,22 @@ std::vector<std::shared_ptr<ZRCallLogEntry>> ZREngineObj::getCallLog()
 
 void ZREngineObj::removeCallLog(int64_t id)
 {
-    record("removeCallLog", {{"id", id}});
+    record("removeCallLog", { { "id", id } });
     std::lock_guard lock(mutex_);
     std::erase_if(callLog_, [id](const std::shared_ptr<ZRCallLogEntry>& e) { return e->id() && *e->id() == id; });
 }
 
 // ---- The test face ----
 
-ZREngineScript ZREngineObj::script() { return ZREngineScript(shared_from_this()); }
+ZREngineScript ZREngineObj::script()
+{
+    return ZREngineScript(shared_from_this());
+}
 
 std::vector<ZROperation> ZREngineObj::operations() const
 {
     std::lock_guard lock(mutex_);
-    return {operations_.begin(), operations_.end()};
+    return { operations_.begin(), operations_.end() };
 }
 
 std::vector<std::string> ZREngineObj::operationNames() const
@@ -1156,7 +1167,8 @@ bool ZREngineObj::settle(double timeoutSeconds)
 {
     if (isEngineThread())
         return false; // the engine thread cannot wait for itself
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(foundation::secondsToMicros(timeoutSeconds));
+    auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::microseconds(foundation::secondsToMicros(timeoutSeconds));
     // Work that delivery schedules for the same moment lands behind the barrier: go round
     // until nothing due is left.
     for (int round = 0; round < 1000; ++round) {
@@ -1210,7 +1222,10 @@ void ZREngineObj::setStats(std::optional<std::vector<std::shared_ptr<ZRStatistic
     statsOverride_ = std::move(stats);
 }
 
-bool ZREngineObj::isEngineThread() const { return thread_ && thread_->isCurrent(); }
+bool ZREngineObj::isEngineThread() const
+{
+    return thread_ && thread_->isCurrent();
+}
 
 std::weak_ptr<ui::View> ZREngineObj::localVideoWindow() const
 {
@@ -1230,4 +1245,7 @@ std::weak_ptr<ui::View> ZREngineObj::remoteContentWindow() const
     return contentWindow_;
 }
 
-std::string ZREngineObj::logFilePath() const { return log_.path().string(); }
+std::string ZREngineObj::logFilePath() const
+{
+    return log_.path().string();
+}

@@ -121,8 +121,8 @@ public:
     // onDownloadUserImageComplete with the path; a failed fetch leaves the file as it was.
     void downloadUserImage(const std::string& path);
     void uploadUserImage(const std::string& path);
-    void uploadFeedbackFilesWithAddress(
-        const std::string& path, const std::string& contact, const std::string& description, const std::string& address);
+    void uploadFeedbackFilesWithAddress(const std::string& path, const std::string& contact,
+        const std::string& description, const std::string& address);
 
     // Calls. A dial text is a number, or number*password, optionally followed by @server.
     void dialOut(const std::string& number, bool video);
@@ -210,8 +210,7 @@ private:
     void scheduleAt(int64_t dueMicros, std::function<void()> work);
     void scheduleAfter(double seconds, std::function<void()> work);
     std::shared_ptr<ZRCommonDelegate> delegate() const;
-    template <class D, class F>
-    void deliver(const char* event, F&& f);
+    template <class D, class F> void deliver(const char* event, F&& f);
 
     // Event delivery on the engine thread: the engine's own state follows each event, then the
     // delegate hears it. Scripted events and the engine's own answers go the same way.

@@ -7,5 +7,5 @@ std::shared_ptr<ZRError> ZRError::make(int32_t code, std::string msg)
 
 std::vector<ZRProperty> ZRError::properties() const
 {
-    return {{"code", code_, nullptr}, {"msg", msg_, nullptr}};
+    return { { "code", code_, nullptr }, { "msg", msg_, nullptr } };
 }

@@ -10,7 +10,11 @@
 class ZRError : public ZRObject {
 public:
     ZRError() = default;
-    ZRError(int32_t code, std::string msg) : code_(code), msg_(std::move(msg)) {}
+    ZRError(int32_t code, std::string msg)
+        : code_(code)
+        , msg_(std::move(msg))
+    {
+    }
     static std::shared_ptr<ZRError> make(int32_t code, std::string msg);
 
     int32_t code() const { return code_; }

@@ -42,8 +42,7 @@ std::string reasonOf(CURLcode result, long verifyResult)
         // libcurl checks the name before it reads the chain's result, which then stays
         // unset or "unspecified".
         return verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED
-                || verifyResult == X509_V_ERR_HOSTNAME_MISMATCH
-                || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH
+                || verifyResult == X509_V_ERR_HOSTNAME_MISMATCH || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH
             ? "the server's certificate does not name the server"
             : "the server's certificate is not trusted";
     case CURLE_SSL_CONNECT_ERROR:
@@ -78,7 +77,7 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
         return response;
     }
     CURL* c = curl.get();
-    Sink sink{&response.body, request.maxBytes};
+    Sink sink { &response.body, request.maxBytes };
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");

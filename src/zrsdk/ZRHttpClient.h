@@ -11,9 +11,9 @@
 class ZRHttpClient {
 public:
     struct Response {
-        long status = 0;     // 0: no usable answer (see error)
+        long status = 0; // 0: no usable answer (see error)
         std::string body;
-        std::string error;   // why there is no answer, without the address
+        std::string error; // why there is no answer, without the address
     };
 
     struct Request {

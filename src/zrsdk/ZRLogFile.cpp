@@ -37,7 +37,7 @@ void ZRLogFile::write(Level level, const std::string& text)
     std::lock_guard lock(mutex_);
     if (!enabled_ || level < level_ || folder_.empty() || file_.empty())
         return;
-    static const char* tags[] = {"D", "I", "W", "E"};
+    static const char* tags[] = { "D", "I", "W", "E" };
     int64_t ms = foundation::nowMillis();
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm tm {};

@@ -11,5 +11,6 @@ std::shared_ptr<ZRPasswordPolicy> ZRPasswordPolicy::make(int32_t minLength, int3
 
 std::vector<ZRProperty> ZRPasswordPolicy::properties() const
 {
-    return {{"minLength", minLength_, nullptr}, {"maxLength", maxLength_, nullptr}, {"typeCount", typeCount_, nullptr}};
+    return { { "minLength", minLength_, nullptr }, { "maxLength", maxLength_, nullptr },
+        { "typeCount", typeCount_, nullptr } };
 }

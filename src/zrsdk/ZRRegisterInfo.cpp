@@ -15,10 +15,10 @@ std::shared_ptr<ZRRegisterInfo> ZRRegisterInfo::make(int32_t state, int32_t tran
 std::vector<ZRProperty> ZRRegisterInfo::properties() const
 {
     return {
-        {"state", state_, nullptr},
-        {"transProtocol", transProtocol_, nullptr},
-        {"useInternalServer", useInternalServer_, nullptr},
-        {"internalServer", internalServer_, nullptr},
-        {"externalServer", externalServer_, nullptr},
+        { "state", state_, nullptr },
+        { "transProtocol", transProtocol_, nullptr },
+        { "useInternalServer", useInternalServer_, nullptr },
+        { "internalServer", internalServer_, nullptr },
+        { "externalServer", externalServer_, nullptr },
     };
 }

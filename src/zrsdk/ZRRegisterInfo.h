@@ -11,7 +11,13 @@
 // transProtocol: 0 UDP, 1 TCP, 2 TLS.
 class ZRRegisterInfo : public ZRObject {
 public:
-    enum State : int32_t { kStateNone = 0, kStateSucceeded = 1, kStateFailed = 2, kStateProgress = 3, kStateCleared = 4 };
+    enum State : int32_t {
+        kStateNone = 0,
+        kStateSucceeded = 1,
+        kStateFailed = 2,
+        kStateProgress = 3,
+        kStateCleared = 4
+    };
     enum Protocol : int32_t { kUDP = 0, kTCP = 1, kTLS = 2 };
 
     static std::shared_ptr<ZRRegisterInfo> make(int32_t state, int32_t transProtocol, bool useInternalServer = false,

@@ -23,7 +23,8 @@ ZRUserInfo::ZRUserInfo()
     values_["passwordChangeRequired"] = false;
 }
 
-std::shared_ptr<ZRUserInfo> ZRUserInfo::fromLoginAnswer(const nlohmann::ordered_json& answer, const std::string& account)
+std::shared_ptr<ZRUserInfo> ZRUserInfo::fromLoginAnswer(
+    const nlohmann::ordered_json& answer, const std::string& account)
 {
     if (!answer.is_object())
         return nullptr;
@@ -79,7 +80,7 @@ std::vector<ZRProperty> ZRUserInfo::properties() const
     std::vector<ZRProperty> out;
     out.reserve(values_.size());
     for (auto& [key, value] : values_.items())
-        out.push_back({key, nlohmann::json(value), nullptr});
+        out.push_back({ key, nlohmann::json(value), nullptr });
     return out;
 }
 

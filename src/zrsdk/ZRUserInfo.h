@@ -17,7 +17,8 @@ public:
 
     // The user of a sign-in answer; none when the answer names no account (no positive "id"
     // in its "profile") or carries no token.
-    static std::shared_ptr<ZRUserInfo> fromLoginAnswer(const nlohmann::ordered_json& answer, const std::string& account);
+    static std::shared_ptr<ZRUserInfo> fromLoginAnswer(
+        const nlohmann::ordered_json& answer, const std::string& account);
 
     int64_t userId() const { return integer("userId"); }
     void setUserId(int64_t id) { values_["userId"] = id; }

@@ -22,20 +22,30 @@ public:
         int64_t atMicros = 0;
     };
 
-    explicit EngineRecorder(const ZREngineObj* engine) : engine_(engine) {}
+    explicit EngineRecorder(const ZREngineObj* engine)
+        : engine_(engine)
+    {
+    }
 
-    void onError(const std::shared_ptr<ZRError>& e) override { add("onError", {{"code", e->code()}, {"msg", e->msg()}}); }
-    void onWarn(const std::shared_ptr<ZRError>& e) override { add("onWarn", {{"code", e->code()}, {"msg", e->msg()}}); }
+    void onError(const std::shared_ptr<ZRError>& e) override
+    {
+        add("onError", { { "code", e->code() }, { "msg", e->msg() } });
+    }
+    void onWarn(const std::shared_ptr<ZRError>& e) override
+    {
+        add("onWarn", { { "code", e->code() }, { "msg", e->msg() } });
+    }
     void onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user) override
     {
         std::lock_guard lock(mutex_);
         lastUser_ = user;
-        push("onLoginSucceed", {{"userId", user->userId()}, {"token", user->token()}});
+        push("onLoginSucceed", { { "userId", user->userId() }, { "token", user->token() } });
     }
     void onRegisterInfo(const std::shared_ptr<ZRRegisterInfo>& info) override
     {
-        add("onRegisterInfo", {{"state", info->state()}, {"transProtocol", info->transProtocol()},
-                                  {"externalServer", info->externalServer()}});
+        add("onRegisterInfo",
+            { { "state", info->state() }, { "transProtocol", info->transProtocol() },
+                { "externalServer", info->externalServer() } });
     }
     void onSIPRegister(bool registered) override { add("onSIPRegister", registered); }
     void onSIPForceClear() override { add("onSIPForceClear", nullptr); }
@@ -48,7 +58,7 @@ public:
     void onCallEnd(const std::shared_ptr<ZRCallInfo>& c) override { add("onCallEnd", call(c)); }
     void onContent(const std::shared_ptr<ZRContentInfo>& c) override
     {
-        add("onContent", {{"enabled", c->enabled()}, {"type", c->type()}});
+        add("onContent", { { "enabled", c->enabled() }, { "type", c->type() } });
     }
     void onMicMutedShow(int32_t muted) override { add("onMicMutedShow", muted); }
     void onNetworkQuality(float quality) override { add("onNetworkQuality", quality); }
@@ -80,10 +90,10 @@ public:
 private:
     static nlohmann::json call(const std::shared_ptr<ZRCallInfo>& c)
     {
-        nlohmann::json j {{"number", c->conference_number()}, {"password", c->password()},
-            {"isAudioOnly", c->isAudioOnly()}};
+        nlohmann::json j { { "number", c->conference_number() }, { "password", c->password() },
+            { "isAudioOnly", c->isAudioOnly() } };
         if (c->err())
-            j["err"] = {{"code", c->err()->code()}, {"msg", c->err()->msg()}};
+            j["err"] = { { "code", c->err()->code() }, { "msg", c->err()->msg() } };
         return j;
     }
     void add(const char* name, nlohmann::json detail)
@@ -93,8 +103,8 @@ private:
     }
     void push(const char* name, nlohmann::json detail)
     {
-        events_.push_back({name, std::move(detail), engine_->isEngineThread(), foundation::RunLoop::isMainThread(),
-            foundation::Clock::current().nowMicros()});
+        events_.push_back({ name, std::move(detail), engine_->isEngineThread(), foundation::RunLoop::isMainThread(),
+            foundation::Clock::current().nowMicros() });
     }
 
     const ZREngineObj* engine_;

@@ -97,15 +97,15 @@ TEST_F(EngineTest, OperationLogShowsEveryCallInOrderWithItsArguments)
     engine->hangUp();
 
     std::vector<std::pair<std::string, json>> expected {
-        {"enableWhiteBoard", {{"enabled", false}}},
-        {"setLog", {{"level", 1}, {"path", "/docs/Log"}, {"file", "zrsdk"}, {"size", 409600}}},
-        {"initialize", {{"path", "/docs"}, {"filename", "config"}}},
-        {"setBandwidth", {{"kbps", 2048}}},
-        {"setUserAgent", {{"name", "Fenwa"}, {"version", "42"}}},
-        {"micEnabled", json::object()},
-        {"dialOut", {{"number", "8001*1234"}, {"video", true}}},
-        {"enableCamera", {{"enabled", false}}},
-        {"hangUp", json::object()},
+        { "enableWhiteBoard", { { "enabled", false } } },
+        { "setLog", { { "level", 1 }, { "path", "/docs/Log" }, { "file", "zrsdk" }, { "size", 409600 } } },
+        { "initialize", { { "path", "/docs" }, { "filename", "config" } } },
+        { "setBandwidth", { { "kbps", 2048 } } },
+        { "setUserAgent", { { "name", "Fenwa" }, { "version", "42" } } },
+        { "micEnabled", json::object() },
+        { "dialOut", { { "number", "8001*1234" }, { "video", true } } },
+        { "enableCamera", { { "enabled", false } } },
+        { "hangUp", json::object() },
     };
     auto operations = engine->operations();
     ASSERT_EQ(operations.size(), expected.size());
@@ -128,16 +128,16 @@ TEST_F(EngineTest, ScriptedEventsArriveOnTheEngineThreadAtTheirTimeInTimeOrder)
     engine->script().onWarn(5, "unmute not allowed");
 
     ASSERT_TRUE(engine->settle());
-    EXPECT_EQ(recorder->names(), std::vector<std::string> {"onWarn"});
+    EXPECT_EQ(recorder->names(), std::vector<std::string> { "onWarn" });
     advanceEngine(0.49);
     EXPECT_EQ(recorder->count(), 1u);
     advanceEngine(0.01);
-    EXPECT_EQ(recorder->names(), (std::vector<std::string> {"onWarn", "onCallConnected"}));
+    EXPECT_EQ(recorder->names(), (std::vector<std::string> { "onWarn", "onCallConnected" }));
     advanceEngine(0.3);
     EXPECT_EQ(recorder->names().back(), "onMicMutedShow");
     advanceEngine(5);
     EXPECT_EQ(recorder->names(),
-        (std::vector<std::string> {"onWarn", "onCallConnected", "onMicMutedShow", "onNetworkQuality", "onCallEnd"}));
+        (std::vector<std::string> { "onWarn", "onCallConnected", "onMicMutedShow", "onNetworkQuality", "onCallEnd" }));
     for (auto& event : recorder->events()) {
         EXPECT_TRUE(event.onEngineThread) << event.name;
         EXPECT_FALSE(event.onMainThread) << event.name;
@@ -158,7 +158,7 @@ TEST_F(EngineTest, EventsForADelegateThatIsGoneAreDroppedWhileTheEngineKeepsItsS
     // A delegate of one protocol hears that protocol's events and the common ones only.
     class AccountOnly : public ZREngineDelegate {
     public:
-        std::atomic<int> logins {0}, errors {0};
+        std::atomic<int> logins { 0 }, errors { 0 };
         void onLoginSucceed(const std::shared_ptr<ZRUserInfo>&) override { ++logins; }
         void onError(const std::shared_ptr<ZRError>&) override { ++errors; }
     };
@@ -179,21 +179,22 @@ TEST_F(EngineTest, ADialledCallConnectsAfterTheDelayReportsStatisticsAndIsLogged
     EXPECT_EQ(recorder->count(), 0u);
     EXPECT_TRUE(engine->getStats().empty());
     advanceEngine(0.1);
-    ASSERT_EQ(recorder->names(), std::vector<std::string> {"onCallConnected"});
-    EXPECT_EQ(recorder->events()[0].detail, (json {{"number", "8001"}, {"password", "1234"}, {"isAudioOnly", false}}));
+    ASSERT_EQ(recorder->names(), std::vector<std::string> { "onCallConnected" });
+    EXPECT_EQ(recorder->events()[0].detail,
+        (json { { "number", "8001" }, { "password", "1234" }, { "isAudioOnly", false } }));
 
     auto stats = engine->getStats();
     ASSERT_EQ(stats.size(), 4u); // audio and video, each sent and received
     EXPECT_EQ(stats[2]->type(), ZRStatisticsEntry::kVideo);
-    EXPECT_EQ(stats[2]->resolution(), (ZRResolution {1280, 720}));
+    EXPECT_EQ(stats[2]->resolution(), (ZRResolution { 1280, 720 }));
     EXPECT_TRUE(stats[0]->is_encrypted());
 
     advanceEngine(65);
     engine->hangUp();
     engine->hangUp(); // a second hang-up has nothing left to end
     ASSERT_TRUE(engine->settle());
-    ASSERT_EQ(recorder->names(), (std::vector<std::string> {"onCallConnected", "onCallEnd"}));
-    EXPECT_EQ(recorder->events()[1].detail["err"], (json {{"code", 0}, {"msg", ""}}));
+    ASSERT_EQ(recorder->names(), (std::vector<std::string> { "onCallConnected", "onCallEnd" }));
+    EXPECT_EQ(recorder->events()[1].detail["err"], (json { { "code", 0 }, { "msg", "" } }));
     EXPECT_TRUE(engine->getStats().empty());
 
     auto log = engine->getCallLog();
@@ -220,26 +221,27 @@ TEST_F(EngineTest, EachWayACallEndsIsLoggedAsIt)
     };
     auto end = ZRCallInfo::make("5005", "", false, ZRError::make(0, ""));
     std::vector<Case> cases {
-        {"cancelled while dialling", [](ZREngineObj& e) { e.dialOut("5005", false), e.hangUp(); }, {"onCallEnd"},
-            ZRCallLogEntry::kNotConnected, ZRCallLogEntry::kOutgoing, true},
-        {"refused while ringing",
+        { "cancelled while dialling", [](ZREngineObj& e) { e.dialOut("5005", false), e.hangUp(); }, { "onCallEnd" },
+            ZRCallLogEntry::kNotConnected, ZRCallLogEntry::kOutgoing, true },
+        { "refused while ringing",
             [](ZREngineObj& e) {
                 e.script().onCallIncoming(ZRCallInfo::make("5005"));
                 e.settle();
                 e.hangUp();
             },
-            {"onCallIncoming", "onCallEnd"}, ZRCallLogEntry::kNotConnected, ZRCallLogEntry::kIncoming, false},
-        {"missed", [&](ZREngineObj& e) { e.script().onCallIncoming(ZRCallInfo::make("5005")).after(30).onCallEnd(end); },
-            {"onCallIncoming", "onCallEnd"}, ZRCallLogEntry::kMissed, ZRCallLogEntry::kIncoming, false},
-        {"answered without video",
+            { "onCallIncoming", "onCallEnd" }, ZRCallLogEntry::kNotConnected, ZRCallLogEntry::kIncoming, false },
+        { "missed",
+            [&](ZREngineObj& e) { e.script().onCallIncoming(ZRCallInfo::make("5005")).after(30).onCallEnd(end); },
+            { "onCallIncoming", "onCallEnd" }, ZRCallLogEntry::kMissed, ZRCallLogEntry::kIncoming, false },
+        { "answered without video",
             [&](ZREngineObj& e) {
                 e.script().onCallIncoming(ZRCallInfo::make("5005"));
                 e.settle();
                 e.acceptCall(false);
                 e.script().after(5).onCallEnd(end);
             },
-            {"onCallIncoming", "onCallConnected", "onCallEnd"}, ZRCallLogEntry::kConnected, ZRCallLogEntry::kIncoming,
-            true},
+            { "onCallIncoming", "onCallConnected", "onCallEnd" }, ZRCallLogEntry::kConnected, ZRCallLogEntry::kIncoming,
+            true },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,12 +270,22 @@ TEST_F(EngineTest, WithoutAConnectDelayACallWaitsForTheScriptAndASecondDialIsRef
 
     engine->dialOut("8002", true);
     ASSERT_TRUE(engine->settle());
-    ASSERT_EQ(recorder->names(), std::vector<std::string> {"onError"});
+    ASSERT_EQ(recorder->names(), std::vector<std::string> { "onError" });
     EXPECT_EQ(recorder->events()[0].detail["code"], ZREngineObj::kCallInProgress);
 
     engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
     ASSERT_TRUE(engine->settle());
     EXPECT_EQ(engine->getStats().size(), 2u); // audio only
+
+    // Nothing to dial ends at once and leaves no log entry.
+    engine->script().onCallEnd(ZRCallInfo::make("8001"));
+    ASSERT_TRUE(engine->settle());
+    engine->dialOut("*1234", true);
+    ASSERT_TRUE(engine->settle());
+    auto events = recorder->events();
+    EXPECT_EQ(events.back().name, "onCallEnd");
+    EXPECT_EQ(events.back().detail["err"]["code"], ZREngineObj::kBadAddress);
+    EXPECT_EQ(engine->getCallLog().size(), 1u); // the scripted call only
 }
 
 TEST_F(EngineTest, RegistrationReportsProgressThenItsOutcomeAndSignOutClearsIt)
@@ -285,15 +297,15 @@ TEST_F(EngineTest, RegistrationReportsProgressThenItsOutcomeAndSignOutClearsIt)
         int32_t transport;
         bool registered;
     };
-    for (const Case& c : std::vector<Case> {{"visitor-1", "tls", 1, 2, true}, {"visitor-2", "UDP", 1, 0, true},
-             {"", "tls", 2, 2, false}}) {
+    for (const Case& c : std::vector<Case> {
+             { "visitor-1", "tls", 1, 2, true }, { "visitor-2", "UDP", 1, 0, true }, { "", "tls", 2, 2, false } }) {
         SCOPED_TRACE(c.username + "/" + c.protocol);
         engine = std::make_shared<ZREngineObj>();
         recorder = std::make_shared<EngineRecorder>(engine.get());
         engine->setAVDelegate(recorder);
         engine->registerSIPServer("sip.example.org", "Guest", c.username, "", c.protocol);
         ASSERT_TRUE(engine->settle());
-        ASSERT_EQ(recorder->names(), std::vector<std::string> {"onRegisterInfo"});
+        ASSERT_EQ(recorder->names(), std::vector<std::string> { "onRegisterInfo" });
         EXPECT_EQ(recorder->events()[0].detail["state"], ZRRegisterInfo::kStateProgress);
         advanceEngine(0.5);
         auto events = recorder->events();
@@ -331,9 +343,9 @@ TEST_F(EngineTest, SignOutDropsARegistrationStillUnderWay)
 TEST_F(EngineTest, EncryptPasswordGivesTheLowerCaseHexSha1)
 {
     std::vector<std::pair<std::string, std::string>> cases {
-        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"p\xc3\xa4ss", "b5af3570e138c0cfedc29ed84a6adae941dfd2ea"},
+        { "", "da39a3ee5e6b4b0d3255bfef95601890afd80709" },
+        { "abc", "a9993e364706816aba3e25717850c26c9cd0d89d" },
+        { "p\xc3\xa4ss", "b5af3570e138c0cfedc29ed84a6adae941dfd2ea" },
     };
     for (auto& [clear, encoded] : cases)
         EXPECT_EQ(engine->encryptPassword(clear), encoded) << clear;
@@ -346,11 +358,11 @@ TEST_F(EngineTest, ValidatePasswordAnswersZeroOnlyForAPasswordThePolicyAccepts)
     EXPECT_EQ(policy->maxLength(), 16);
     EXPECT_EQ(policy->typeCount(), 0);
     std::vector<std::pair<std::string, int32_t>> cases {
-        {"abc", ZREngineObj::kPasswordTooShort},
-        {"abcd", ZREngineObj::kPasswordValid},
-        {"\xe5\xaf\x86\xe7\xa0\x81\xe5\xaf\x86\xe7\xa0\x81", ZREngineObj::kPasswordValid}, // four characters
-        {std::string(16, 'x'), ZREngineObj::kPasswordValid},
-        {std::string(17, 'x'), ZREngineObj::kPasswordTooLong},
+        { "abc", ZREngineObj::kPasswordTooShort },
+        { "abcd", ZREngineObj::kPasswordValid },
+        { "\xe5\xaf\x86\xe7\xa0\x81\xe5\xaf\x86\xe7\xa0\x81", ZREngineObj::kPasswordValid }, // four characters
+        { std::string(16, 'x'), ZREngineObj::kPasswordValid },
+        { std::string(17, 'x'), ZREngineObj::kPasswordTooLong },
     };
     for (auto& [password, result] : cases)
         EXPECT_EQ(engine->validatePassword(password), result) << password;
@@ -359,15 +371,15 @@ TEST_F(EngineTest, ValidatePasswordAnswersZeroOnlyForAPasswordThePolicyAccepts)
 TEST_F(EngineTest, SignInToAnAddressThatNamesNoServerReportsBadAddress)
 {
     std::vector<std::pair<std::string, int32_t>> cases {
-        {"", 0},
-        {"example.org/evil?x=", 0},
-        {"user@example.org", 0},
-        {"exa mple.org", 0},
-        {"example.org:99999", 0},
-        {"example.org:abc", 0},
-        {"example.org", 70000},
-        {"example.org", -1},
-        {"[::1", 0},
+        { "", 0 },
+        { "example.org/evil?x=", 0 },
+        { "user@example.org", 0 },
+        { "exa mple.org", 0 },
+        { "example.org:99999", 0 },
+        { "example.org:abc", 0 },
+        { "example.org", 70000 },
+        { "example.org", -1 },
+        { "[::1", 0 },
     };
     for (auto& [host, port] : cases)
         engine->avlogin(host, port, "alice", engine->encryptPassword("pw"));
@@ -417,10 +429,10 @@ TEST_F(EngineTest, TheEngineLogNamesOperationsAndEventsButNoSecret)
     engine->hangUp();
     ASSERT_TRUE(engine->settle());
     std::string log = readFile(engine->logFilePath());
-    for (const char* name : {"avlogin", "registerSIPServer", "dialOut", "onError", "onCallEnd"})
+    for (const char* name : { "avlogin", "registerSIPServer", "dialOut", "onError", "onCallEnd" })
         EXPECT_NE(log.find(name), std::string::npos) << name;
     std::string encoded = engine->encryptPassword("Sekr1t-Pa55");
-    for (const std::string& secret : {std::string("Sekr1t"), encoded, std::string("774411")})
+    for (const std::string& secret : { std::string("Sekr1t"), encoded, std::string("774411") })
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 
     // Past its size the log moves aside and a fresh one begins.
@@ -446,8 +458,8 @@ TEST_F(EngineTest, TheChosenCameraIsKeptInTheConfigurationFile)
 
 TEST_F(EngineTest, ScriptedNotificationsArePostedByTheEngineOnItsThread)
 {
-    std::atomic<int> heard {0};
-    std::atomic<bool> onEngine {false};
+    std::atomic<int> heard { 0 };
+    std::atomic<bool> onEngine { false };
     const void* sender = nullptr;
     std::mutex mutex;
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -472,10 +484,13 @@ TEST_F(EngineTest, SettleAlsoWaitsForWhatDeliveryStartsAndADelegateMayCallBack)
     // A delegate that hangs up as soon as the call connects, from the engine thread.
     class HangsUp : public AVEngineDelegate {
     public:
-        explicit HangsUp(ZREngineObj* engine) : engine_(engine) {}
+        explicit HangsUp(ZREngineObj* engine)
+            : engine_(engine)
+        {
+        }
         void onCallConnected(const std::shared_ptr<ZRCallInfo>&) override { engine_->hangUp(); }
         void onCallEnd(const std::shared_ptr<ZRCallInfo>&) override { ++ended; }
-        std::atomic<int> ended {0};
+        std::atomic<int> ended { 0 };
 
     private:
         ZREngineObj* engine_;

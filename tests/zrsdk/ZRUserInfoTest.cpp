@@ -29,19 +29,19 @@ TEST(ZRUserInfoTest, ASignInAnswerBecomesAUserWithItsPropertiesInOrder)
     for (auto& p : user->properties())
         names.push_back(p.name);
     EXPECT_EQ(names,
-        (std::vector<std::string> {"userId", "username", "token", "passwordChangeRequired", "name", "displayName",
-            "company", "systemmanager", "imageURL", "appServerType", "urlSuffixForMobile"}));
+        (std::vector<std::string> { "userId", "username", "token", "passwordChangeRequired", "name", "displayName",
+            "company", "systemmanager", "imageURL", "appServerType", "urlSuffixForMobile" }));
     EXPECT_EQ(user->properties()[0].value, 42);
 }
 
 TEST(ZRUserInfoTest, ThePasswordChangeFlagComesFromTheAnswerOrItsProfile)
 {
     std::vector<std::pair<const char*, bool>> cases {
-        {R"({"token": "t", "profile": {"id": 1}})", false},
-        {R"({"token": "t", "profile": {"id": 1}, "passwordChangeRequired": true})", true},
-        {R"({"token": "t", "profile": {"id": 1, "passwordChangeRequired": "true"}})", true},
-        {R"({"token": "t", "profile": {"id": 1, "passwordChangeRequired": true}, "passwordChangeRequired": false})",
-            false},
+        { R"({"token": "t", "profile": {"id": 1}})", false },
+        { R"({"token": "t", "profile": {"id": 1}, "passwordChangeRequired": true})", true },
+        { R"({"token": "t", "profile": {"id": 1, "passwordChangeRequired": "true"}})", true },
+        { R"({"token": "t", "profile": {"id": 1, "passwordChangeRequired": true}, "passwordChangeRequired": false})",
+            false },
     };
     for (auto& [text, required] : cases) {
         auto user = ZRUserInfo::fromLoginAnswer(json::parse(text), "a");
@@ -52,10 +52,10 @@ TEST(ZRUserInfoTest, ThePasswordChangeFlagComesFromTheAnswerOrItsProfile)
 
 TEST(ZRUserInfoTest, AnAnswerThatNamesNoAccountOrHasNoTokenGivesNoUser)
 {
-    for (const char* text : {R"([])", R"({"token": "t"})", R"({"token": "t", "profile": {}})",
+    for (const char* text : { R"([])", R"({"token": "t"})", R"({"token": "t", "profile": {}})",
              R"({"token": "t", "profile": {"id": 0}})", R"({"token": "t", "profile": {"id": "x"}})",
              R"({"profile": {"id": 5}})", R"({"token": "", "profile": {"id": 5}})",
-             R"({"token": 5, "profile": {"id": 5}})", R"({"token": "t", "profile": [1]})"})
+             R"({"token": 5, "profile": {"id": 5}})", R"({"token": "t", "profile": [1]})" })
         EXPECT_EQ(ZRUserInfo::fromLoginAnswer(json::parse(text), "a"), nullptr) << text;
 }
 
