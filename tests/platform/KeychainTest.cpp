@@ -35,7 +35,7 @@ protected:
 
 unsigned modeOf(const fs::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
@@ -43,13 +43,13 @@ unsigned modeOf(const fs::path& path)
 TEST_F(KeychainTest, ItemsRoundTripWithThePlatformStatusCodes)
 {
     const std::string bytes("p\0ss'; DROP TABLE items; --", 27);
-    EXPECT_EQ(keychain.add({"db.user", "row7.password", "", bytes}), kKeychainSuccess);
+    EXPECT_EQ(keychain.add({ "db.user", "row7.password", "", bytes }), kKeychainSuccess);
     EXPECT_EQ(secret("db.user", "row7.password"), bytes);
 
-    EXPECT_EQ(keychain.add({"db.user", "row7.password", "other", "x"}), kKeychainDuplicateItem);
+    EXPECT_EQ(keychain.add({ "db.user", "row7.password", "other", "x" }), kKeychainDuplicateItem);
     EXPECT_EQ(secret("db.user", "row7.password"), bytes);
 
-    std::vector<KeychainItem> found{{"stale", "", "", ""}};
+    std::vector<KeychainItem> found { { "stale", "", "", "" } };
     EXPECT_EQ(keychain.copyMatching(byKey("db.user", "row8.password"), found), kKeychainItemNotFound);
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(keychain.copyMatching(byKey("db.user' OR '1'='1", "row7.password"), found), kKeychainItemNotFound);
@@ -65,8 +65,8 @@ TEST_F(KeychainTest, ItemsRoundTripWithThePlatformStatusCodes)
 
 TEST_F(KeychainTest, UpdateCanMoveAnItemToAnotherAccountButNotOntoATakenOne)
 {
-    ASSERT_EQ(keychain.add({"device", "", "Identifier", "uuid"}), kKeychainSuccess);
-    ASSERT_EQ(keychain.add({"device", "taken", "", "keep"}), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "device", "", "Identifier", "uuid" }), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "device", "taken", "", "keep" }), kKeychainSuccess);
     KeychainQuery byGeneric;
     byGeneric.generic = "Identifier";
     EXPECT_EQ(keychain.update(byGeneric, "uuid", std::string("0123456789")), kKeychainSuccess);
@@ -77,10 +77,10 @@ TEST_F(KeychainTest, UpdateCanMoveAnItemToAnotherAccountButNotOntoATakenOne)
 
 TEST_F(KeychainTest, QueriesMatchOnServiceAccountAndGenericWithTheCaseOption)
 {
-    ASSERT_EQ(keychain.add({"", "", "DeviceSN", "SN-1"}), kKeychainSuccess);
-    ASSERT_EQ(keychain.add({"svc", "Alice", "", "a"}), kKeychainSuccess);
-    ASSERT_EQ(keychain.add({"svc", "bob", "", "b"}), kKeychainSuccess);
-    ASSERT_EQ(keychain.add({"SVC", "carol", "", "c"}), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "", "", "DeviceSN", "SN-1" }), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "svc", "Alice", "", "a" }), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "svc", "bob", "", "b" }), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "SVC", "carol", "", "c" }), kKeychainSuccess);
 
     struct Case {
         const char* name;
@@ -98,14 +98,14 @@ TEST_F(KeychainTest, QueriesMatchOnServiceAccountAndGenericWithTheCaseOption)
         return query;
     };
     const Case cases[] = {
-        {"generic exact", q({}, {}, "DeviceSN", false, false), {"SN-1"}},
-        {"generic other case", q({}, {}, "devicesn", false, false), {}},
-        {"generic other case, folded", q({}, {}, "devicesn", true, false), {"SN-1"}},
-        {"account folded", q("svc", "ALICE", {}, true, true), {"a"}},
-        {"service is exact even when folding", q("Svc", {}, {}, true, true), {}},
-        {"every item of a service", q("svc", {}, {}, false, true), {"a", "b"}},
-        {"first item only", q("svc", {}, {}, false, false), {"a"}},
-        {"no attribute matches everything", q({}, {}, {}, false, true), {"SN-1", "a", "b", "c"}},
+        { "generic exact", q({}, {}, "DeviceSN", false, false), { "SN-1" } },
+        { "generic other case", q({}, {}, "devicesn", false, false), {} },
+        { "generic other case, folded", q({}, {}, "devicesn", true, false), { "SN-1" } },
+        { "account folded", q("svc", "ALICE", {}, true, true), { "a" } },
+        { "service is exact even when folding", q("Svc", {}, {}, true, true), {} },
+        { "every item of a service", q("svc", {}, {}, false, true), { "a", "b" } },
+        { "first item only", q("svc", {}, {}, false, false), { "a" } },
+        { "no attribute matches everything", q({}, {}, {}, false, true), { "SN-1", "a", "b", "c" } },
     };
     for (const auto& c : cases) {
         std::vector<KeychainItem> found;
@@ -126,7 +126,7 @@ TEST_F(KeychainTest, QueriesMatchOnServiceAccountAndGenericWithTheCaseOption)
 
 TEST_F(KeychainTest, TheFileIsOwnerOnlyInAnOwnerOnlyFolderOutsideDocuments)
 {
-    ASSERT_EQ(keychain.add({"s", "a", "", "secret"}), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "s", "a", "", "secret" }), kKeychainSuccess);
     const fs::path file = keychain.filePath();
     EXPECT_EQ(file.parent_path(), Sandbox::keychainFolder());
     EXPECT_EQ(modeOf(file), 0600u);
@@ -145,8 +145,8 @@ TEST_F(KeychainTest, BatchFormsStoreAndRemoveThousandsOfItems)
 {
     std::vector<KeychainItem> items;
     for (int i = 0; i < 3000; ++i)
-        items.push_back({"db.user", "row" + std::to_string(i), "", "secret" + std::to_string(i)});
-    ASSERT_EQ(keychain.add({"db.user", "row5", "", "old"}), kKeychainSuccess);
+        items.push_back({ "db.user", "row" + std::to_string(i), "", "secret" + std::to_string(i) });
+    ASSERT_EQ(keychain.add({ "db.user", "row5", "", "old" }), kKeychainSuccess);
     EXPECT_EQ(keychain.setItems(items), kKeychainSuccess);
     EXPECT_EQ(secret("db.user", "row5"), "secret5"); // replaced, not duplicated
 
@@ -165,7 +165,7 @@ TEST_F(KeychainTest, BatchFormsStoreAndRemoveThousandsOfItems)
     EXPECT_EQ(all.size(), 1500u);
     EXPECT_EQ(secret("db.user", "row4"), std::nullopt);
     EXPECT_EQ(secret("db.user", "row5"), "secret5");
-    EXPECT_EQ(keychain.removeItems("db.user", {"row0", "row2"}), kKeychainItemNotFound);
+    EXPECT_EQ(keychain.removeItems("db.user", { "row0", "row2" }), kKeychainItemNotFound);
     EXPECT_EQ(keychain.setItems({}), kKeychainSuccess);
     EXPECT_EQ(keychain.removeItems("db.user", {}), kKeychainSuccess);
 }
@@ -174,8 +174,8 @@ TEST_F(KeychainTest, ASharedTransactionCommitsOrRollsBackEverythingInIt)
 {
     {
         Keychain::Transaction outer;
-        EXPECT_EQ(keychain.add({"s", "one", "", "1"}), kKeychainSuccess);
-        EXPECT_EQ(keychain.setItems({{"s", "two", "", "2"}, {"s", "three", "", "3"}}), kKeychainSuccess);
+        EXPECT_EQ(keychain.add({ "s", "one", "", "1" }), kKeychainSuccess);
+        EXPECT_EQ(keychain.setItems({ { "s", "two", "", "2" }, { "s", "three", "", "3" } }), kKeychainSuccess);
         EXPECT_EQ(secret("s", "two"), "2"); // visible inside the transaction
         // no commit: rolled back
     }
@@ -184,10 +184,10 @@ TEST_F(KeychainTest, ASharedTransactionCommitsOrRollsBackEverythingInIt)
 
     {
         Keychain::Transaction outer;
-        keychain.add({"s", "one", "", "1"});
+        keychain.add({ "s", "one", "", "1" });
         {
             Keychain::Transaction inner;
-            keychain.add({"s", "two", "", "2"});
+            keychain.add({ "s", "two", "", "2" });
             EXPECT_TRUE(inner.commit());
         }
         EXPECT_TRUE(outer.commit());
@@ -197,7 +197,7 @@ TEST_F(KeychainTest, ASharedTransactionCommitsOrRollsBackEverythingInIt)
 
     {
         Keychain::Transaction outer;
-        keychain.add({"s", "three", "", "3"});
+        keychain.add({ "s", "three", "", "3" });
         {
             Keychain::Transaction inner; // ends without commit: dooms the whole transaction
             keychain.remove(byKey("s", "one"));
@@ -211,14 +211,14 @@ TEST_F(KeychainTest, ASharedTransactionCommitsOrRollsBackEverythingInIt)
 TEST_F(KeychainTest, AnotherThreadsOperationIsNotSweptIntoAnOpenTransaction)
 {
     Semaphore started(0);
-    std::atomic<long> status{1};
+    std::atomic<long> status { 1 };
     std::thread other;
     {
         Keychain::Transaction transaction;
-        keychain.add({"s", "mine", "", "rolled back"});
+        keychain.add({ "s", "mine", "", "rolled back" });
         other = std::thread([&] {
             started.signal();
-            status = keychain.add({"s", "theirs", "", "kept"});
+            status = keychain.add({ "s", "theirs", "", "kept" });
         });
         started.wait(5.0);
         RunLoop::main().runFor(0.05); // give the other thread time to reach the keychain
@@ -233,12 +233,12 @@ TEST_F(KeychainTest, AnotherThreadsOperationIsNotSweptIntoAnOpenTransaction)
 TEST_F(KeychainTest, ConcurrentCallersEachGetTheirOwnItems)
 {
     std::vector<std::thread> threads;
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 std::string account = std::to_string(t) + "." + std::to_string(i);
-                if (keychain.add({"s", account, "", account}) != kKeychainSuccess)
+                if (keychain.add({ "s", account, "", account }) != kKeychainSuccess)
                     ++failures;
                 std::vector<KeychainItem> found;
                 if (keychain.copyMatching(byKey("s", account), found) != kKeychainSuccess || found[0].data != account)
@@ -257,7 +257,7 @@ TEST_F(KeychainTest, AnUnusableFolderGivesAnIOErrorAndTheSecretStaysOutOfTheLog)
     FileManager::remove(Sandbox::keychainFolder());
     ASSERT_TRUE(FileManager::writeAtomically(Sandbox::keychainFolder(), "not a folder"));
     keychain.reset();
-    EXPECT_EQ(keychain.add({"svc", "acct", "", "hunter2-secret"}), kKeychainIO);
+    EXPECT_EQ(keychain.add({ "svc", "acct", "", "hunter2-secret" }), kKeychainIO);
     EXPECT_TRUE(log.contains("Keychain is not a folder"));
     EXPECT_FALSE(log.contains("hunter2-secret"));
 }
@@ -268,7 +268,7 @@ TEST_F(KeychainTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts)
     const fs::path file = Sandbox::keychainFolder() / "keychain.db";
     ASSERT_TRUE(FileManager::writeAtomically(file, std::string(4096, 'x')));
     fenwa::test::LogCapture log;
-    EXPECT_EQ(keychain.add({"s", "a", "", "v"}), kKeychainSuccess);
+    EXPECT_EQ(keychain.add({ "s", "a", "", "v" }), kKeychainSuccess);
     EXPECT_EQ(secret("s", "a"), "v");
     EXPECT_TRUE(FileManager::exists(file.string() + ".corrupt"));
     EXPECT_TRUE(log.contains("damaged"));
@@ -276,7 +276,7 @@ TEST_F(KeychainTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts)
 
 TEST_F(KeychainTest, ResetFollowsTheSandboxToItsNewRoot)
 {
-    ASSERT_EQ(keychain.add({"s", "a", "", "first sandbox"}), kKeychainSuccess);
+    ASSERT_EQ(keychain.add({ "s", "a", "", "first sandbox" }), kKeychainSuccess);
     Sandbox::setUp(sandboxRoot / "second");
     keychain.reset();
     EXPECT_EQ(secret("s", "a"), std::nullopt);

@@ -9,11 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SandboxTest : public fenwa::test::SandboxFixture {};
+class SandboxTest : public fenwa::test::SandboxFixture { };
 
 unsigned modeOf(const fs::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
@@ -27,7 +27,7 @@ TEST_F(SandboxTest, EveryStoreLivesUnderTheChosenRootWithThePrivateKeychainFolde
     EXPECT_EQ(Sandbox::caches(), root / "Library" / "Caches");
     EXPECT_EQ(Sandbox::preferences(), root / "Library" / "Preferences");
     EXPECT_EQ(Sandbox::temporary(), root / "tmp");
-    for (const auto& folder : {Sandbox::documents(), Sandbox::caches(), Sandbox::preferences(), Sandbox::temporary()})
+    for (const auto& folder : { Sandbox::documents(), Sandbox::caches(), Sandbox::preferences(), Sandbox::temporary() })
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     EXPECT_EQ(modeOf(Sandbox::keychainFolder()), 0700u);
     EXPECT_EQ(Sandbox::keychainFolder().string().find(Sandbox::documents().string()), std::string::npos);

@@ -2,9 +2,12 @@
 
 #include "support/RuntimeFixture.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +16,8 @@
 namespace fenwa::test {
 
 // A fresh temporary sandbox root for each test (with the manual clock and empty main loop
-// of RuntimeFixture), removed afterwards. Every store starts empty.
+// of RuntimeFixture), removed afterwards. Every store starts empty; the bundle's
+// languages and information overrides and the device facts are the defaults again.
 class SandboxFixture : public RuntimeFixture {
 protected:
     void SetUp() override
@@ -35,7 +39,14 @@ protected:
         std::filesystem::remove_all(sandboxRoot, ec);
     }
 
-    static void resetStores() { foundation::Keychain::shared().reset(); }
+    static void resetStores()
+    {
+        foundation::Keychain::shared().reset();
+        foundation::UserDefaults::standard().reset();
+        foundation::Bundle::main().resetPreferredLanguages();
+        foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
+        foundation::Device::current().resetForTesting();
+    }
 
     std::filesystem::path sandboxRoot;
 };

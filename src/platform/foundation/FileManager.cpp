@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<bool> gStopBeforeRename{false};
+std::atomic<bool> gStopBeforeRename { false };
 
 bool writeAll(int fd, std::string_view data)
 {
@@ -161,6 +161,9 @@ std::optional<fs::path> FileManager::keepAside(const fs::path& path)
     return aside;
 }
 
-void FileManager::setStopBeforeRenameForTesting(bool stop) { gStopBeforeRename.store(stop); }
+void FileManager::setStopBeforeRenameForTesting(bool stop)
+{
+    gStopBeforeRename.store(stop);
+}
 
 } // namespace foundation

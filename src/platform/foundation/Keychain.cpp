@@ -91,7 +91,7 @@ bool preparePrivateFile(const fs::path& path)
         spdlog::error("keychain: cannot open {}: {}", path.string(), std::strerror(errno));
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (ok && (st.st_mode & 07777) != 0600)
         ok = ::fchmod(fd, 0600) == 0;
@@ -245,7 +245,10 @@ Keychain& Keychain::shared()
     return *keychain;
 }
 
-Keychain::Keychain() : impl_(std::make_unique<Impl>()) {}
+Keychain::Keychain()
+    : impl_(std::make_unique<Impl>())
+{
+}
 Keychain::~Keychain() = default;
 
 long Keychain::add(const KeychainItem& item)
@@ -297,7 +300,8 @@ long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem
         return kKeychainIO;
     Filter f = filterFor(query);
     Statement st(db,
-        "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid" + (query.matchAll ? "" : " LIMIT 1"));
+        "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"
+            + (query.matchAll ? "" : " LIMIT 1"));
     if (!st)
         return impl_->failure("query", sqlite3_errcode(db));
     int index = 1;
@@ -305,7 +309,7 @@ long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem
         st.bind(index++, value);
     int rc;
     while ((rc = st.step()) == SQLITE_ROW)
-        out.push_back({st.column(0), st.column(1), st.column(2), st.column(3)});
+        out.push_back({ st.column(0), st.column(1), st.column(2), st.column(3) });
     if (rc != SQLITE_DONE) {
         out.clear();
         return impl_->failure("query", rc);

@@ -34,7 +34,7 @@ struct KeychainQuery {
     std::optional<std::string> account;
     std::optional<std::string> generic;
     bool caseInsensitive = false; // for generic and account matches
-    bool matchAll = false;        // false: at most one item
+    bool matchAll = false; // false: at most one item
 };
 
 // The keychain stand-in: an SQLite file in the sandbox's keychain folder (0700), the file
@@ -45,17 +45,17 @@ class Keychain {
 public:
     static Keychain& shared();
 
-    long add(const KeychainItem& item);                     // duplicate -> kKeychainDuplicateItem
+    long add(const KeychainItem& item); // duplicate -> kKeychainDuplicateItem
     // Every matched item gets the data (and the account, when given); none matched ->
     // kKeychainItemNotFound; an account already taken -> kKeychainDuplicateItem.
     long update(const KeychainQuery& query, const std::string& data, const std::optional<std::string>& account = {});
     // Replaces out with the matched items (the first only unless matchAll); none matched ->
     // kKeychainItemNotFound.
     long copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out);
-    long remove(const KeychainQuery& query);                // every match; none -> kKeychainItemNotFound
+    long remove(const KeychainQuery& query); // every match; none -> kKeychainItemNotFound
 
     // Batch forms: many items in one transaction.
-    long setItems(const std::vector<KeychainItem>& items);  // add or replace each
+    long setItems(const std::vector<KeychainItem>& items); // add or replace each
     // Accounts without an item are skipped; kKeychainItemNotFound only when none had one.
     long removeItems(const std::string& service, const std::vector<std::string>& accounts);
     // Every item of a service, in one query; none -> kKeychainItemNotFound.
@@ -73,6 +73,7 @@ public:
         bool commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
+
     private:
         bool done_ = false;
     };

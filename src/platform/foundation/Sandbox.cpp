@@ -19,7 +19,7 @@ std::mutex gMutex;
 // Every root ever chosen stays alive, so a reference handed out by root() never dangles
 // when a test switches sandboxes.
 std::deque<fs::path> gRoots;
-std::atomic<const fs::path*> gRoot{nullptr};
+std::atomic<const fs::path*> gRoot { nullptr };
 
 fs::path defaultRoot()
 {
@@ -46,7 +46,7 @@ bool Sandbox::ensurePrivateFolder(const fs::path& path)
 {
     std::error_code ec;
     fs::create_directories(path, ec);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         spdlog::error("sandbox: {} is not a folder", path.string());
         return false;
@@ -75,7 +75,7 @@ void Sandbox::setUp(const fs::path& root)
         gRoot.store(&gRoots.back());
     }
     ensurePrivateFolder(chosen);
-    for (const auto& folder : {documents(), library(), caches(), temporary(), preferences()})
+    for (const auto& folder : { documents(), library(), caches(), temporary(), preferences() })
         makeFolder(folder);
     ensurePrivateFolder(keychainFolder());
 }
@@ -92,11 +92,29 @@ const fs::path& Sandbox::root()
     return *gRoot.load();
 }
 
-fs::path Sandbox::documents() { return root() / "Documents"; }
-fs::path Sandbox::library() { return root() / "Library"; }
-fs::path Sandbox::caches() { return root() / "Library" / "Caches"; }
-fs::path Sandbox::temporary() { return root() / "tmp"; }
-fs::path Sandbox::preferences() { return root() / "Library" / "Preferences"; }
-fs::path Sandbox::keychainFolder() { return root() / "Keychain"; }
+fs::path Sandbox::documents()
+{
+    return root() / "Documents";
+}
+fs::path Sandbox::library()
+{
+    return root() / "Library";
+}
+fs::path Sandbox::caches()
+{
+    return root() / "Library" / "Caches";
+}
+fs::path Sandbox::temporary()
+{
+    return root() / "tmp";
+}
+fs::path Sandbox::preferences()
+{
+    return root() / "Library" / "Preferences";
+}
+fs::path Sandbox::keychainFolder()
+{
+    return root() / "Keychain";
+}
 
 } // namespace foundation

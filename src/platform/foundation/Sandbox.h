@@ -14,10 +14,10 @@ public:
     static void setUp(const std::filesystem::path& root = {});
     static const std::filesystem::path& root();
 
-    static std::filesystem::path documents();   // root/Documents
-    static std::filesystem::path library();     // root/Library
-    static std::filesystem::path caches();      // root/Library/Caches
-    static std::filesystem::path temporary();   // root/tmp
+    static std::filesystem::path documents(); // root/Documents
+    static std::filesystem::path library(); // root/Library
+    static std::filesystem::path caches(); // root/Library/Caches
+    static std::filesystem::path temporary(); // root/tmp
     static std::filesystem::path preferences(); // root/Library/Preferences (user defaults)
     static std::filesystem::path keychainFolder(); // root/Keychain, mode 0700, outside Documents
 
