@@ -5,9 +5,13 @@
 #include "components/NetworkStatusMonitor.h"
 #include "components/QNLogFileWrapper.h"
 #include "platform/foundation/LogSinks.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 
 #include <system_error>
+
+AppDelegate* AppDelegate::current() { return dynamic_cast<AppDelegate*>(ui::Application::shared().delegate()); }
 
 void AppDelegate::updateNetworkStatus(uint32_t)
 {

@@ -23,9 +23,10 @@ std::shared_ptr<DashBoardViewController> DashBoardViewController::getInstance()
 
 void DashBoardViewController::viewDidLoad()
 {
+    TabBarController::viewDidLoad();
     std::lock_guard lock(gInstanceMutex);
     if (!gInstance)
-        gInstance = shared_from_this();
+        gInstance = std::static_pointer_cast<DashBoardViewController>(weak_from_this().lock());
 }
 
 DashBoardViewController::~DashBoardViewController()
@@ -40,7 +41,8 @@ void DashBoardViewController::beginRegister()
     if (registerTimer_)
         registerTimer_->invalidate();
     registerTicks_ = 0;
-    std::weak_ptr<DashBoardViewController> weak = weak_from_this();
+    std::weak_ptr<DashBoardViewController> weak
+        = std::static_pointer_cast<DashBoardViewController>(weak_from_this().lock());
     registerTimer_ = foundation::Timer::scheduled(kRegisterInterval, true, [weak](foundation::Timer&) {
         if (auto self = weak.lock())
             self->didRegister();

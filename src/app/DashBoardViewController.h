@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/TabBarController.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -8,12 +10,12 @@ class Timer;
 }
 
 // The four-tab dashboard shown once signed in.
-class DashBoardViewController : public std::enable_shared_from_this<DashBoardViewController> {
+class DashBoardViewController : public ui::TabBarController {
 public:
     // The dashboard recorded by its first load; none before it was ever shown.
     static std::shared_ptr<DashBoardViewController> getInstance();
 
-    void viewDidLoad();
+    void viewDidLoad() override;
 
     // SIP registration after a (re)connection: a repeating 5 s timer on the calling
     // thread's run loop; its first tick fetches the SIP terminal settings, its second stops it.
@@ -23,7 +25,7 @@ public:
     // One tick of the registration timer.
     void didRegister();
 
-    ~DashBoardViewController();
+    ~DashBoardViewController() override;
 
 private:
     int registerTicks_ = 0;

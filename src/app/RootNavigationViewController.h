@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+class DashBoardViewController;
+
 // The root navigation of the main window: the sign-in screen or the dashboard.
 class RootNavigationViewController {
 public:
@@ -19,7 +21,15 @@ public:
     bool isClickLoginBtn() const { return isClickLoginBtn_.load(); }
     void setIsClickLoginBtn(bool value) { isClickLoginBtn_.store(value); }
 
+    // Makes the dashboard the main window's root, building it the first time and reusing
+    // it afterwards. Main thread only. The dashboard's tabs and its joining the server
+    // client's listeners come with the dashboard.
+    void gotoDashboard();
+    // The dashboard gotoDashboard built; none before.
+    const std::shared_ptr<DashBoardViewController>& dashBoard() const { return dashBoard_; }
+
 private:
+    std::shared_ptr<DashBoardViewController> dashBoard_;
     std::atomic<int64_t> lastModifiedTime_ { 0 };
     std::atomic<bool> isClickLoginBtn_ { false };
 };
