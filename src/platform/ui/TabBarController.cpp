@@ -101,6 +101,7 @@ void TabBarController::select(size_t index)
     auto keep = sharedController();
     std::shared_ptr<ViewController> oldSelected = selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
     std::shared_ptr<ViewController> newSelected = tabs_[index];
+    newSelected->view(); // loaded before the old tab starts to go
     bool shown = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     if (shown) {
         if (oldSelected)

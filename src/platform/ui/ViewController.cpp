@@ -241,6 +241,7 @@ void ViewController::presentViewController(
         below = {presenter};
     bool covers = controller->coversPresenter();
 
+    controller->view(); // loaded before anything starts to go
     presenter->presented_ = controller;
     controller->presenting_ = presenter;
     if (covers)
@@ -274,9 +275,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         return;
     }
     auto keep = presenter->presented_;
-    Window* window = presenter->isViewLoaded() ? presenter->view_->window() : nullptr;
-    if (!window && presenter->presented_->isViewLoaded())
-        window = presenter->presented_->view_->window();
+    // The covered controllers' views are out of the window; the top one's is in it.
+    Window* window = nullptr;
+    for (ViewController* p = presenter; p && !window; p = p->presented_.get())
+        if (p->isViewLoaded())
+            window = p->view_->window();
 
     std::vector<ViewController*> leaving;
     for (ViewController* p = presenter->presented_.get(); p; p = p->presented_.get())
