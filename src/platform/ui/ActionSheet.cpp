@@ -167,7 +167,7 @@ void ActionSheet::show()
 
 void ActionSheet::buttonTapped(int index)
 {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     if (index >= 0 && index < numberOfButtons())
         if (auto handler = entries_[static_cast<size_t>(index)].handler)
             handler();
@@ -181,7 +181,7 @@ void ActionSheet::dismiss(int buttonIndex, bool)
     assertMainThread();
     if (!visible_)
         return;
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     visible_ = false;
     if (auto d = delegate_.lock())
         d->willDismissWithButtonIndex(*this, buttonIndex);

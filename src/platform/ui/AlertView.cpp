@@ -158,7 +158,7 @@ void AlertView::show()
 
 void AlertView::buttonTapped(int index)
 {
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock())
         d->clickedButtonAtIndex(*this, index);
     dismiss(index, true);
@@ -169,7 +169,7 @@ void AlertView::dismiss(int buttonIndex, bool)
     assertMainThread();
     if (!visible_)
         return;
-    auto keep = sharedFromThis();
+    auto keep = weak_from_this().lock();
     visible_ = false;
     if (auto d = delegate_.lock())
         d->willDismissWithButtonIndex(*this, buttonIndex);

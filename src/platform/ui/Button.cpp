@@ -258,7 +258,7 @@ Size Button::sizeThatFits(Size) const
     std::string title = currentTitle();
     if (!title.empty()) {
         Font f = titleLabel_ ? titleLabel_->font() : Font::systemFont(15);
-        titleSize = {std::ceil(TextMeasurer::current().width(title, f)), std::ceil(TextMeasurer::current().lineHeight(f))};
+        titleSize = {std::ceil(TextMeasurer::current()->width(title, f)), std::ceil(TextMeasurer::current()->lineHeight(f))};
     }
     double w = imageSize.width + titleSize.width + contentInsets_.left + contentInsets_.right;
     double h = std::max(imageSize.height, titleSize.height) + contentInsets_.top + contentInsets_.bottom;

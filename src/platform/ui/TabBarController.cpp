@@ -98,7 +98,7 @@ void TabBarController::select(size_t index)
     assertMainThread();
     if (index == selected_)
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     std::shared_ptr<ViewController> oldSelected = selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
     std::shared_ptr<ViewController> newSelected = tabs_[index];
     newSelected->view(); // loaded before the old tab starts to go
@@ -127,7 +127,7 @@ void TabBarController::tabTapped(size_t index)
 {
     if (index >= tabs_.size())
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     auto controller = tabs_[index];
     if (auto d = delegate_.lock(); d && !d->shouldSelectViewController(*this, *controller))
         return;

@@ -208,12 +208,12 @@ Size TextMeasurer::measure(const std::string& text, const Font& font, Size box, 
     return s;
 }
 
-const TextMeasurer& TextMeasurer::current()
+std::shared_ptr<const TextMeasurer> TextMeasurer::current()
 {
     std::lock_guard lock(gMeasurerMutex);
     if (!gMeasurer)
         gMeasurer = std::make_shared<FixedTextMeasurer>();
-    return *gMeasurer;
+    return gMeasurer;
 }
 
 void TextMeasurer::setCurrent(std::shared_ptr<TextMeasurer> measurer)

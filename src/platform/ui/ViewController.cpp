@@ -134,7 +134,7 @@ void ViewController::removeFromParentViewController()
     ViewController* parent = parent_;
     if (!parent)
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     auto& list = parent->children_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == this; }), list.end());
     parent_ = nullptr;

@@ -150,7 +150,8 @@ TEST_F(ControlsTest, AButtonShowsTheValuesOfItsStateFallingBackToNormal)
 
 TEST_F(ControlsTest, LabelsMeasureTextWithFixedAdvancesAndWiderCjk)
 {
-    const auto& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const auto& m = *measurer;
     Font f = Font::systemFont(10);
     EXPECT_EQ(m.width("abcd", f), 20);
     EXPECT_EQ(m.width("会议", f), 20);

@@ -1,6 +1,7 @@
 #include "support/UiFixture.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Window.h"
@@ -317,6 +318,47 @@ TEST_F(ViewTreeTest, LayersKeepSeparatorSublayersAShapeMaskAndDrawingProperties)
     EXPECT_EQ(std::static_pointer_cast<ShapeLayer>(view->layer().mask())->path().bounds(), Rect(20, 0, 80, 80));
     line->removeFromSuperlayer();
     EXPECT_TRUE(view->layer().sublayers().empty());
+}
+
+TEST_F(ViewTreeTest, TheDriverFindsViewsAndTypesIntoTheFirstResponder)
+{
+    // A field as a later text field will be: it takes the keyboard when touched.
+    struct Field : View, KeyInput {
+        std::string text;
+        bool canBecomeFirstResponder() const override { return true; }
+        void touchesEnded(const TouchList&, const Event&) override { becomeFirstResponder(); }
+        bool hasText() const override { return !text.empty(); }
+        void insertText(const std::string& t) override { text += t; }
+        void deleteBackward() override
+        {
+            if (!text.empty())
+                text.pop_back();
+        }
+        std::string visibleText() const override { return text; }
+    };
+    auto window = shownWindow();
+    auto field = std::make_shared<Field>();
+    field->setFrame(Rect(20, 100, 200, 30));
+    field->setAccessibilityIdentifier("number");
+    window->addSubview(field);
+    auto hidden = std::make_shared<Label>();
+    hidden->setText("secret");
+    hidden->setTag(5);
+    hidden->setHidden(true);
+    window->addSubview(hidden);
+
+    EXPECT_FALSE(uitest::type("8001")); // nothing takes typing yet
+    EXPECT_TRUE(uitest::type(*field, "8001*12"));
+    EXPECT_TRUE(uitest::deleteBackward(1));
+    EXPECT_EQ(field->text, "8001*1");
+    EXPECT_EQ(uitest::findByText("8001*1"), field);
+    EXPECT_EQ(uitest::findByIdentifier("number"), field);
+    EXPECT_EQ(uitest::findByClass<Field>(), field);
+    EXPECT_EQ(uitest::findByClassName("Label"), nullptr); // hidden views are skipped
+    EXPECT_EQ(uitest::findByTag(5), nullptr);
+    EXPECT_EQ(uitest::findAllByClass<Label>(window.get(), true).size(), 1u);
+    EXPECT_TRUE(uitest::isShown(*field));
+    EXPECT_FALSE(uitest::isShown(*hidden));
 }
 
 } // namespace

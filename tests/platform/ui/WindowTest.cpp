@@ -186,3 +186,43 @@ TEST_F(WindowTest, TheApplicationRecordsOpenedLinksAndItsSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheApplicationTellsItsDelegateAboutLaunchAndStateChangesInOrder)
+{
+    struct Log : ApplicationDelegate {
+        std::vector<std::string> events;
+        bool didFinishLaunching(Application&, const nlohmann::json& options) override
+        {
+            events.push_back("launch " + options.value("source", std::string()));
+            return true;
+        }
+        void didBecomeActive(Application&) override { events.push_back("active"); }
+        void willResignActive(Application&) override { events.push_back("resign"); }
+        void didEnterBackground(Application&) override { events.push_back("background"); }
+        void willEnterForeground(Application&) override { events.push_back("foreground"); }
+    };
+    auto log = std::make_shared<Log>();
+    auto& app = Application::shared();
+    app.setDelegate(log);
+    EXPECT_TRUE(app.launch({{"source", "test"}}));
+    app.enterBackground();
+    app.enterBackground();
+    EXPECT_EQ(app.applicationState(), ApplicationState::Background);
+    app.enterForeground();
+    EXPECT_EQ(log->events,
+        (std::vector<std::string>{"launch test", "active", "resign", "background", "foreground", "active"}));
+
+    int expired = 0;
+    uint64_t task = app.beginBackgroundTask([&] { ++expired; });
+    EXPECT_NE(task, Application::invalidBackgroundTask);
+    app.expireBackgroundTasks();
+    EXPECT_EQ(expired, 1);
+    app.endBackgroundTask(task);
+    EXPECT_EQ(app.backgroundTaskCount(), 0u);
+    log.reset(); // the application does not keep its delegate
+    EXPECT_EQ(app.delegate(), nullptr);
+}
+
+} // namespace
