@@ -6,10 +6,9 @@ namespace foundation {
 
 void Semaphore::signal()
 {
-    {
-        std::lock_guard lock(mutex_);
-        ++count_;
-    }
+    // Notified under the lock: a waiter that wakes may destroy the semaphore at once.
+    std::lock_guard lock(mutex_);
+    ++count_;
     cv_.notify_one();
 }
 

@@ -1,0 +1,29 @@
+#include "components/ConfContact.h"
+
+#include "components/IndexLetter.h"
+
+const ModelClass& ConfContact::modelClass()
+{
+    static const ModelClass cls(ModelDescription("ConfContact").key("confContactId"),
+        {
+            field("imageURL", &ConfContact::imageURL_),
+            field("contactId", &ConfContact::contactId_),
+            field("confId", &ConfContact::confId_),
+            field("name", &ConfContact::name_),
+            field("userId", &ConfContact::userId_),
+            field("userName", &ConfContact::userName_),
+            field("callNumber", &ConfContact::callNumber_),
+            field("email", &ConfContact::email_),
+            field("telephone", &ConfContact::telephone_),
+            field("cellphone", &ConfContact::cellphone_),
+            field("status", &ConfContact::status_),
+        },
+        &make<ConfContact>);
+    return cls;
+}
+
+std::string ConfContact::getFirLetter() const { return IndexLetter::sortLetter(name_); }
+
+std::string ConfContact::getFirLetterKey() const { return IndexLetter::sectionKey(name_); }
+
+std::string ConfContact::lowerStr(const std::optional<std::string>& text) { return IndexLetter::lowerStr(text); }

@@ -1,0 +1,925 @@
+#include "components/DBManager.h"
+
+#include "components/ConfCalendar.h"
+#include "components/ConfContact.h"
+#include "components/ConfUser.h"
+#include "components/ConferenceModel.h"
+#include "components/Contact.h"
+#include "components/Informations.h"
+#include "components/LoginInfo.h"
+#include "components/PublicUtil.h"
+#include "components/QNLogWrapper.h"
+#include "components/User.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+using foundation::Keychain;
+using foundation::KeychainItem;
+
+namespace {
+
+template <class... Args>
+void logError(fmt::format_string<Args...> format, Args&&... args)
+{
+    QNLogWrapper::logError(fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Declared types compare without regard to case: SQLite reports the standard names in
+// capitals whatever case the table was created with.
+bool sameType(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool keychainOk(long status) { return status == foundation::kKeychainSuccess || status == foundation::kKeychainItemNotFound; }
+
+// A prepared statement, finalised when it goes.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql)
+    {
+        rc_ = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement_, nullptr);
+        if (rc_ == SQLITE_OK && !statement_)
+            rc_ = SQLITE_MISUSE; // only blanks or comments
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    sqlite3_stmt* get() const { return statement_; }
+
+    static int bind(sqlite3_stmt* statement, int index, const SqlValue& value)
+    {
+        switch (value.kind()) {
+        case SqlValue::Kind::Null:
+            return sqlite3_bind_null(statement, index);
+        case SqlValue::Kind::Integer:
+            return sqlite3_bind_int64(statement, index, value.integer());
+        case SqlValue::Kind::Real:
+            return sqlite3_bind_double(statement, index, value.real());
+        case SqlValue::Kind::Text:
+            return sqlite3_bind_text64(statement, index, value.text().data(), value.text().size(), SQLITE_TRANSIENT,
+                SQLITE_UTF8);
+        }
+        return SQLITE_MISUSE;
+    }
+
+    // Binds one value to each placeholder; a count that does not match is refused.
+    bool bindAll(const DBManager::Values& values)
+    {
+        if (sqlite3_bind_parameter_count(statement_) != int(values.size())) {
+            rc_ = SQLITE_RANGE;
+            return false;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            rc_ = bind(statement_, int(i + 1), values[i]);
+            if (rc_ != SQLITE_OK)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+// A column of the current row, by its storage class: NULL reads as the empty text, a text
+// that is not valid UTF-8 as NULL.
+SqlValue columnValue(sqlite3_stmt* statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return int64_t(sqlite3_column_int64(statement, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, index);
+    case SQLITE_NULL:
+        return std::string();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        const auto length = size_t(sqlite3_column_bytes(statement, index));
+        auto decoded = PublicUtil::NSStringFromCString(text, length);
+        return decoded ? SqlValue(std::move(*decoded)) : SqlValue();
+    }
+    }
+}
+
+std::string columnText(sqlite3_stmt* statement, int index)
+{
+    if (sqlite3_column_type(statement, index) == SQLITE_INTEGER)
+        return std::to_string(sqlite3_column_int64(statement, index));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(statement, index))) : std::string();
+}
+
+// The keychain account of one secret: field and row ("password/42").
+std::string secretAccount(const std::string& field, const std::string& row) { return field + '/' + row; }
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const auto& name : names) {
+        if (!out.empty())
+            out += ',';
+        out += name;
+    }
+    return out;
+}
+
+const std::vector<std::pair<const char*, const char*>> kInformationDefaults = {
+    { "DEFAULT_CONF_DURATION", "3600000" },
+    { "AUTO_JOIN_CONF", "YES" },
+    { "CALL_SPEED_WIFI", "2048" },
+    { "CALL_SPEED_4G", "2048" },
+};
+
+} // namespace
+
+// ---- connections ----
+
+// One connection to a database file, closed when it goes.
+class DBManager::Connection {
+public:
+    explicit Connection(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+        rc_ = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+            nullptr);
+    }
+    ~Connection() { sqlite3_close_v2(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    sqlite3* get() const { return db_; }
+    std::string fileName() const { return path_.filename().string(); }
+    const char* errorText() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+
+    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
+private:
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+struct DBManager::Session {
+    Connection& db;
+};
+
+struct DBManager::Transaction::State {
+    std::unique_lock<std::mutex> lock;
+    std::unique_ptr<Connection> db;
+    std::optional<Keychain::Transaction> keychain;
+    bool open = false;
+    bool failed = false;
+};
+
+namespace {
+thread_local std::vector<DBManager::Transaction*> tTransactions;
+}
+
+DBManager::Transaction* DBManager::activeTransaction(const DBManager* manager, int file)
+{
+    for (auto* transaction : tTransactions)
+        if (transaction->manager_ == manager && transaction->file_ == file)
+            return transaction;
+    return nullptr;
+}
+
+bool DBManager::otherFileInTransaction(const DBManager* manager, int file)
+{
+    for (auto* transaction : tTransactions)
+        if (transaction->manager_ == manager && transaction->file_ != file)
+            return true;
+    return false;
+}
+
+template <class Body>
+bool DBManager::withSession(File file, bool write, bool keychain, Body&& body)
+{
+    if (otherFileInTransaction(this, file)) {
+        logError("database operation refused: this thread holds a transaction on the other file");
+        return false;
+    }
+    if (Transaction* transaction = activeTransaction(this, file)) {
+        auto& state = *transaction->state_;
+        if (!state.open || state.failed)
+            return false;
+        if (keychain && !state.keychain)
+            state.keychain.emplace();
+        Session session { *state.db };
+        const bool ok = body(session);
+        if (!ok && write)
+            state.failed = true;
+        return ok;
+    }
+
+    const auto path = pathFor(file);
+    if (!path)
+        return false;
+    std::lock_guard lock(state(file).mutex);
+    Connection db(*path);
+    if (!db.ok()) {
+        if (file == kSystemFile)
+            logError("create system database fail, rc = {}", db.rc());
+        else
+            logError("create user database fail, rc = {}", db.rc());
+        return false;
+    }
+    Session session { db };
+    if (!write)
+        return body(session);
+
+    if (int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        logError("begin transaction fail, rc = {}, reason = {}", rc, db.errorText());
+        return false;
+    }
+    std::optional<Keychain::Transaction> keychainTransaction;
+    if (keychain)
+        keychainTransaction.emplace();
+    bool ok = body(session);
+    if (ok && keychainTransaction && !keychainTransaction->commit()) {
+        logError("keychain commit fail");
+        ok = false;
+    }
+    if (ok) {
+        if (int rc = db.exec("COMMIT"); rc != SQLITE_OK) {
+            logError("commit fail, rc = {}, reason = {}", rc, db.errorText());
+            ok = false;
+        }
+    }
+    if (!ok)
+        db.exec("ROLLBACK");
+    return ok;
+}
+
+// ---- the manager ----
+
+std::shared_ptr<DBManager> DBManager::sharedInstance()
+{
+    static const std::shared_ptr<DBManager> instance = std::make_shared<DBManager>();
+    return instance;
+}
+
+DBManager::DBDefine DBManager::generateDBDefine()
+{
+    return {
+        { kSystemDBKey, { &LoginInfo::modelClass() } },
+        { kUserDBKey,
+            { &User::modelClass(), &Contact::modelClass(), &ConfCalendar::modelClass(), &ConferenceModel::modelClass(),
+                &Informations::modelClass(), &ConfContact::modelClass(), &ConfUser::modelClass() } },
+    };
+}
+
+DBManager::DBManager(DBDefine dbDef)
+    : dbDef_(std::move(dbDef))
+{
+}
+
+DBManager::~DBManager() = default;
+
+std::filesystem::path DBManager::databaseDirectory() const { return foundation::Sandbox::documents(); }
+
+std::string DBManager::keychainService(const std::string& fileName, const ModelClass& cls) const
+{
+    return "fenwa.database/" + fileName + '/' + cls.getTableName();
+}
+
+std::optional<std::filesystem::path> DBManager::pathFor(File file)
+{
+    if (file == kSystemFile) {
+        if (!systemDB_.initialized)
+            prepareSystemDB();
+        std::lock_guard lock(pathMutex_);
+        return systemDBPath_.empty() ? std::nullopt : std::optional(systemDBPath_);
+    }
+    if (!userDB_.initialized)
+        prepareUserDB();
+    std::lock_guard lock(pathMutex_);
+    return userDBPath_.empty() ? std::nullopt : std::optional(userDBPath_);
+}
+
+bool DBManager::prepareSystemDB()
+{
+    const auto path = databaseDirectory() / (std::string(kSystemDBKey) + ".db");
+    {
+        std::lock_guard lock(pathMutex_);
+        systemDBPath_ = path;
+    }
+    std::lock_guard lock(systemDB_.mutex);
+    Connection db(path);
+    if (!db.ok()) {
+        logError("create system database fail, rc = {}", db.rc());
+        return false;
+    }
+    if (!updateDBTables(dbDef_[kSystemDBKey], db))
+        return false;
+    systemDB_.initialized = true;
+    return true;
+}
+
+std::optional<int64_t> DBManager::currentAccountId()
+{
+    const auto path = pathFor(kSystemFile);
+    if (!path)
+        return std::nullopt;
+    std::lock_guard lock(systemDB_.mutex);
+    Connection db(*path);
+    if (!db.ok()) {
+        logError("create system database fail, rc = {}", db.rc());
+        return std::nullopt;
+    }
+    Statement statement(db.get(), "select accountId from LoginInfo");
+    if (!statement.ok()) {
+        logError("get current user error, rc = {}", statement.rc());
+        return std::nullopt;
+    }
+    int64_t accountId = 0;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        accountId = sqlite3_column_int64(statement.get(), 0);
+    if (rc != SQLITE_DONE) {
+        logError("get current user error, rc = {}", rc);
+        return std::nullopt;
+    }
+    return accountId;
+}
+
+bool DBManager::prepareUserDB()
+{
+    const auto accountId = currentAccountId();
+    if (!accountId || *accountId <= 0) {
+        // No account: per-account operations fail rather than use another account's file.
+        std::lock_guard lock(pathMutex_);
+        userDBPath_.clear();
+        return false;
+    }
+    const auto path = databaseDirectory() / fmt::format("{}_{}.db", kUserDBKey, *accountId);
+    {
+        std::lock_guard lock(pathMutex_);
+        userDBPath_ = path;
+    }
+    std::lock_guard lock(userDB_.mutex);
+    Connection db(path);
+    if (!db.ok()) {
+        logError("create user database fail, rc = {}", db.rc());
+        return false;
+    }
+    if (!updateDBTables(dbDef_[kUserDBKey], db))
+        return false;
+    userDB_.initialized = true;
+    return true;
+}
+
+void DBManager::enterLogoffState() { userDB_.initialized = false; }
+
+// ---- schema ----
+
+bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Connection& db)
+{
+    std::set<std::string> tables;
+    {
+        Statement statement(db.get(), "SELECT tbl_name FROM sqlite_master WHERE type='table'");
+        if (!statement.ok()) {
+            logError("{} fail, rc = {}", "updateDBTables", statement.rc());
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+            tables.insert(columnText(statement.get(), 0));
+        if (rc != SQLITE_DONE) {
+            logError("{} fail, rc = {}", "updateDBTables", rc);
+            return false;
+        }
+    }
+    for (const ModelClass* cls : classes) {
+        if (tables.count(cls->getTableName())) {
+            if (!updateTable(*cls, db))
+                return false;
+            continue;
+        }
+        const std::string sql = cls->getCreateTableSQL();
+        if (int rc = db.exec(sql); rc != SQLITE_OK) {
+            logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DBManager::updateTable(const ModelClass& cls, Connection& db)
+{
+    const std::string& table = cls.getTableName();
+    std::map<std::string, std::string> existing; // column name -> declared type
+    {
+        const std::string sql = "select * from " + table;
+        Statement statement(db.get(), sql);
+        if (!statement.ok()) {
+            logError("{} fail, rc = {}, sql = {}", "updateTable", statement.rc(), sql);
+            return false;
+        }
+        for (int i = 0, n = sqlite3_column_count(statement.get()); i < n; ++i) {
+            const char* type = sqlite3_column_decltype(statement.get(), i);
+            existing[sqlite3_column_name(statement.get(), i)] = type ? type : "";
+        }
+    }
+    std::vector<std::string> added, same, changed, removed;
+    for (const auto& column : cls.columns()) {
+        auto it = existing.find(column.name);
+        if (it == existing.end())
+            added.push_back(column.name);
+        else if (sameType(it->second, column.type))
+            same.push_back(column.name);
+        else
+            changed.push_back(column.name);
+    }
+    for (const auto& [name, type] : existing)
+        if (!cls.column(name))
+            removed.push_back(name);
+
+    if (changed.empty() && removed.empty()) {
+        for (const auto& name : added) {
+            const std::string sql = "alter table " + table + " add " + name + ' ' + cls.column(name)->type;
+            if (db.exec(sql) != SQLITE_OK)
+                logError("{} fail, sql={}, reason={}", "updateTable", sql, db.errorText());
+        }
+        return true;
+    }
+
+    // Rebuild in one transaction, so a failure leaves the table as it was.
+    const std::string temp = table + "_temp";
+    auto fail = [&](const std::string& sql) {
+        logError("{} fail, sql={}, reason={}", "updateTable", sql, db.errorText());
+        db.exec("ROLLBACK");
+        return false;
+    };
+    if (db.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+        return fail("BEGIN IMMEDIATE");
+    const std::string rename = "alter table " + table + " rename to " + temp;
+    if (db.exec(rename) != SQLITE_OK)
+        return fail(rename);
+    const std::string create = cls.getCreateTableSQL(); // keeps the class's primary key
+    if (int rc = db.exec(create); rc != SQLITE_OK) {
+        logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), create);
+        db.exec("ROLLBACK");
+        return false;
+    }
+    const Column* key = cls.primaryKeyColumn();
+    const bool keyKept = key && std::find(same.begin(), same.end(), key->name) != same.end();
+    if (!same.empty()) {
+        const std::string list = joined(same);
+        std::string copy;
+        if (!key) // keyless: rows keep their rowids, which name their keychain items
+            copy = "insert into " + table + "(rowid," + list + ") select rowid," + list + " from " + temp;
+        else // the rowid is the key; a later duplicate of a key wins
+            copy = std::string(keyKept ? "insert or replace" : "insert") + " into " + table + '(' + list + ") select "
+                + list + " from " + temp + " order by rowid";
+        if (db.exec(copy) != SQLITE_OK)
+            return fail(copy);
+    }
+    const std::string drop = "drop table " + temp;
+    if (db.exec(drop) != SQLITE_OK)
+        return fail(drop);
+
+    // Secrets of rows or fields that did not come across would otherwise wait for a
+    // later row of the same name.
+    const bool identityKept = !same.empty() && (!key || keyKept);
+    std::set<std::string> keptSecrets;
+    for (const Column* column : cls.secretColumns())
+        if (std::find(same.begin(), same.end(), column->name) != same.end())
+            keptSecrets.insert(column->name);
+    Keychain::Transaction keychain;
+    const std::string service = keychainService(db.fileName(), cls);
+    std::vector<KeychainItem> items;
+    long status = Keychain::shared().itemsForService(service, items);
+    if (!keychainOk(status))
+        return fail("keychain items of " + table);
+    std::vector<std::string> stale;
+    for (const auto& item : items) {
+        const std::string field = item.account.substr(0, item.account.find('/'));
+        if (!identityKept || !keptSecrets.count(field))
+            stale.push_back(item.account);
+    }
+    if (!stale.empty() && !keychainOk(Keychain::shared().removeItems(service, stale)))
+        return fail("keychain removal for " + table);
+    if (db.exec("COMMIT") != SQLITE_OK)
+        return fail("COMMIT");
+    if (!keychain.commit())
+        logError("updateTable: keychain commit fail for {}", table);
+    return true;
+}
+
+// ---- rows ----
+
+std::optional<DBManager::Models> DBManager::loadRows(const ModelClass& cls, const std::string& sql, const Values& values)
+{
+    std::optional<Models> result;
+    const auto& secrets = cls.secretColumns();
+    withSession(fileOf(cls), false, !secrets.empty(), [&](Session& session) {
+        Statement statement(session.db.get(), sql);
+        if (!statement.ok() || !statement.bindAll(values)) {
+            logError("loadUsers fail, rc = {}", statement.rc());
+            return false;
+        }
+        sqlite3_stmt* st = statement.get();
+        const int count = sqlite3_column_count(st);
+        std::vector<const ModelField*> fields(size_t(count), nullptr);
+        int rowidIndex = -1;
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(st, i);
+            if (std::strcmp(name, "rowid") == 0)
+                rowidIndex = i;
+            else if (const Column* column = cls.column(name))
+                fields[size_t(i)] = column->field;
+        }
+        const Column* key = cls.primaryKeyColumn();
+        Models rows;
+        std::vector<std::string> rowNames;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            auto model = cls.newInstance();
+            for (int i = 0; i < count; ++i)
+                if (fields[size_t(i)])
+                    fields[size_t(i)]->setFromStored(*model, columnValue(st, i));
+            if (!secrets.empty()) {
+                if (key)
+                    rowNames.push_back(key->field->text(*model));
+                else
+                    rowNames.push_back(rowidIndex >= 0 ? columnText(st, rowidIndex) : std::string());
+            }
+            rows.push_back(std::move(model));
+        }
+        if (rc != SQLITE_DONE) {
+            logError("loadUsers fail, rc = {}", rc);
+            return false;
+        }
+        if (!secrets.empty() && !rows.empty()) {
+            // One keychain query for all rows.
+            std::vector<KeychainItem> items;
+            const long status = Keychain::shared().itemsForService(keychainService(session.db.fileName(), cls), items);
+            if (!keychainOk(status)) {
+                logError("loadUsers fail, keychain status = {}", status);
+                return false;
+            }
+            if (!items.empty()) {
+                std::unordered_map<std::string_view, std::string*> byAccount;
+                byAccount.reserve(items.size());
+                for (auto& item : items)
+                    byAccount.emplace(item.account, &item.data);
+                std::string account;
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    if (rowNames[r].empty())
+                        continue;
+                    for (const Column* column : secrets) {
+                        account = secretAccount(column->name, rowNames[r]);
+                        auto it = byAccount.find(account);
+                        if (it != byAccount.end())
+                            column->field->setFromStored(*rows[r], *it->second);
+                    }
+                }
+            }
+        }
+        result = std::move(rows);
+        return true;
+    });
+    return result;
+}
+
+bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseModel*>& rows)
+{
+    for (const BaseModel* row : rows) {
+        if (!row || !cls.owns(*row)) {
+            logError("saveData fail: a row is not a {}", cls.className());
+            return false;
+        }
+    }
+    const auto& secrets = cls.secretColumns();
+    return withSession(fileOf(cls), true, !secrets.empty(), [&](Session& session) {
+        if (rows.empty())
+            return true;
+        sqlite3* db = session.db.get();
+        const Column* key = cls.primaryKeyColumn();
+        // Two statements: with the key column, and without it for rows whose key is empty
+        // (they get the next free key).
+        std::unique_ptr<Statement> statements[2];
+        auto statementFor = [&](bool withKey) -> Statement& {
+            auto& slot = statements[withKey ? 1 : 0];
+            if (!slot) {
+                std::string names, marks;
+                for (const auto& column : cls.columns()) {
+                    if (&column == key && !withKey)
+                        continue;
+                    names += (names.empty() ? "" : ",") + column.name;
+                    marks += marks.empty() ? "?" : ",?";
+                }
+                slot = std::make_unique<Statement>(db,
+                    "replace into " + cls.getTableName() + '(' + names + ") values (" + marks + ')');
+            }
+            return *slot;
+        };
+        const std::string service = secrets.empty() ? std::string() : keychainService(session.db.fileName(), cls);
+        std::vector<KeychainItem> stores;
+        std::vector<std::string> removals;
+        for (const BaseModel* row : rows) {
+            const bool withKey = key && !cls.isPrimaryKeyEmpty(*row);
+            Statement& statement = statementFor(withKey);
+            if (!statement.ok()) {
+                logError("{} fail, rc={}", "saveData", statement.rc());
+                return false;
+            }
+            sqlite3_stmt* st = statement.get();
+            int index = 1;
+            for (const auto& column : cls.columns()) {
+                if (&column == key && !withKey)
+                    continue;
+                Statement::bind(st, index++, column.field->storedValue(*row));
+            }
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            if (rc != SQLITE_DONE) {
+                logError("{} fail, rc={}", "saveData", rc);
+                return false;
+            }
+            if (secrets.empty())
+                continue;
+            const std::string rowName = withKey ? key->field->text(*row) : std::to_string(sqlite3_last_insert_rowid(db));
+            for (const Column* column : secrets) {
+                std::string value = column->field->text(*row);
+                std::string account = secretAccount(column->name, rowName);
+                if (value.empty())
+                    removals.push_back(std::move(account));
+                else
+                    stores.push_back({ service, std::move(account), std::string(), std::move(value) });
+            }
+        }
+        if (!stores.empty()) {
+            if (const long status = Keychain::shared().setItems(stores); status != foundation::kKeychainSuccess) {
+                logError("{} fail, keychain status = {}", "saveData", status);
+                return false;
+            }
+        }
+        if (!removals.empty()) {
+            if (const long status = Keychain::shared().removeItems(service, removals); !keychainOk(status)) {
+                logError("{} fail, keychain status = {}", "saveData", status);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, const Values& values)
+{
+    const auto& secrets = cls.secretColumns();
+    const std::string& table = cls.getTableName();
+    return withSession(fileOf(cls), true, !secrets.empty(), [&](Session& session) {
+        sqlite3* db = session.db.get();
+        std::vector<std::string> rowNames;
+        if (!secrets.empty() && !condition.empty()) {
+            const Column* key = cls.primaryKeyColumn();
+            Statement select(db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
+            if (!select.ok() || !select.bindAll(values)) {
+                logError("clean {} fail, rc = {}", table, select.rc());
+                return false;
+            }
+            int rc;
+            while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+                rowNames.push_back(columnText(select.get(), 0));
+            if (rc != SQLITE_DONE) {
+                logError("clean {} fail, rc = {}", table, rc);
+                return false;
+            }
+        }
+        Statement statement(db, condition.empty() ? "delete from " + table : "delete from " + table + ' ' + condition);
+        if (!statement.ok() || !statement.bindAll(values)) {
+            logError("clean {} fail, rc = {}", table, statement.rc());
+            return false;
+        }
+        if (const int rc = sqlite3_step(statement.get()); rc != SQLITE_DONE) {
+            logError("clean {} fail, rc = {}", table, rc);
+            return false;
+        }
+        if (secrets.empty())
+            return true;
+        const std::string service = keychainService(session.db.fileName(), cls);
+        long status;
+        if (condition.empty()) {
+            foundation::KeychainQuery query;
+            query.service = service;
+            query.matchAll = true;
+            status = Keychain::shared().remove(query);
+        } else {
+            std::vector<std::string> accounts;
+            accounts.reserve(rowNames.size() * secrets.size());
+            for (const auto& row : rowNames)
+                for (const Column* column : secrets)
+                    accounts.push_back(secretAccount(column->name, row));
+            status = accounts.empty() ? foundation::kKeychainSuccess : Keychain::shared().removeItems(service, accounts);
+        }
+        if (!keychainOk(status)) {
+            logError("clean {} fail, keychain status = {}", table, status);
+            return false;
+        }
+        return true;
+    });
+}
+
+// ---- operations ----
+
+namespace {
+// A keyless table with secrets also reads each row's rowid, which names its items.
+std::string selectFrom(const ModelClass& cls)
+{
+    const bool rowid = !cls.primaryKeyColumn() && !cls.secretColumns().empty();
+    return (rowid ? "select rowid AS \"rowid\", * from " : "select * from ") + cls.getTableName() + ' ';
+}
+} // namespace
+
+std::optional<DBManager::Models> DBManager::loadTableData(const ModelClass& cls)
+{
+    return loadRows(cls, selectFrom(cls) + " order by " + cls.getPrimaryKey() + " desc", {});
+}
+
+std::optional<DBManager::Models> DBManager::loadTableData(
+    const ModelClass& cls, const SqlFragment& condition, const Values& values)
+{
+    return loadRows(cls, selectFrom(cls) + std::string(condition.text()), values);
+}
+
+std::optional<DBManager::Models> DBManager::loadTableDataBySql(
+    const ModelClass& cls, const SqlFragment& sql, const Values& values)
+{
+    return loadRows(cls, std::string(sql.text()), values);
+}
+
+std::shared_ptr<BaseModel> DBManager::loadTableFirstData(
+    const ModelClass& cls, const SqlFragment& condition, const Values& values)
+{
+    const std::string sql = condition.empty() ? selectFrom(cls) + " limit 1"
+                                              : selectFrom(cls) + ' ' + std::string(condition.text()) + " limit 1";
+    auto rows = loadRows(cls, sql, values);
+    return rows && !rows->empty() ? rows->front() : nullptr;
+}
+
+std::shared_ptr<BaseModel> DBManager::loadTableFirstData(const ModelClass& cls, int64_t primaryKey)
+{
+    auto rows = loadRows(cls, selectFrom(cls) + " where " + cls.getPrimaryKey() + "=? limit 1", { primaryKey });
+    return rows && !rows->empty() ? rows->front() : nullptr;
+}
+
+bool DBManager::saveData(const BaseModel& model) { return saveRows(model.classInfo(), { &model }); }
+
+bool DBManager::cleanTableData(const ModelClass& cls) { return deleteRows(cls, {}, {}); }
+
+bool DBManager::cleanTableData(const ModelClass& cls, int64_t primaryKey)
+{
+    return deleteRows(cls, "where " + cls.getPrimaryKey() + "=?", { primaryKey });
+}
+
+bool DBManager::cleanTableData(const ModelClass& cls, const SqlFragment& condition, const Values& values)
+{
+    return deleteRows(cls, std::string(condition.text()), values);
+}
+
+bool DBManager::isInSpeedArr(const std::string& value)
+{
+    static const char* const kRates[] = { "128", "256", "384", "512", "768", "1024", "1536", "2048" };
+    return std::any_of(std::begin(kRates), std::end(kRates), [&](const char* rate) { return value == rate; });
+}
+
+std::string DBManager::getInformationItem(const std::string& itemName)
+{
+    if (auto item = loadTableFirstData<Informations>("where itemName=?", { itemName })) {
+        std::string value = item->itemValue();
+        if ((itemName == "CALL_SPEED_WIFI" || itemName == "CALL_SPEED_4G") && !isInSpeedArr(value)) {
+            value = "2048";
+            saveInformationItem(itemName, value);
+        }
+        return value;
+    }
+    std::string value;
+    for (const auto& [name, defaultValue] : kInformationDefaults)
+        if (itemName == name)
+            value = defaultValue;
+    Informations item;
+    item.setItemName(itemName);
+    item.setItemValue(value);
+    saveData(item);
+    return value;
+}
+
+void DBManager::saveInformationItem(const std::string& itemName, const std::string& value)
+{
+    Informations item;
+    item.setItemName(itemName);
+    item.setItemValue(value);
+    saveData(item);
+}
+
+// ---- transactions ----
+
+DBManager::Transaction::Transaction(const ModelClass& cls)
+    : Transaction(*DBManager::sharedInstance(), cls)
+{
+}
+
+DBManager::Transaction::Transaction(DBManager& manager, const ModelClass& cls)
+    : manager_(&manager)
+    , file_(fileOf(cls))
+{
+    if (Transaction* outer = activeTransaction(manager_, file_)) {
+        root_ = outer;
+        return;
+    }
+    root_ = this;
+    state_ = std::make_unique<State>();
+    tTransactions.push_back(this);
+    if (otherFileInTransaction(manager_, file_)) {
+        logError("transaction refused: this thread holds a transaction on the other file");
+        return;
+    }
+    // Prepare the file before its lock is taken (preparing may read the system file).
+    const auto path = manager_->pathFor(File(file_));
+    if (!path)
+        return;
+    state_->lock = std::unique_lock(manager_->state(File(file_)).mutex);
+    state_->db = std::make_unique<Connection>(*path);
+    if (!state_->db->ok()) {
+        logError("{} database fail, rc = {}", file_ == kSystemFile ? "create system" : "create user", state_->db->rc());
+        return;
+    }
+    if (int rc = state_->db->exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        logError("begin transaction fail, rc = {}, reason = {}", rc, state_->db->errorText());
+        return;
+    }
+    state_->open = true;
+}
+
+DBManager::Transaction::~Transaction()
+{
+    if (root_ != this) {
+        if (!ended_)
+            root_->state_->failed = true;
+        return;
+    }
+    if (!ended_ && state_->open) {
+        state_->db->exec("ROLLBACK");
+        state_->keychain.reset();
+    }
+    auto it = std::find(tTransactions.begin(), tTransactions.end(), this);
+    if (it != tTransactions.end())
+        tTransactions.erase(it);
+}
+
+bool DBManager::Transaction::isOpen() const { return root_->state_->open; }
+
+bool DBManager::Transaction::commit()
+{
+    if (ended_)
+        return false;
+    ended_ = true;
+    if (root_ != this)
+        return root_->state_->open && !root_->state_->failed;
+
+    auto& state = *state_;
+    auto finish = [&](bool ok) {
+        if (!ok && state.open)
+            state.db->exec("ROLLBACK");
+        state.keychain.reset(); // rolls back unless committed
+        state.db.reset();
+        if (state.lock.owns_lock())
+            state.lock.unlock();
+        auto it = std::find(tTransactions.begin(), tTransactions.end(), this);
+        if (it != tTransactions.end())
+            tTransactions.erase(it);
+        state.open = false;
+        return ok;
+    };
+    if (!state.open || state.failed)
+        return finish(false);
+    // The secrets first, so that no committed row names a secret that is missing.
+    if (state.keychain && !state.keychain->commit()) {
+        logError("keychain commit fail");
+        return finish(false);
+    }
+    if (int rc = state.db->exec("COMMIT"); rc != SQLITE_OK) {
+        logError("commit fail, rc = {}, reason = {}", rc, state.db->errorText());
+        return finish(false);
+    }
+    return finish(true);
+}

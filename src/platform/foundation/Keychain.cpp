@@ -1,0 +1,437 @@
+#include "platform/foundation/Keychain.h"
+
+#include "platform/foundation/Sandbox.h"
+
+#include <spdlog/spdlog.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "keychain.db";
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+            stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+    void bind(int index, const std::string& text)
+    {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bindBlob(int index, const std::string& bytes)
+    {
+        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    int step() { return sqlite3_step(stmt_); }
+    void reset()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::string column(int index) const
+    {
+        const void* p = sqlite3_column_blob(stmt_, index);
+        int n = sqlite3_column_bytes(stmt_, index);
+        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The WHERE clause of a query and its values, in binding order. Values are always bound,
+// never written into the statement text.
+struct Filter {
+    std::string where;
+    std::vector<std::string> values;
+};
+
+Filter filterFor(const KeychainQuery& query)
+{
+    Filter f;
+    auto add = [&](const char* column, const std::optional<std::string>& value, bool foldCase) {
+        if (!value)
+            return;
+        f.where += f.where.empty() ? " WHERE " : " AND ";
+        f.where += column;
+        f.where += foldCase ? " = ? COLLATE NOCASE" : " = ?";
+        f.values.push_back(*value);
+    };
+    add("service", query.service, false);
+    add("account", query.account, query.caseInsensitive);
+    add("generic", query.generic, query.caseInsensitive);
+    return f;
+}
+
+// Makes the file readable by its owner only, creating it when missing.
+bool preparePrivateFile(const fs::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        spdlog::error("keychain: cannot open {}: {}", path.string(), std::strerror(errno));
+        return false;
+    }
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & 07777) != 0600)
+        ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!ok)
+        spdlog::error("keychain: {} is not a private file of this user", path.string());
+    return ok;
+}
+
+} // namespace
+
+struct Keychain::Impl {
+    mutable std::recursive_mutex mutex;
+    sqlite3* db = nullptr;
+    fs::path path;
+    // Transaction state; only the thread that holds the mutex for an open transaction sees
+    // a depth above 0.
+    int depth = 0;
+    bool doomed = false;
+    bool began = false;
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+        path.clear();
+    }
+
+    bool exec(const char* sql)
+    {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            spdlog::error("keychain: {} failed: {}", sql, message ? message : sqlite3_errstr(rc));
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    int openAt(const fs::path& file)
+    {
+        if (!preparePrivateFile(file))
+            return SQLITE_CANTOPEN;
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            return rc;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        rc = sqlite3_exec(db,
+            "PRAGMA secure_delete = ON;"
+            "CREATE TABLE IF NOT EXISTS items("
+            " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
+            " data BLOB NOT NULL, PRIMARY KEY(service, account));"
+            "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);",
+            nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        return rc;
+    }
+
+    // The open connection, opened on first use in the current sandbox.
+    sqlite3* connection()
+    {
+        if (db)
+            return db;
+        const fs::path folder = Sandbox::keychainFolder();
+        if (!Sandbox::ensurePrivateFolder(folder))
+            return nullptr;
+        const fs::path file = folder / kFileName;
+        int rc = openAt(file);
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+            // Keep the damaged file for recovery and start an empty store.
+            fs::path aside = file.string() + ".corrupt";
+            std::error_code ec;
+            fs::rename(file, aside, ec);
+            spdlog::error("keychain: {} is damaged; moved aside to {}", file.string(), aside.string());
+            rc = ec ? rc : openAt(file);
+        }
+        if (rc != SQLITE_OK) {
+            spdlog::error("keychain: cannot open {}: {}", file.string(), sqlite3_errstr(rc));
+            return nullptr;
+        }
+        path = file;
+        return db;
+    }
+
+    // The connection for an operation; none when the transaction it belongs to could not
+    // begin, so that its work is not written outside the transaction.
+    sqlite3* forWork()
+    {
+        if (depth > 0 && !began)
+            return nullptr;
+        return connection();
+    }
+
+    long failure(const char* operation, int rc)
+    {
+        if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            return kKeychainDuplicateItem;
+        spdlog::error("keychain: {} failed: {}", operation, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return kKeychainIO;
+    }
+
+    void begin()
+    {
+        if (depth++ > 0)
+            return;
+        doomed = false;
+        began = connection() && exec("BEGIN IMMEDIATE");
+    }
+
+    // Ends one scope; answers whether the work of the whole transaction is (or will be) kept.
+    bool end(bool commit)
+    {
+        if (!commit)
+            doomed = true;
+        if (--depth > 0)
+            return !doomed;
+        bool kept = false;
+        if (began && db) {
+            if (!doomed && exec("COMMIT"))
+                kept = true;
+            else if (!sqlite3_get_autocommit(db))
+                exec("ROLLBACK");
+        }
+        began = false;
+        doomed = false;
+        return kept;
+    }
+
+    // Runs a statement that changes rows; answers SQLITE_DONE or the error, and the count.
+    int change(Statement& st, int& changed)
+    {
+        int rc = st.step();
+        changed = rc == SQLITE_DONE ? sqlite3_changes(db) : 0;
+        return rc;
+    }
+};
+
+Keychain& Keychain::shared()
+{
+    static Keychain* keychain = new Keychain(); // outlives every thread that may use it
+    return *keychain;
+}
+
+Keychain::Keychain()
+    : impl_(std::make_unique<Impl>())
+{
+}
+Keychain::~Keychain() = default;
+
+long Keychain::add(const KeychainItem& item)
+{
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Statement st(db, "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)");
+    if (!st)
+        return impl_->failure("add", sqlite3_errcode(db));
+    st.bind(1, item.service);
+    st.bind(2, item.account);
+    st.bind(3, item.generic);
+    st.bindBlob(4, item.data);
+    int rc = st.step();
+    return rc == SQLITE_DONE ? kKeychainSuccess : impl_->failure("add", rc);
+}
+
+long Keychain::update(const KeychainQuery& query, const std::string& data, const std::optional<std::string>& account)
+{
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Filter f = filterFor(query);
+    Statement st(db, std::string("UPDATE items SET data = ?") + (account ? ", account = ?" : "") + f.where);
+    if (!st)
+        return impl_->failure("update", sqlite3_errcode(db));
+    int index = 1;
+    st.bindBlob(index++, data);
+    if (account)
+        st.bind(index++, *account);
+    for (const auto& value : f.values)
+        st.bind(index++, value);
+    int changed = 0;
+    int rc = impl_->change(st, changed);
+    if (rc != SQLITE_DONE)
+        return impl_->failure("update", rc);
+    return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+}
+
+long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out)
+{
+    out.clear();
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Filter f = filterFor(query);
+    Statement st(db,
+        "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"
+            + (query.matchAll ? "" : " LIMIT 1"));
+    if (!st)
+        return impl_->failure("query", sqlite3_errcode(db));
+    int index = 1;
+    for (const auto& value : f.values)
+        st.bind(index++, value);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        out.push_back({ st.column(0), st.column(1), st.column(2), st.column(3) });
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return impl_->failure("query", rc);
+    }
+    return out.empty() ? kKeychainItemNotFound : kKeychainSuccess;
+}
+
+long Keychain::remove(const KeychainQuery& query)
+{
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Filter f = filterFor(query);
+    Statement st(db, "DELETE FROM items" + f.where);
+    if (!st)
+        return impl_->failure("remove", sqlite3_errcode(db));
+    int index = 1;
+    for (const auto& value : f.values)
+        st.bind(index++, value);
+    int changed = 0;
+    int rc = impl_->change(st, changed);
+    if (rc != SQLITE_DONE)
+        return impl_->failure("remove", rc);
+    return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+}
+
+long Keychain::setItems(const std::vector<KeychainItem>& items)
+{
+    if (items.empty())
+        return kKeychainSuccess;
+    Transaction transaction;
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Statement st(db,
+        "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)"
+        " ON CONFLICT(service, account) DO UPDATE SET generic = excluded.generic, data = excluded.data");
+    if (!st)
+        return impl_->failure("store", sqlite3_errcode(db));
+    for (const auto& item : items) {
+        st.bind(1, item.service);
+        st.bind(2, item.account);
+        st.bind(3, item.generic);
+        st.bindBlob(4, item.data);
+        int rc = st.step();
+        if (rc != SQLITE_DONE)
+            return impl_->failure("store", rc);
+        st.reset();
+    }
+    return transaction.commit() ? kKeychainSuccess : kKeychainIO;
+}
+
+long Keychain::removeItems(const std::string& service, const std::vector<std::string>& accounts)
+{
+    if (accounts.empty())
+        return kKeychainSuccess;
+    Transaction transaction;
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->forWork();
+    if (!db)
+        return kKeychainIO;
+    Statement st(db, "DELETE FROM items WHERE service = ? AND account = ?");
+    if (!st)
+        return impl_->failure("remove", sqlite3_errcode(db));
+    int removed = 0;
+    for (const auto& account : accounts) {
+        st.bind(1, service);
+        st.bind(2, account);
+        int changed = 0;
+        int rc = impl_->change(st, changed);
+        if (rc != SQLITE_DONE)
+            return impl_->failure("remove", rc);
+        removed += changed;
+        st.reset();
+    }
+    if (!transaction.commit())
+        return kKeychainIO;
+    return removed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+}
+
+long Keychain::itemsForService(const std::string& service, std::vector<KeychainItem>& out)
+{
+    KeychainQuery query;
+    query.service = service;
+    query.matchAll = true;
+    return copyMatching(query, out);
+}
+
+Keychain::Transaction::Transaction()
+{
+    Keychain::shared().impl_->mutex.lock(); // held until this scope ends
+    Keychain::shared().impl_->begin();
+}
+
+Keychain::Transaction::~Transaction()
+{
+    Impl& impl = *Keychain::shared().impl_;
+    if (!done_)
+        impl.end(false);
+    impl.mutex.unlock();
+}
+
+bool Keychain::Transaction::commit()
+{
+    if (done_)
+        return false;
+    done_ = true;
+    return Keychain::shared().impl_->end(true);
+}
+
+void Keychain::reset()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->close();
+}
+
+fs::path Keychain::filePath() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->path.empty() ? Sandbox::keychainFolder() / kFileName : impl_->path;
+}
+
+} // namespace foundation

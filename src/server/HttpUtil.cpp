@@ -1,0 +1,565 @@
+#include "server/HttpUtil.h"
+
+#include "components/QNLogWrapper.h"
+#include "platform/foundation/TrustStore.h"
+
+#include <curl/curl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
+// A reply larger than this is refused rather than held in memory.
+constexpr size_t kMaxReplyBytes = 64 * 1024 * 1024;
+
+std::atomic<int64_t> gWaitMillis { 5000 };
+std::atomic<int64_t> gTransferLimitMillis { 60000 };
+
+enum class Decoding {
+    AsReceived, // a 2xx body that is not JSON counts as no usable reply
+    AfterRead, // the bytes are read first: a 2xx body that is not JSON still reports 200
+};
+
+enum class Leftover { RawBytes, ResponseString, RawData, Nothing }; // http family: a reply that is no JSON object
+
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    const char* method = "GET";
+    std::string url;
+    const char* protocols = "https";
+    HeaderLines headers;
+    std::optional<std::string> body;
+    int64_t timeoutMillis = 5000;
+    bool freshConnection = false;
+};
+
+struct Reply {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string contentType;
+    std::string body;
+    long verifyResult = 0;
+    bool tooLarge = false;
+};
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Replaces an earlier header of the same name, as the platform's request object does.
+void setHeader(HeaderLines& headers, const std::string& name, const std::string& value)
+{
+    for (auto& entry : headers) {
+        if (equalsIgnoringCase(entry.first, name)) {
+            entry.second = value;
+            return;
+        }
+    }
+    headers.emplace_back(name, value);
+}
+
+// A name or value that could end the header line would let the text add headers of its own.
+bool isSafeHeader(const std::string& name, const std::string& value)
+{
+    if (name.empty())
+        return false;
+    for (unsigned char c : name) {
+        if (c <= 32 || c >= 127 || c == ':')
+            return false;
+    }
+    for (unsigned char c : value) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+void logFailure(const char* method, const std::string& what)
+{
+    QNLogWrapper::logError(std::string("error ---") + method + ": " + what);
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* reply = static_cast<Reply*>(user);
+    size_t bytes = size * count;
+    if (reply->body.size() + bytes > kMaxReplyBytes) {
+        reply->tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    reply->body.append(data, bytes);
+    return bytes;
+}
+
+// One handle per thread: its connection and TLS-session caches outlive the single call.
+struct ThreadHandle {
+    CURL* handle = nullptr;
+    ThreadHandle()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        handle = curl_easy_init();
+    }
+    ~ThreadHandle() { curl_easy_cleanup(handle); }
+};
+
+Reply perform(const Request& request)
+{
+    thread_local ThreadHandle thread;
+    Reply reply;
+    CURL* curl = thread.handle;
+    if (!curl) {
+        reply.code = CURLE_FAILED_INIT;
+        return reply;
+    }
+    curl_easy_reset(curl);
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    std::string caFile = foundation::TrustStore::caFile();
+    if (!caFile.empty()) {
+        // Only the given authority, not the system store beside it.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMillis));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.freshConnection) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
+
+    std::string method = request.method;
+    bool sendsBody = request.body || method == "POST" || method == "PUT"; // an empty one: "Content-Length: 0"
+    if (method == "POST")
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    else if (method != "GET" || sendsBody)
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method);
+    if (sendsBody) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : "");
+        curl_easy_setopt(
+            curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+    }
+
+    curl_slist* lines = nullptr;
+    for (const auto& [name, value] : request.headers)
+        lines = curl_slist_append(lines, (name + ": " + value).c_str());
+    lines = curl_slist_append(lines, "Expect:"); // no 100-continue round trip before large bodies
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+
+    reply.code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        reply.contentType = type;
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &reply.verifyResult);
+
+    // Nothing of this request may stay pointed to by the kept handle.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(lines);
+    return reply;
+}
+
+// What went wrong, in words that carry no address: libcurl's own error buffer names the
+// URL and host, so only the fixed text of the code is used.
+std::string describeFailure(const Reply& reply, int64_t timeoutMillis)
+{
+    if (reply.tooLarge)
+        return "the reply is larger than " + std::to_string(kMaxReplyBytes) + " bytes";
+    switch (reply.code) {
+    case CURLE_OK:
+        return "HTTP status " + std::to_string(reply.status);
+    case CURLE_OPERATION_TIMEDOUT:
+        return "no answer within " + std::to_string(timeoutMillis) + " ms";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        // libcurl checks the name before it reads the chain's result, which then stays
+        // "unspecified".
+        if (reply.verifyResult == X509_V_OK || reply.verifyResult == X509_V_ERR_UNSPECIFIED
+            || reply.verifyResult == X509_V_ERR_HOSTNAME_MISMATCH
+            || reply.verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return "the server's certificate does not name the server";
+        return std::string("the server's certificate is not trusted (")
+            + X509_verify_cert_error_string(reply.verifyResult) + ")";
+    default:
+        return std::string(curl_easy_strerror(reply.code)) + " (" + std::to_string(static_cast<int>(reply.code)) + ")";
+    }
+}
+
+std::optional<json> decode(const std::string& body)
+{
+    json value = json::parse(body, nullptr, false);
+    if (value.is_discarded() || !(value.is_object() || value.is_array()))
+        return std::nullopt;
+    return value;
+}
+
+bool accepts(const std::vector<const char*>& accepted, const std::string& contentType)
+{
+    std::string media = contentType.substr(0, contentType.find(';'));
+    size_t begin = media.find_first_not_of(" \t");
+    size_t end = media.find_last_not_of(" \t");
+    media = begin == std::string::npos ? std::string() : media.substr(begin, end - begin + 1);
+    for (const char* type : accepted) {
+        if (equalsIgnoringCase(media, type))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> serialise(const json& parameter)
+{
+    try {
+        return parameter.dump();
+    } catch (const json::exception&) {
+        return std::nullopt; // text that is not UTF-8
+    }
+}
+
+std::string toHttps(const std::string& url)
+{
+    if (url.size() >= 7 && equalsIgnoringCase(url.substr(0, 7), "http://"))
+        return "https://" + url.substr(7);
+    return url;
+}
+
+void stripNulls(json& value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end();) {
+            if (it->is_null()) {
+                it = value.erase(it);
+            } else {
+                stripNulls(*it);
+                ++it;
+            }
+        }
+    } else if (value.is_array()) {
+        json kept = json::array();
+        for (auto& element : value) {
+            if (!element.is_null()) {
+                stripNulls(element);
+                kept.push_back(std::move(element));
+            }
+        }
+        value = std::move(kept);
+    }
+}
+
+bool isUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        uint32_t point = length == 1 ? c : c & (0x7f >> length);
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2)
+                return false;
+            point = (point << 6) | (next & 0x3f);
+        }
+        static const uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (point < smallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+json bytesOf(const std::string& body)
+{
+    return json::binary(json::binary_t::container_type(body.begin(), body.end()));
+}
+
+struct HttpsCall {
+    const char* method;
+    std::vector<const char*> accepted;
+    Decoding decoding;
+    bool rewriteToHttps = true;
+};
+
+json https(const HttpsCall& call, const std::string& url, const std::optional<json>& parameter,
+    const HeaderLines& extraHeaders, int32_t& responseCode)
+{
+    responseCode = 0;
+    Request request;
+    request.method = call.method;
+    request.url = call.rewriteToHttps ? toHttps(url) : url;
+    request.protocols = call.rewriteToHttps ? "https" : "http,https";
+    request.timeoutMillis = std::max<int64_t>(1, gWaitMillis.load());
+    setHeader(request.headers, "Content-Type", kJsonContentType);
+    for (const auto& [name, value] : extraHeaders) {
+        if (!isSafeHeader(name, value)) {
+            logFailure(call.method, "a request header holds a line break; the request was not sent");
+            return nullptr;
+        }
+        setHeader(request.headers, name, value);
+    }
+    if (parameter && !parameter->is_null()) {
+        request.body = serialise(*parameter);
+        if (!request.body) {
+            logFailure(call.method, "the request body is not valid UTF-8; the request was not sent");
+            return nullptr;
+        }
+    }
+
+    Reply reply = perform(request);
+    if (reply.code != CURLE_OK) {
+        logFailure(call.method, describeFailure(reply, request.timeoutMillis));
+        return nullptr;
+    }
+    if (reply.status < 200 || reply.status > 299) {
+        responseCode = static_cast<int32_t>(reply.status);
+        logFailure(call.method, describeFailure(reply, request.timeoutMillis));
+        return decode(reply.body).value_or(nullptr);
+    }
+    if (reply.body.empty()) {
+        responseCode = 200;
+        return nullptr;
+    }
+    if (!accepts(call.accepted, reply.contentType)) {
+        logFailure(call.method, "a successful reply of an unexpected content type");
+        return nullptr;
+    }
+    auto decoded = decode(reply.body);
+    if (!decoded) {
+        logFailure(call.method, "a successful reply that is not JSON");
+        if (call.decoding == Decoding::AfterRead)
+            responseCode = 200;
+        return nullptr;
+    }
+    responseCode = 200;
+    return std::move(*decoded);
+}
+
+struct HttpCall {
+    const char* method;
+    Leftover leftover;
+};
+
+json http(const HttpCall& call, const std::string& url, const HttpUtil::Headers& headers,
+    std::optional<std::string> body, const HeaderLines& ownHeaders, const HeaderLines& trailingHeaders,
+    int32_t& responseCode)
+{
+    responseCode = 0;
+    Request request;
+    request.method = call.method;
+    request.url = url;
+    request.protocols = "http,https";
+    request.timeoutMillis = std::max<int64_t>(1, gTransferLimitMillis.load());
+    request.freshConnection = true;
+    request.body = std::move(body);
+    HeaderLines lines = ownHeaders;
+    for (const auto& dictionary : headers) {
+        for (const auto& [name, value] : dictionary)
+            lines.emplace_back(name, value);
+    }
+    lines.insert(lines.end(), trailingHeaders.begin(), trailingHeaders.end());
+    for (const auto& [name, value] : lines) {
+        if (!isSafeHeader(name, value)) {
+            logFailure(call.method, "a request header holds a line break; the request was not sent");
+            return nullptr;
+        }
+        setHeader(request.headers, name, value);
+    }
+
+    Reply reply = perform(request);
+    if (reply.code != CURLE_OK) {
+        logFailure(call.method, describeFailure(reply, request.timeoutMillis));
+        return nullptr;
+    }
+    responseCode = static_cast<int32_t>(reply.status);
+    if (reply.status < 200 || reply.status > 299)
+        logFailure(call.method, describeFailure(reply, request.timeoutMillis));
+    if (reply.status == 204)
+        return json::object();
+    if (auto decoded = decode(reply.body); decoded && decoded->is_object()) {
+        stripNulls(*decoded);
+        return std::move(*decoded);
+    }
+    switch (call.leftover) {
+    case Leftover::RawBytes:
+        return bytesOf(reply.body);
+    case Leftover::ResponseString:
+        if (!reply.body.empty() && isUtf8(reply.body))
+            return json { { "responseString", reply.body } };
+        return bytesOf(reply.body);
+    case Leftover::RawData:
+        return json { { "rawData", bytesOf(reply.body) } };
+    case Leftover::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+// The bytes under kRawDataPostBody, else the parameter as JSON; none when there is neither.
+std::optional<std::optional<std::string>> bodyOf(const json& parameter)
+{
+    if (parameter.is_object()) {
+        auto raw = parameter.find(HttpUtil::kRawDataPostBody);
+        if (raw != parameter.end()) {
+            if (raw->is_binary())
+                return std::optional<std::string>(std::string(raw->get_binary().begin(), raw->get_binary().end()));
+            if (raw->is_string())
+                return std::optional<std::string>(raw->get<std::string>());
+        }
+    }
+    if (parameter.is_null())
+        return std::optional<std::string>();
+    auto text = serialise(parameter);
+    if (!text)
+        return std::nullopt;
+    return std::optional<std::string>(std::move(text));
+}
+
+json httpWithParameter(const HttpCall& call, const std::string& url, const HttpUtil::Headers& headers,
+    const json& parameter, int32_t& responseCode)
+{
+    responseCode = 0;
+    auto body = bodyOf(parameter);
+    if (!body) {
+        logFailure(call.method, "the request body is not valid UTF-8; the request was not sent");
+        return nullptr;
+    }
+    return http(call, url, headers, std::move(*body), { { "Content-Type", kJsonContentType } }, {}, responseCode);
+}
+
+const std::vector<const char*> kJsonTypes = { "application/json", "text/json", "text/javascript" };
+const std::vector<const char*> kJsonOrHtml = { "application/json", "text/json", "text/javascript", "text/html" };
+const std::vector<const char*> kPostTypes
+    = { "application/json", "text/json", "text/javascript", "text/html", "text/plain" };
+
+} // namespace
+
+json HttpUtil::httpsGet(const std::string& url, const Headers&, const json&, int32_t& responseCode)
+{
+    return https({ "GET", kJsonOrHtml, Decoding::AsReceived }, url, std::nullopt, {}, responseCode);
+}
+
+json HttpUtil::httpsPost(const std::string& url, const Headers&, const json& parameter, int32_t& responseCode)
+{
+    return https({ "POST", kPostTypes, Decoding::AsReceived }, url, parameter, {}, responseCode);
+}
+
+json HttpUtil::httpsPut(const std::string& url, const Headers&, const json& parameter, int32_t& responseCode)
+{
+    return https({ "PUT", kJsonOrHtml, Decoding::AfterRead }, url, parameter, {}, responseCode);
+}
+
+json HttpUtil::httpsDelete(const std::string& url, const Headers&, const json&, int32_t& responseCode)
+{
+    return https({ "DELETE", kJsonTypes, Decoding::AsReceived }, url, std::nullopt, {}, responseCode);
+}
+
+json HttpUtil::httpsWhiteGet(const std::string& url, const Headers& headers, const json&, int32_t& responseCode)
+{
+    HeaderLines cookie;
+    for (const auto& dictionary : headers) {
+        for (const auto& entry : dictionary)
+            cookie.assign(1, { "Cookie", entry.second });
+    }
+    return https({ "GET", kJsonOrHtml, Decoding::AfterRead, false }, url, std::nullopt, cookie, responseCode);
+}
+
+json HttpUtil::httpsPostMultipart(
+    const std::string& url, const Headers& headers, const Parts& parts, int32_t& responseCode)
+{
+    return httpPostMultipart(url, headers, parts, responseCode);
+}
+
+json HttpUtil::httpPostMultipart(
+    const std::string& url, const Headers& headers, const Parts& parts, int32_t& responseCode)
+{
+    responseCode = 0;
+    const std::string boundary = kBoundary;
+    const std::string delimiter = "\r\n--" + boundary;
+    std::string body;
+    for (const auto& [name, bytes] : parts) {
+        // A name that ends its quotes, or bytes that hold the delimiter, would cut the form
+        // short on the server: such an upload is refused instead of sent damaged.
+        if (name.find_first_of("\"\r\n") != std::string::npos) {
+            logFailure("POST", "a part name holds a quote or a line break; the upload was not sent");
+            return nullptr;
+        }
+        if (bytes.rfind(delimiter.substr(2), 0) == 0 || bytes.find(delimiter) != std::string::npos) {
+            logFailure("POST", "a part holds the form's boundary; the upload was not sent");
+            return nullptr;
+        }
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition:form-data;name=\"file\";filename=\"" + name + "\"\r\n";
+        body += "\r\n";
+        body += bytes;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return http({ "POST", Leftover::RawBytes }, url, headers, std::move(body),
+        { { "Content-Type", "multipart/form-data;boundary=" + boundary } },
+        { { "Connection", "Keep-Alive" }, { "Charset", "UTF-8" } }, responseCode);
+}
+
+json HttpUtil::httpPost(const std::string& url, const Headers& headers, const json& parameter, int32_t& responseCode)
+{
+    return httpWithParameter({ "POST", Leftover::ResponseString }, url, headers, parameter, responseCode);
+}
+
+json HttpUtil::httpPut(const std::string& url, const Headers& headers, const json& parameter, int32_t& responseCode)
+{
+    return httpWithParameter({ "PUT", Leftover::RawData }, url, headers, parameter, responseCode);
+}
+
+json HttpUtil::httpGet(const std::string& url, const Headers& headers, const json& parameter, int32_t& responseCode)
+{
+    return httpWithParameter({ "GET", Leftover::Nothing }, url, headers, parameter, responseCode);
+}
+
+json HttpUtil::httpDelete(const std::string& url, const Headers& headers, const json& parameter, int32_t& responseCode)
+{
+    return httpWithParameter({ "DELETE", Leftover::Nothing }, url, headers, parameter, responseCode);
+}
+
+void HttpUtil::setWait(double seconds)
+{
+    gWaitMillis = static_cast<int64_t>(seconds * 1000.0);
+}
+
+double HttpUtil::wait()
+{
+    return static_cast<double>(gWaitMillis.load()) / 1000.0;
+}
+
+void HttpUtil::setTransferLimit(double seconds)
+{
+    gTransferLimitMillis = static_cast<int64_t>(seconds * 1000.0);
+}
+
+double HttpUtil::transferLimit()
+{
+    return static_cast<double>(gTransferLimitMillis.load()) / 1000.0;
+}

@@ -1,0 +1,95 @@
+// fenwa-server: the local conferencing-server emulator as a process. Once it listens it
+// prints one line on stdout, tab-separated key=value fields:
+//     port=<https port>	whiteboard_port=<plain-http port>	ca_file=<path of the CA to trust>
+// and serves until SIGINT or SIGTERM.
+#include "server/Emulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+void usage()
+{
+    std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--cert-dir DIR] [--seed FILE | --no-seed]\n"
+                 "  --port N             HTTPS port on 127.0.0.1 (default 0: a free port)\n"
+                 "  --whiteboard-port N  plain-HTTP port of the whiteboard's internal edge (default 3001)\n"
+                 "  --cert-dir DIR       where ca.pem and server.pem are written (default: a temporary folder)\n"
+                 "  --seed FILE          seed data from a JSON file instead of the built-in accounts\n"
+                 "  --no-seed            start with no data\n";
+}
+
+bool parsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0 || value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    emulator::Options options;
+    options.whiteboardPort = 3001;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue && parsePort(argv[i + 1], options.port)) {
+            ++i;
+        } else if (arg == "--whiteboard-port" && hasValue && parsePort(argv[i + 1], options.whiteboardPort)) {
+            ++i;
+        } else if (arg == "--cert-dir" && hasValue) {
+            options.certDir = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            std::ifstream file(argv[++i]);
+            auto document = nlohmann::json::parse(file, nullptr, false);
+            if (!file || document.is_discarded()) {
+                std::cerr << "fenwa-server: cannot read the seed file as JSON: " << argv[i] << "\n";
+                return 2;
+            }
+            options.seedData = document;
+        } else if (arg == "--no-seed") {
+            options.seed = false;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::cerr << "fenwa-server: bad argument: " << arg << "\n";
+            usage();
+            return 2;
+        }
+    }
+
+    // The signals are taken by sigwait below; every thread the server starts inherits
+    // the mask, so none of them is interrupted.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        emulator::Emulator server(options);
+        server.start();
+        std::cout << "port=" << server.port() << "\twhiteboard_port=" << server.whiteboardPort()
+                  << "\tca_file=" << server.caFile() << std::endl;
+        sigdelset(&signals, SIGPIPE);
+        int received = 0;
+        sigwait(&signals, &received);
+        server.stop();
+    } catch (const std::exception& error) {
+        std::cerr << "fenwa-server: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/RuntimeFixture.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fenwa::test {
+
+// A fresh temporary sandbox root for each test (with the manual clock and empty main loop
+// of RuntimeFixture), removed afterwards. Every store starts empty; the bundle's
+// languages and information overrides and the device facts are the defaults again.
+class SandboxFixture : public RuntimeFixture {
+protected:
+    void SetUp() override
+    {
+        RuntimeFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        sandboxRoot = pattern;
+        foundation::FileManager::setStopBeforeRenameForTesting(false);
+        foundation::Sandbox::setUp(sandboxRoot);
+        resetStores();
+    }
+    void TearDown() override
+    {
+        RuntimeFixture::TearDown();
+        foundation::FileManager::setStopBeforeRenameForTesting(false);
+        resetStores();
+        std::error_code ec;
+        std::filesystem::remove_all(sandboxRoot, ec);
+    }
+
+    static void resetStores()
+    {
+        foundation::Keychain::shared().reset();
+        foundation::UserDefaults::standard().reset();
+        foundation::Bundle::main().resetPreferredLanguages();
+        foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
+        foundation::Device::current().resetForTesting();
+    }
+
+    std::filesystem::path sandboxRoot;
+};
+
+} // namespace fenwa::test
