@@ -79,7 +79,8 @@ TEST_F(AppDelegateTest, NetworkChangesWhileSignedInResetTheSipChoice)
         ReachabilityStatus status;
         int64_t networkType;
     };
-    for (Row row : { Row { ReachabilityStatus::reachableViaWWAN, 2 }, Row { ReachabilityStatus::reachableViaWiFi, 1 } }) {
+    for (Row row :
+        { Row { ReachabilityStatus::reachableViaWWAN, 2 }, Row { ReachabilityStatus::reachableViaWiFi, 1 } }) {
         chooseSipServer();
         report(row.status);
         EXPECT_EQ(cloud->networkType(), row.networkType);
