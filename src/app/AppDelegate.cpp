@@ -5,9 +5,16 @@
 #include "components/NetworkStatusMonitor.h"
 #include "components/QNLogFileWrapper.h"
 #include "platform/foundation/LogSinks.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 
 #include <system_error>
+
+AppDelegate* AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate*>(ui::Application::shared().delegate());
+}
 
 void AppDelegate::updateNetworkStatus(uint32_t)
 {

@@ -1,18 +1,31 @@
 #pragma once
 
 #include "components/NetworkStatusObserver.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "server/CloudManagerDelegate.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
+namespace ui {
+class Window;
+}
+
 // The application delegate: launch and lifecycle, the main window, and the network
 // monitor's one observer.
-class AppDelegate : public NetworkStatusObserver,
+class AppDelegate : public ui::ApplicationDelegate,
+                    public NetworkStatusObserver,
                     public CloudManagerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
+    // The shared application's delegate, when it is an AppDelegate.
+    static AppDelegate* shared();
+
+    // The main window, made at launch and kept for the life of the process; none before.
+    const std::shared_ptr<ui::Window>& window() const { return window_; }
+    void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
+
     // The network changed (the argument is not read: the monitor's state is read again).
     // No network: the server client's network type 0. A network while the stored account
     // is signed in: the SIP server choice is cleared, the network type follows the kind
@@ -29,4 +42,7 @@ public:
     static constexpr const char* kPreviousLogFileName = "DIRUZIZ2.log";
     static constexpr size_t kMaximumLogFileSize = 41943040;
     static constexpr uintmax_t kLogFileCarryOverSize = 20000000;
+
+private:
+    std::shared_ptr<ui::Window> window_;
 };

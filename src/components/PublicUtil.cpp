@@ -78,7 +78,6 @@ std::optional<std::string> PublicUtil::NSStringFromCString(const char* text, siz
     return std::string(text, length);
 }
 
-
 // --- Text lookup and language ---
 
 std::string PublicUtil::multiLanguageString(const std::string& key)
