@@ -11,7 +11,10 @@
 
 #include <system_error>
 
-AppDelegate* AppDelegate::current() { return dynamic_cast<AppDelegate*>(ui::Application::shared().delegate()); }
+AppDelegate* AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate*>(ui::Application::shared().delegate());
+}
 
 void AppDelegate::updateNetworkStatus(uint32_t)
 {

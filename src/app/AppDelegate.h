@@ -20,11 +20,10 @@ class AppDelegate : public ui::ApplicationDelegate,
                     public CloudManagerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
-    // The application's delegate when it is an AppDelegate; none before launch set it.
-    static AppDelegate* current();
+    // The shared application's delegate, when it is an AppDelegate.
+    static AppDelegate* shared();
 
-    // The main window; the root navigation puts the sign-in screen or the dashboard at its
-    // root. Main thread only.
+    // The main window, made at launch and kept for the life of the process; none before.
     const std::shared_ptr<ui::Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
 

@@ -10,8 +10,12 @@ namespace {
 constexpr double kRegisterInterval = 5.0;
 constexpr int kMostRegisterTicks = 10;
 
+// One of each for all dashboards, kept (never destroyed) for the life of the process.
+// Main thread, except the record, which is read from anywhere.
 std::mutex gInstanceMutex;
-std::shared_ptr<DashBoardViewController> gInstance;
+std::shared_ptr<DashBoardViewController>& gInstance = *new std::shared_ptr<DashBoardViewController>;
+int gRegisterTicks = 0;
+std::shared_ptr<foundation::Timer>& gRegisterTimer = *new std::shared_ptr<foundation::Timer>;
 
 } // namespace
 
@@ -26,26 +30,23 @@ void DashBoardViewController::viewDidLoad()
     TabBarController::viewDidLoad();
     std::lock_guard lock(gInstanceMutex);
     if (!gInstance)
-        gInstance = std::static_pointer_cast<DashBoardViewController>(weak_from_this().lock());
+        gInstance = std::static_pointer_cast<DashBoardViewController>(sharedController());
 }
 
-DashBoardViewController::~DashBoardViewController()
-{
-    if (registerTimer_)
-        registerTimer_->invalidate();
-}
+DashBoardViewController::~DashBoardViewController() = default;
 
 void DashBoardViewController::beginRegister()
 {
     // A timer still running from an earlier start would tick on for ever: it is stopped.
-    if (registerTimer_)
-        registerTimer_->invalidate();
-    registerTicks_ = 0;
-    std::weak_ptr<DashBoardViewController> weak
-        = std::static_pointer_cast<DashBoardViewController>(weak_from_this().lock());
-    registerTimer_ = foundation::Timer::scheduled(kRegisterInterval, true, [weak](foundation::Timer&) {
+    if (gRegisterTimer)
+        gRegisterTimer->invalidate();
+    gRegisterTicks = 0;
+    std::weak_ptr<DashBoardViewController> weak = std::static_pointer_cast<DashBoardViewController>(sharedController());
+    gRegisterTimer = foundation::Timer::scheduled(kRegisterInterval, true, [weak](foundation::Timer& timer) {
         if (auto self = weak.lock())
             self->didRegister();
+        else
+            timer.invalidate();
     });
 }
 
@@ -53,12 +54,12 @@ void DashBoardViewController::beginUnRegister() { }
 
 void DashBoardViewController::didRegister()
 {
-    if (registerTicks_ > kMostRegisterTicks)
+    if (gRegisterTicks > kMostRegisterTicks)
         return;
-    if (registerTicks_++ <= 0) {
+    if (gRegisterTicks++ <= 0) {
         CloudManager::sharedInstance()->asyncUpdateTerminalSettings();
-    } else if (registerTimer_ && registerTimer_->isValid()) {
-        registerTimer_->invalidate();
-        registerTimer_.reset();
+    } else if (gRegisterTimer && gRegisterTimer->isValid()) {
+        gRegisterTimer->invalidate();
+        gRegisterTimer.reset();
     }
 }

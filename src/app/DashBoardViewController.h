@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/TabBarController.h"
+#include "server/CloudManagerDelegate.h"
 
-#include <cstdint>
 #include <memory>
 
 namespace foundation {
@@ -10,24 +10,22 @@ class Timer;
 }
 
 // The four-tab dashboard shown once signed in.
-class DashBoardViewController : public ui::TabBarController {
+class DashBoardViewController : public ui::TabBarController, public CloudManagerDelegate {
 public:
-    // The dashboard recorded by its first load; none before it was ever shown.
+    // The first dashboard whose view loaded, kept for the life of the process; none
+    // before a dashboard was ever shown.
     static std::shared_ptr<DashBoardViewController> getInstance();
 
     void viewDidLoad() override;
 
     // SIP registration after a (re)connection: a repeating 5 s timer on the calling
-    // thread's run loop; its first tick fetches the SIP terminal settings, its second stops it.
+    // thread's run loop; its first tick fetches the SIP terminal settings, its second
+    // stops it.
     void beginRegister();
-    // Nothing to do: the engine unregisters by itself.
+    // Nothing to undo: the engine unregisters by itself.
     void beginUnRegister();
     // One tick of the registration timer.
     void didRegister();
 
     ~DashBoardViewController() override;
-
-private:
-    int registerTicks_ = 0;
-    std::shared_ptr<foundation::Timer> registerTimer_;
 };

@@ -7,21 +7,34 @@
 
 #include <mutex>
 
+namespace {
+
+std::mutex gMutex;
+// Only ever moves to a newer object; never destroyed.
+std::shared_ptr<RootNavigationViewController>& gShared = *new std::shared_ptr<RootNavigationViewController>;
+
+} // namespace
+
 std::shared_ptr<RootNavigationViewController> RootNavigationViewController::sharedInstance()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<RootNavigationViewController>* instance = nullptr; // for the life of the process
-    std::lock_guard lock(mutex);
-    if (!instance)
-        instance = new std::shared_ptr<RootNavigationViewController>(std::make_shared<RootNavigationViewController>());
-    return *instance;
+    std::lock_guard lock(gMutex);
+    if (!gShared)
+        gShared = std::make_shared<RootNavigationViewController>();
+    return gShared;
+}
+
+void RootNavigationViewController::viewDidLoad()
+{
+    NavigationController::viewDidLoad();
+    std::lock_guard lock(gMutex);
+    gShared = std::static_pointer_cast<RootNavigationViewController>(sharedController());
 }
 
 void RootNavigationViewController::gotoDashboard()
 {
     if (!dashBoard_)
         dashBoard_ = std::make_shared<DashBoardViewController>();
-    AppDelegate* app = AppDelegate::current();
+    AppDelegate* app = AppDelegate::shared();
     if (!app || !app->window()) {
         QNLogWrapper::logError("gotoDashboard: no main window");
         return;

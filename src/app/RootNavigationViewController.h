@@ -1,16 +1,22 @@
 #pragma once
 
+#include "platform/ui/NavigationController.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 class DashBoardViewController;
 
-// The root navigation of the main window: the sign-in screen or the dashboard.
-class RootNavigationViewController {
+// The navigation at the main window's root (the sign-in screen or the dashboard), and the
+// holder of a few process-wide values.
+class RootNavigationViewController : public ui::NavigationController {
 public:
-    // The one root navigation, made on first use.
+    // The recorded root navigation; one is made and recorded when none is.
     static std::shared_ptr<RootNavigationViewController> sharedInstance();
+
+    // Every root navigation records itself as the shared one when its view loads.
+    void viewDidLoad() override;
 
     // The meetings synchronisation's cursor (ms since 1970); 0 makes the next fetch a full
     // one. In memory only.

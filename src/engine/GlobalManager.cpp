@@ -101,7 +101,7 @@ ui::ViewController* currentVC()
 // shows nothing above it.
 ui::ViewController* currentActivityViewController()
 {
-    AppDelegate* app = AppDelegate::current();
+    AppDelegate* app = AppDelegate::shared();
     std::shared_ptr<ui::Window> window = app ? app->window() : nullptr;
     if (!window || window->windowLevel() != ui::WindowLevelNormal) {
         const auto windows = ui::Application::shared().windows();
@@ -308,7 +308,7 @@ void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string&
     }
 
     zrengiObj_->downloadUserImage((foundation::Sandbox::documents() / kUserIconFileName).string());
-    if (AppDelegate* app = AppDelegate::current())
+    if (AppDelegate* app = AppDelegate::shared())
         app->setIsLogined(true);
     auto root = RootNavigationViewController::sharedInstance();
     root->setLastModifiedTime(0);

@@ -8,7 +8,8 @@
 // "errorCode" as an integer (0 when absent) and its "errorInfo".
 class CMError {
 public:
-    static std::shared_ptr<CMError> errorWithHttpStatus(int64_t httpStatus, int64_t serviceStatus, std::string errorInfo);
+    static std::shared_ptr<CMError> errorWithHttpStatus(
+        int64_t httpStatus, int64_t serviceStatus, std::string errorInfo);
 
     const std::string& errorInfo() const { return errorInfo_; }
     void setErrorInfo(std::string value) { errorInfo_ = std::move(value); }

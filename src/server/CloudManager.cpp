@@ -286,8 +286,8 @@ bool CloudManager::isValidServerAddress(const std::string& address, bool allowPo
         if (close == std::string_view::npos || close == 1)
             return false;
         std::string_view inside = rest.substr(1, close - 1);
-        if (!std::all_of(inside.begin(), inside.end(),
-                [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }))
+        if (!std::all_of(
+                inside.begin(), inside.end(), [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }))
             return false;
         rest.remove_prefix(close + 1);
         if (rest.empty())
@@ -551,7 +551,8 @@ std::shared_ptr<WhiteBoardStatus> CloudManager::getOngingWhiteBoardStatus(const 
     }
 
     Reply reply;
-    reply.body = HttpUtil::httpsWhiteGet(url, { { { "Cookie", "jwt=" + info->acsJsonWebToken() } } }, nullptr, reply.status);
+    reply.body
+        = HttpUtil::httpsWhiteGet(url, { { { "Cookie", "jwt=" + info->acsJsonWebToken() } } }, nullptr, reply.status);
     if (reply.succeededWithBody() && reply.body.is_object())
         return WhiteBoardStatus::createModelFromDic(reply.body);
     reportTokenFailure(reply);

@@ -163,8 +163,7 @@ public:
     // The asynchronous twin of a blocking form: runs blocking() on a global queue, then
     // delivers its result to every listener on the main queue with deliver(listener, result)
     // (deliver(listener) for a blocking form without a result).
-    template <class Blocking, class Deliver>
-    void async(Blocking blocking, Deliver deliver)
+    template <class Blocking, class Deliver> void async(Blocking blocking, Deliver deliver)
     {
         asyncUnless(std::move(blocking), Never {}, std::move(deliver));
     }
@@ -183,9 +182,8 @@ public:
                 auto result = blocking();
                 if (withhold(result))
                     return;
-                self->notifyDelegates([result = std::move(result), deliver](CloudManagerDelegate& listener) {
-                    deliver(listener, result);
-                });
+                self->notifyDelegates([result = std::move(result), deliver](
+                                          CloudManagerDelegate& listener) { deliver(listener, result); });
             }
         });
     }
@@ -215,11 +213,7 @@ public:
 
 private:
     struct Never {
-        template <class T>
-        bool operator()(const T&) const
-        {
-            return false;
-        }
+        template <class T> bool operator()(const T&) const { return false; }
     };
 
     // The server address to put in a URL, or "" (logged) when it is not a host[:port].

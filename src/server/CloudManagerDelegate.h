@@ -25,8 +25,7 @@ class User;
 class WhiteBoardStatus;
 
 // A list of records, or none.
-template <class T>
-using ModelsOrNone = std::optional<std::vector<std::shared_ptr<T>>>;
+template <class T> using ModelsOrNone = std::optional<std::vector<std::shared_ptr<T>>>;
 
 // The server client's listener. Every callback is optional (the bodies do nothing) and
 // arrives on the main queue. Texts that may be none are a message: none or "" for

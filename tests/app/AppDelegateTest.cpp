@@ -71,7 +71,7 @@ TEST_F(AppDelegateTest, NetworkChangesWhileSignedInResetTheSipChoice)
 {
     storeAccount(true);
     auto dashboard = std::make_shared<DashBoardViewController>();
-    dashboard->viewDidLoad();
+    dashboard->view(); // its first load records it
     ASSERT_EQ(DashBoardViewController::getInstance(), dashboard);
     const size_t timersBefore = foundation::RunLoop::main().timerCount();
 
@@ -79,7 +79,8 @@ TEST_F(AppDelegateTest, NetworkChangesWhileSignedInResetTheSipChoice)
         ReachabilityStatus status;
         int64_t networkType;
     };
-    for (Row row : { Row { ReachabilityStatus::reachableViaWWAN, 2 }, Row { ReachabilityStatus::reachableViaWiFi, 1 } }) {
+    for (Row row :
+        { Row { ReachabilityStatus::reachableViaWWAN, 2 }, Row { ReachabilityStatus::reachableViaWiFi, 1 } }) {
         chooseSipServer();
         report(row.status);
         EXPECT_EQ(cloud->networkType(), row.networkType);
@@ -121,6 +122,12 @@ TEST_F(AppDelegateTest, RootNavigationKeepsTheMeetingsCursorInMemory)
     EXPECT_EQ(RootNavigationViewController::sharedInstance()->lastModifiedTime(), 1'700'000'000'123);
     root->setIsClickLoginBtn(true);
     EXPECT_TRUE(root->isClickLoginBtn());
+
+    // A root navigation whose view loads becomes the shared one, with its own cursor.
+    auto newer = std::make_shared<RootNavigationViewController>();
+    newer->view();
+    EXPECT_EQ(RootNavigationViewController::sharedInstance(), newer);
+    EXPECT_EQ(RootNavigationViewController::sharedInstance()->lastModifiedTime(), 0);
 }
 
 TEST_F(AppDelegateTest, LogSetUpCarriesALargeLogOverToTheSecondFile)

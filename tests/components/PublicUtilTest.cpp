@@ -137,7 +137,11 @@ TEST_F(CommonServicesTest, Sha1OfTheUtf8Bytes)
 TEST_F(CommonServicesTest, Base64EncodesStrictlyAndDecodesLeniently)
 {
     const std::vector<std::pair<std::string, std::string>> encoded = {
-        { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { "foobar", "Zm9vYmFy" },
+        { "", "" },
+        { "f", "Zg==" },
+        { "fo", "Zm8=" },
+        { "foo", "Zm9v" },
+        { "foobar", "Zm9vYmFy" },
         { std::string("\x00\xff\xfe", 3), "AP/+" },
     };
     for (const auto& [bytes, text] : encoded) {

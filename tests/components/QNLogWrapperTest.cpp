@@ -68,8 +68,8 @@ TEST_F(QNLogWrapperTest, LinesCarryTheirLevelPrefix)
     QNLogWrapper::logInfo("{} and %@ stay as they are");
     QNLogWrapper::flush();
     EXPECT_EQ(linesOf(logText()),
-        (std::vector<std::string> { "[Info] joined 8201", "[Info] ", "[Verbose] frame 3",
-            "[Info] {} and %@ stay as they are" }));
+        (std::vector<std::string> {
+            "[Info] joined 8201", "[Info] ", "[Verbose] frame 3", "[Info] {} and %@ stay as they are" }));
 }
 
 TEST_F(QNLogWrapperTest, AnErrorLineIsOnDiskWhenTheCallReturnsAfterTheLinesBeforeIt)

@@ -6,6 +6,7 @@
 #include "app/DashBoardViewController.h"
 #include "app/RootNavigationViewController.h"
 #include "app/signin/ChangePwdVC.h"
+#include "app/signin/LoginViewController.h"
 #include "components/AccountPassword.h"
 #include "components/Contact.h"
 #include "components/DBManager.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/TrustStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 #include "server/Emulator.h"
@@ -60,8 +62,9 @@ std::shared_ptr<ZRUserInfo> makeUser(int64_t id, bool passwordChangeRequired = f
     return user;
 }
 
-// The application as a signed-out user sees it: the main window with the sign-in screen
-// in its navigation, and the call manager with the sign-in screen's inputs.
+// The application as a signed-out user sees it after launch: the main window with the
+// sign-in screen in the root navigation, and the call manager with the sign-in screen's
+// inputs.
 class GlobalManagerTest : public fenwa::test::SandboxFixture {
 protected:
     void SetUp() override
@@ -70,14 +73,18 @@ protected:
         cloud = CloudManager::sharedInstance();
         cloud->resetForTesting();
 
+        ui::Application::shared().reset();
+        ui::Screen::main().reset();
         app = std::make_shared<AppDelegate>();
         ui::Application::shared().setDelegate(app);
         window = std::make_shared<ui::Window>();
         app->setWindow(window);
-        login = std::make_shared<ui::ViewController>();
-        nav = std::make_shared<ui::NavigationController>(login);
+        login = std::make_shared<LoginViewController>();
+        nav = std::make_shared<RootNavigationViewController>();
+        nav->setViewControllers({ login });
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
+        ASSERT_EQ(RootNavigationViewController::sharedInstance(), nav);
 
         manager = GlobalManager::shareManager();
         engine = manager->zrengiObj();
@@ -154,7 +161,7 @@ protected:
     std::shared_ptr<AppDelegate> app;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> login;
-    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<RootNavigationViewController> nav;
     std::shared_ptr<GlobalManager> manager;
     std::shared_ptr<ZREngineObj> engine;
 };
@@ -189,7 +196,7 @@ TEST(GlobalManagerCreationTest, ThreadsAskingAtOnceGetOneManagerThatIsTheEngineD
 
 TEST_F(GlobalManagerTest, SignInStoresTheAccountOffTheMainThreadThenOpensTheDashboard)
 {
-    auto root = RootNavigationViewController::sharedInstance();
+    auto root = nav;
     root->setIsClickLoginBtn(true);
     root->setLastModifiedTime(1'700'000'000'000);
     engine->script().onLoginSucceed(makeUser(1001));

@@ -99,8 +99,8 @@ TEST_F(CloudManagerTest, FailureFormsReachTheListenersInOrderOnTheMainThread)
         HttpUtil::setWait(row.wait);
 
         EXPECT_EQ(run([&] { asyncProbe(cloud); }, row.probe.size()), row.probe);
-        EXPECT_EQ(run([&] { cloud->asyncGetOngingWhiteBoardStatus("room1", true); }, row.whiteboard.size()),
-            row.whiteboard);
+        EXPECT_EQ(
+            run([&] { cloud->asyncGetOngingWhiteBoardStatus("room1", true); }, row.whiteboard.size()), row.whiteboard);
     }
 }
 
@@ -150,8 +150,8 @@ TEST_F(CloudManagerTest, ListenersAreCalledOnTheMainThreadInRegistrationOrder)
         std::shared_ptr<std::vector<std::string>> journal;
         void didUpdateServerStatus(int64_t status) override
         {
-            journal->push_back(name + (foundation::RunLoop::isMainThread() ? " main " : " other ")
-                + std::to_string(status));
+            journal->push_back(
+                name + (foundation::RunLoop::isMainThread() ? " main " : " other ") + std::to_string(status));
         }
     };
     auto make = [&](const char* name) {
@@ -192,8 +192,8 @@ TEST_F(CloudManagerTest, StatusSettersAndTimerSlots)
     EXPECT_EQ(run([&] { cloud->setRegisterStatus(5); }, 1), std::vector<std::string> { "didUpdateRegisterStatus" });
 
     cloud->closeAllTimer(); // both slots empty: nothing happens
-    auto meetings = foundation::Timer::scheduled(6, true, [](foundation::Timer&) { });
-    auto contacts = foundation::Timer::scheduled(6, true, [](foundation::Timer&) { });
+    auto meetings = foundation::Timer::scheduled(6, true, [](foundation::Timer&) {});
+    auto contacts = foundation::Timer::scheduled(6, true, [](foundation::Timer&) {});
     cloud->setSendFetchConferencesTimer(meetings);
     cloud->setRefreshContactTimer(contacts);
     cloud->closeAllTimer();
@@ -203,8 +203,8 @@ TEST_F(CloudManagerTest, StatusSettersAndTimerSlots)
     EXPECT_FALSE(cloud->refreshContactTimer());
 
     // From the sign-out task: the meetings timer stops on the main thread; the other slot stays.
-    meetings = foundation::Timer::scheduled(6, true, [](foundation::Timer&) { });
-    contacts = foundation::Timer::scheduled(6, true, [](foundation::Timer&) { });
+    meetings = foundation::Timer::scheduled(6, true, [](foundation::Timer&) {});
+    contacts = foundation::Timer::scheduled(6, true, [](foundation::Timer&) {});
     cloud->setSendFetchConferencesTimer(meetings);
     cloud->setRefreshContactTimer(contacts);
     foundation::dispatchGlobal([cloud = cloud] { cloud->timerInvalidate(); });
@@ -224,7 +224,8 @@ TEST_F(CloudManagerTest, StateFallsBackToTheStoredAccount)
     EXPECT_FALSE(cloud->currentLoginInfo());
     EXPECT_EQ(cloud->token(), "");
     EXPECT_EQ(cloud->urlBaseV2(), "https:///api/rest/v2.0/");
-    EXPECT_EQ(run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
+    EXPECT_EQ(
+        run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
     EXPECT_TRUE(server->requests().empty());
 
     LoginInfo stored;
@@ -301,7 +302,8 @@ TEST_F(CloudManagerTest, OnlyAHostOrHostAndPortBecomesAServerAddress)
     fenwa::test::LogCapture log;
     cloud->setServerAddress("admin:hunter2@" + server->address());
     EXPECT_EQ(cloud->urlBaseV2(), "https:///api/rest/v2.0/");
-    EXPECT_EQ(run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
+    EXPECT_EQ(
+        run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
     EXPECT_TRUE(server->requests().empty());
     QNLogWrapper::flush();
     EXPECT_TRUE(log.contains("not a host or host:port"));
@@ -360,7 +362,8 @@ TEST_P(UntrustedServerClientTest, IsRefusedWithStatusZeroAndALogLineWithoutAddre
 {
     server->script("GET", "/api/rest/v2.0/probe", { 200, R"({"a":1})" });
     fenwa::test::LogCapture log;
-    EXPECT_EQ(run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
+    EXPECT_EQ(
+        run([&] { asyncProbe(cloud); }, 2), (std::vector<std::string> { "httpFailed 0", "didDelContact <none>" }));
     QNLogWrapper::flush();
     EXPECT_TRUE(log.contains("[Error]")) << log.all();
     EXPECT_TRUE(log.contains("certificate")) << log.all();

@@ -66,8 +66,8 @@ public:
     void didUpdateRegisterStatus() override { record("didUpdateRegisterStatus"); }
     void didGetOngoingWhiteboardStatus(const std::shared_ptr<WhiteBoardStatus>& status, bool active) override
     {
-        record(std::string("didGetOngoingWhiteboardStatus ") + (status ? (status->isstarted() ? "started" : "stopped") : "<none>")
-            + (active ? " active" : " inactive"));
+        record(std::string("didGetOngoingWhiteboardStatus ")
+            + (status ? (status->isstarted() ? "started" : "stopped") : "<none>") + (active ? " active" : " inactive"));
     }
 
     std::string name; // put before each text when set
