@@ -1,5 +1,11 @@
 #include "components/ItemModel.h"
 
-ModelsOrNone<Contact> ItemModel::getContacts() { return std::nullopt; }
+ModelsOrNone<Contact> ItemModel::getContacts()
+{
+    return std::nullopt;
+}
 
-ModelsOrNone<User> ItemModel::getUsers() { return std::nullopt; }
+ModelsOrNone<User> ItemModel::getUsers()
+{
+    return std::nullopt;
+}

@@ -32,9 +32,8 @@ bool isSecretKey(const std::string& key)
     std::string lower(key);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     static constexpr std::array<std::string_view, 5> kWords { "password", "passwd", "pwd", "token", "secret" };
-    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
-        return lower.find(word) != std::string::npos;
-    });
+    return std::any_of(
+        kWords.begin(), kWords.end(), [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 // The dictionary as a log line may show it: every secret entry left out, at any depth.
@@ -86,8 +85,8 @@ ui::ViewController* currentVC()
         return nullptr;
     std::shared_ptr<ui::Window> window = windows.front();
     if (window->windowLevel() != ui::WindowLevelNormal) {
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
+        auto normal = std::find_if(
+            windows.begin(), windows.end(), [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
         if (normal != windows.end())
             window = *normal;
     }
@@ -105,8 +104,8 @@ ui::ViewController* currentActivityViewController()
     std::shared_ptr<ui::Window> window = app ? app->window() : nullptr;
     if (!window || window->windowLevel() != ui::WindowLevelNormal) {
         const auto windows = ui::Application::shared().windows();
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
+        auto normal = std::find_if(
+            windows.begin(), windows.end(), [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
         if (normal != windows.end())
             window = *normal;
     }
@@ -228,11 +227,11 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     if (!user)
         return;
 
-    // 1. The user as a dictionary; the log line leaves out every secret.
+    // The user as a dictionary; the log line leaves out every secret.
     const Json dic = dicFromObject(*user);
     QNLogWrapper::logInfo("userInfo:" + withoutSecrets(dic).dump());
 
-    // 2.
+    // Signed in; the inputs of this sign-in, read once.
     std::string server, account, pwd, appServerType;
     {
         std::lock_guard lock(mutex_);
@@ -243,7 +242,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
         appServerType = appServerType_;
     }
 
-    // 3. The account record. The typed password goes to the keychain below, never into it.
+    // The account record. The typed password goes to the keychain below, never into it.
     auto info = LoginInfo::createModelFromDic(dic);
     info->setAccountId(user->userId());
     info->setIsLogined(true);
@@ -255,14 +254,14 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     info->setUrlSuffixForMobile(ksv ? kKSVUrlSuffixForMobile : "");
     info->setAppServerType(appServerType);
 
-    // 4.
+    // The server client takes the session token.
     auto cloud = CloudManager::sharedInstance();
     cloud->setToken(info->token());
 
-    // 5.
+    // No sign-in button press is pending any more.
     RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(false);
 
-    // 6. Another account (or none before): its cached contacts and users are not ours, nor
+    // Another account (or none before): its cached contacts and users are not ours, nor
     // is the per-account database file opened for it.
     auto db = DBManager::sharedInstance();
     auto stored = db->loadTableFirstData<LoginInfo>();
@@ -272,7 +271,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
         cloud->setCacheUsers(std::nullopt);
     }
 
-    // 7. The stored row is replaced in one step, so no failure leaves the table empty.
+    // The stored row is replaced in one step, so no failure leaves the table empty.
     {
         DBManager::Transaction transaction(*db, LoginInfo::modelClass());
         db->cleanTableData<LoginInfo>();
@@ -287,15 +286,14 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     cloud->setCurrentLoginInfo(nullptr);
     AccountPassword::store(info->accountId(), pwd);
 
-    // 8.
+    // Contacts and users are preloaded off this thread.
     foundation::dispatchGlobal([] { ItemModel::getContacts(); });
     foundation::dispatchGlobal([] { ItemModel::getUsers(); });
 
-    // 9.
+    // The screens change on the main queue.
     auto self = shared_from_this();
-    foundation::dispatchMain([self, required = user->passwordChangeRequired(), pwd = std::move(pwd)] {
-        self->finishSignIn(required, pwd);
-    });
+    foundation::dispatchMain(
+        [self, required = user->passwordChangeRequired(), pwd = std::move(pwd)] { self->finishSignIn(required, pwd); });
 }
 
 void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string& signedInPwd)
