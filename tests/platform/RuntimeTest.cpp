@@ -192,4 +192,11 @@ TEST_F(RuntimeTest, RunLoopThreadRunsItsTimersOnItsOwnThread)
     EXPECT_TRUE(onLoopThread.load());
 }
 
+TEST_F(RuntimeTest, RunLoopThreadDestroyedAtOnceStillStops)
+{
+    // The stop may come before the thread has begun to run its loop.
+    for (int i = 0; i < 200; ++i)
+        RunLoopThread thread("short.lived");
+}
+
 } // namespace

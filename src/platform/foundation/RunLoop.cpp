@@ -320,7 +320,17 @@ RunLoopThread::RunLoopThread(std::string name) : loop_(std::make_unique<RunLoop>
             ready = true;
             cv.notify_all();
         }
-        loop_->run();
+        // Not run(): that clears a stop that the destructor may already have asked for.
+        tRunningLoop = loop_.get();
+        for (;;) {
+            {
+                std::lock_guard lock(loop_->mutex_);
+                if (loop_->stopRequested_)
+                    break;
+            }
+            loop_->runOne(true, realMicros() + 50'000, nullptr);
+        }
+        tRunningLoop = nullptr;
     });
     std::unique_lock lock(started);
     cv.wait(lock, [&] { return ready; });
@@ -329,6 +339,7 @@ RunLoopThread::RunLoopThread(std::string name) : loop_(std::make_unique<RunLoop>
 RunLoopThread::~RunLoopThread()
 {
     loop_->stop();
+    loop_->post([] {}); // wakes a wait at once instead of at its next poll
     if (thread_.joinable()) {
         if (thread_.get_id() == std::this_thread::get_id())
             thread_.detach();

@@ -1,0 +1,3 @@
+#include "app/signin/LoginViewController.h"
+
+LoginViewController::LoginViewController() = default;

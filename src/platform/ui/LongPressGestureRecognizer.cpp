@@ -1,0 +1,68 @@
+#include "platform/ui/LongPressGestureRecognizer.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+
+namespace ui {
+
+LongPressGestureRecognizer::~LongPressGestureRecognizer() { cancelTimer(); }
+
+void LongPressGestureRecognizer::cancelTimer()
+{
+    if (timer_) {
+        foundation::RunLoop::main().cancel(timer_);
+        timer_ = 0;
+    }
+}
+
+void LongPressGestureRecognizer::touchesBegan(const TouchList&, const Event&)
+{
+    if (static_cast<int>(touches().size()) > touchesRequired_) {
+        cancelTimer();
+        setState(isActive() ? GestureState::Cancelled : GestureState::Failed);
+        return;
+    }
+    if (static_cast<int>(touches().size()) < touchesRequired_)
+        return;
+    start_ = lastLocationInWindow();
+    cancelTimer();
+    std::weak_ptr<GestureRecognizer> self = weak_from_this();
+    timer_ = foundation::RunLoop::main().postAfter(minimumPressDuration_, [self] {
+        auto me = std::static_pointer_cast<LongPressGestureRecognizer>(self.lock());
+        if (!me)
+            return;
+        me->timer_ = 0;
+        if (me->state() == GestureState::Possible && !me->touches().empty())
+            me->setState(GestureState::Began);
+    });
+}
+
+void LongPressGestureRecognizer::touchesMoved(const TouchList& moved, const Event&)
+{
+    if (isActive()) {
+        setState(GestureState::Changed);
+        return;
+    }
+    for (auto& t : moved) {
+        Point p = t->locationInWindow();
+        if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) {
+            cancelTimer();
+            setState(GestureState::Failed);
+            return;
+        }
+    }
+}
+
+void LongPressGestureRecognizer::touchesEnded(const TouchList&, const Event&)
+{
+    cancelTimer();
+    if (isActive())
+        setState(GestureState::Ended);
+    else if (state() == GestureState::Possible)
+        setState(GestureState::Failed);
+}
+
+void LongPressGestureRecognizer::reset() { cancelTimer(); }
+
+} // namespace ui

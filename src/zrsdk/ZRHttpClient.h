@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The engine's own HTTPS requests to the conferencing server. The server's certificate chain
+// and host name are always validated: against the CA file of foundation::TrustStore when one
+// is set, else the system's store. Only https is spoken, redirects are not followed, and an
+// answer larger than its limit counts as no answer.
+class ZRHttpClient {
+public:
+    struct Response {
+        long status = 0; // 0: no usable answer (see error)
+        std::string body;
+        std::string error; // why there is no answer, without the address
+    };
+
+    struct Request {
+        std::string method = "GET";
+        std::string url;
+        std::string jsonBody; // sent when hasBody
+        bool hasBody = false;
+        double timeoutSeconds = 5.0;
+        size_t maxBytes = 1 << 20;
+        std::string userAgent;
+    };
+
+    static Response send(const Request& request);
+
+    // Percent-encodes a text for a URL's path segment or query value.
+    static std::string escape(const std::string& text);
+};
