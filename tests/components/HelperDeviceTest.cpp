@@ -3,6 +3,7 @@
 
 #include "components/DeviceTools.h"
 #include "components/Helper.h"
+#include "components/QNLogWrapper.h"
 #include "platform/foundation/Device.h"
 #include "support/LogCapture.h"
 
@@ -44,6 +45,7 @@ TEST_F(HelperDeviceTest, ModelNames)
     fenwa::test::LogCapture log;
     machine("iPhone15,2");
     EXPECT_EQ(Helper::getDeviceName(), "iPhone15,2");
+    QNLogWrapper::flush();
     EXPECT_TRUE(log.contains("NOTE: Unknown device type: iPhone15,2"));
 }
 

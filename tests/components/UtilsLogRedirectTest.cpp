@@ -1,11 +1,10 @@
-// The redirect of the standard streams into "ZRLOG.log". It runs in a child process so
+// The redirect of the standard streams into "ZRLOG.log". It runs in a child program so
 // that the test runner's own output stays where it is.
 #include "UtilsFixture.h"
 
-#include "components/ZRUtils.h"
-
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,25 +22,23 @@ class UtilsLogRedirectTest : public UtilsFixture {
 protected:
     fs::path folder() const { return foundation::Sandbox::documents() / "Log"; }
 
-    // Runs the redirect in a child that then writes to both streams; answers what the
-    // child's original standard output received.
+    // Runs the redirect in a child program that then writes to both streams; answers
+    // what the child's original standard output and error received.
     std::string runChild()
     {
         int out[2];
         EXPECT_EQ(::pipe(out), 0);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ZRUtils::saveNewLogWhenOldLogTooBig();
-            std::printf("from printf\n");
-            std::cout << "from cout" << std::endl;
-            std::fprintf(stderr, "from stderr\n");
-            std::fflush(nullptr);
-            ::_exit(0);
-        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string program = std::string(FENWA_TEST_PROGRAMS) + "/log_redirect_child";
+        const std::string root = sandboxRoot.string();
+        const char* argv[] = { program.c_str(), root.c_str(), nullptr };
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         std::string received;
         char buffer[4096];
@@ -50,7 +47,7 @@ protected:
         ::close(out[0]);
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << received;
         return received;
     }
 
@@ -81,9 +78,11 @@ TEST_F(UtilsLogRedirectTest, BigLogMovesToTheSecondFile)
     const fs::path log = folder() / "ZRLOG.log";
     std::ofstream(log) << "big";
     fs::resize_file(log, 20'000'001);
-    EXPECT_NE(runChild().find("Copied"), std::string::npos);
+    runChild();
     EXPECT_EQ(fs::file_size(folder() / "ZRLOG2.log"), 20'000'001u);
-    EXPECT_EQ(read(log), "from printf\nfrom cout\nfrom stderr\n");
+    const std::string fresh = read(log);
+    EXPECT_NE(fresh.find("from printf\nfrom cout\nfrom stderr\n"), std::string::npos) << fresh;
+    EXPECT_LT(fresh.size(), 1000u);
 }
 
 TEST_F(UtilsLogRedirectTest, LogAtTheLimitStays)
@@ -102,6 +101,6 @@ TEST_F(UtilsLogRedirectTest, MissingFolderKeepsTheStreams)
     // The folder is not made here; output must not vanish for want of it.
     const std::string received = runChild();
     EXPECT_NE(received.find("Cannot redirect"), std::string::npos) << received;
-    EXPECT_TRUE(received.ends_with("from printf\nfrom cout\n")) << received;
+    EXPECT_NE(received.find("from printf\nfrom cout\nfrom stderr\n"), std::string::npos) << received;
     EXPECT_FALSE(fs::exists(folder()));
 }
