@@ -88,6 +88,15 @@ std::shared_ptr<ui::Window> firstNormalWindow(const std::vector<std::shared_ptr<
     return nullptr;
 }
 
+// What is shown over the stack, as the platform's visible controller: a presentation made
+// from the top screen belongs to the navigation controller (the top of its containers).
+ui::ViewController* visibleController(const ui::NavigationController& nav)
+{
+    if (ui::ViewController* presented = nav.presentedViewController())
+        return presented;
+    return nav.visibleViewController();
+}
+
 // The application delegate's main window, or a window of the normal level when that one
 // is raised above it.
 std::shared_ptr<ui::Window> mainWindow(bool logLevel)
@@ -131,7 +140,7 @@ std::shared_ptr<ui::ViewController> Utils::getCurrentActivityViewController()
     while (current) {
         ui::ViewController* next = nullptr;
         if (auto* nav = dynamic_cast<ui::NavigationController*>(current))
-            next = nav->visibleViewController();
+            next = visibleController(*nav);
         else if (auto* tabs = dynamic_cast<ui::TabBarController*>(current))
             next = tabs->selectedViewController();
         else

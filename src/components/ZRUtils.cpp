@@ -218,6 +218,8 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
         QNLogWrapper::logError("Cannot redirect the standard streams to " + log.string() + ": " + std::strerror(errno));
         return;
     }
+    // Lines logged before the redirect go where they were headed.
+    QNLogWrapper::flush();
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(fd, STDOUT_FILENO);

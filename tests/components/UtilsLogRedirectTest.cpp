@@ -78,11 +78,9 @@ TEST_F(UtilsLogRedirectTest, BigLogMovesToTheSecondFile)
     const fs::path log = folder() / "ZRLOG.log";
     std::ofstream(log) << "big";
     fs::resize_file(log, 20'000'001);
-    runChild();
+    EXPECT_NE(runChild().find("Copied"), std::string::npos); // before the redirect
     EXPECT_EQ(fs::file_size(folder() / "ZRLOG2.log"), 20'000'001u);
-    const std::string fresh = read(log);
-    EXPECT_NE(fresh.find("from printf\nfrom cout\nfrom stderr\n"), std::string::npos) << fresh;
-    EXPECT_LT(fresh.size(), 1000u);
+    EXPECT_EQ(read(log), "from printf\nfrom cout\nfrom stderr\n");
 }
 
 TEST_F(UtilsLogRedirectTest, LogAtTheLimitStays)

@@ -57,10 +57,6 @@ void NavigationController::loadView()
 
 ViewController* NavigationController::visibleViewController() const
 {
-    // A presentation from the top screen is made by the navigation controller itself (the
-    // top of the screen's containers), so either may hold it.
-    if (ViewController* shown = presentedViewController())
-        return shown;
     ViewController* top = topViewController();
     if (top && top->presentedViewController())
         return top->presentedViewController();

@@ -36,8 +36,7 @@ public:
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
-    // What is presented over the navigation (by it or by the top controller), else the
-    // top controller.
+    // The top controller, or what it presents.
     ViewController* visibleViewController() const;
 
     NavigationBar& navigationBar() const { return *bar_; }
