@@ -2,11 +2,13 @@
 // the device UUID in the keychain and the single-file operations.
 #include "UtilsFixture.h"
 
+#include "components/ActiveGroupDAO.h"
 #include "components/DeviceTools.h"
 #include "components/FileTools.h"
 #include "components/GetConfig.h"
 #include "components/GetPlistFiles.h"
 #include "components/LanguageTool.h"
+#include "components/OngoingConference.h"
 #include "components/PlistUtils.h"
 #include "components/SettingsData.h"
 #include "components/ZRUtils.h"
@@ -171,4 +173,29 @@ TEST_F(UtilsStoresTest, SingleFileOperations)
     EXPECT_EQ(ZRUtils::bundleFile("archive.tar.gz"), (resources / "archive.tar.gz").string());
     EXPECT_FALSE(FileTools::bundleFile("missing.pem").has_value());
     foundation::Bundle::main().setResourcePath({});
+}
+
+TEST_F(UtilsStoresTest, DormantRecordsFromServerDictionaries)
+{
+    auto meeting = OngoingConference::createModelFromDic({ { "scheduledId", 12 }, { "confName", "Weekly" },
+        { "startTime", 1'700'000'000'000 }, { "applicant", { { "id", 7 }, { "name", "Ann" } } },
+        { "voiceActivation", true }, { "participants", { { { "name", "Bo" } } } },
+        { "lecturerParticipant", { { "name", "Cy" }, { "videoMode", true } } } });
+    ASSERT_TRUE(meeting);
+    EXPECT_EQ(meeting->scheduledId(), 12);
+    EXPECT_EQ(meeting->confName(), "Weekly");
+    EXPECT_EQ(meeting->startTime(), 1'700'000'000'000);
+    ASSERT_TRUE(meeting->applicant());
+    EXPECT_EQ(meeting->applicant()->userId(), 7);
+    EXPECT_TRUE(meeting->voiceActivation());
+    EXPECT_EQ(meeting->participants().size(), 1u);
+    ASSERT_TRUE(meeting->lecturerParticipant());
+    EXPECT_TRUE(meeting->lecturerParticipant()->videoMode());
+    EXPECT_EQ(OngoingConference::getTableName(), "OngoingConference");
+
+    EXPECT_EQ(ActiveGroupDAO::getTableName(), "ActiveGroupDAO");
+    EXPECT_EQ(ActiveGroupDAO::getPrimaryKey(), "groupId");
+    auto group = ActiveGroupDAO::createModelFromDic({ { "id", 3 }, { "name", "Ops" }, { "ownerId", 9 } });
+    EXPECT_EQ(group->groupId(), 3);
+    EXPECT_EQ(group->ownerId(), 9);
 }
