@@ -436,8 +436,9 @@ json generatedUser(int64_t id, size_t n, std::set<std::string>& names)
         display = std::string(first) + " " + last;
         account = asciiName(first) + "." + asciiName(last);
     }
-    for (std::string base = account; !names.insert(account).second;)
-        account = base + std::to_string(id % 1000);
+    std::string base = account;
+    for (int64_t k = id; !names.insert(account).second; ++k)
+        account = base + std::to_string(k);
     const Department& dep = chinese ? kDepartments[n % 5] : kDepartments[5 + n % 2];
     bool berlin = dep.orgId == 3;
     std::string extension = "6" + digits(id, 4);

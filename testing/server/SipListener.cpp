@@ -125,6 +125,9 @@ bool SipListener::setReachable(bool reachable)
     if (reachable) {
         listenFd_ = openSocket(port_);
     } else {
+        // The thread may be in poll() on it, which keeps the socket alive past close();
+        // shutting it down first stops it listening at once.
+        ::shutdown(listenFd_, SHUT_RDWR);
         ::close(listenFd_);
         listenFd_ = -1;
     }
