@@ -74,8 +74,7 @@ void SipListener::run()
             continue;
         if (fds[0].revents & POLLIN) {
             char drain[16];
-            while (::read(wake, drain, sizeof drain) > 0) {
-            }
+            while (::read(wake, drain, sizeof drain) > 0) { }
             continue; // listenFd_ may have changed
         }
         if (count == 2 && (fds[1].revents & POLLIN)) {

@@ -92,9 +92,9 @@ TEST_F(DirectoryRoutes, UsersListFirstEntriesAndSearchByDecodedName)
 
 TEST_F(DirectoryRoutes, ProfileChangeIsTheAccountsOwnAndAnswersTheUser)
 {
-    json profile = { { "name", "renamed" }, { "displayName", "王芳芳" }, { "sipUserName", "69999" }, { "sipAuthName", "" },
-        { "sipPassword", "" }, { "cellphone", "+8613900000000" }, { "telephone", "" }, { "email", "wf@fenwa.example" },
-        { "vmr", "8001001" }, { "company", "1" }, { "systemManager", "true" } };
+    json profile = { { "name", "renamed" }, { "displayName", "王芳芳" }, { "sipUserName", "69999" },
+        { "sipAuthName", "" }, { "sipPassword", "" }, { "cellphone", "+8613900000000" }, { "telephone", "" },
+        { "email", "wf@fenwa.example" }, { "vmr", "8001001" }, { "company", "1" }, { "systemManager", "true" } };
     auto answer = rest.put(withToken("users/1001"), profile);
     ASSERT_EQ(answer.status, 200);
     EXPECT_GT(answer.body.size(), 2u);
@@ -188,7 +188,8 @@ TEST_F(DirectoryRoutes, GroupsAreRenamedDissolvedAndTheirMembersChanged)
 
     EXPECT_EQ(rest.del(withToken("groups/302/contacts/5005")).status, 200);
     EXPECT_EQ(rest.del(withToken("groups/302/contacts/5005")).code(), 4004);
-    EXPECT_EQ(ids(rest.get(withToken("groups/302")).body["contacts"]), (std::vector<int64_t> { 5001, 5010, 5008, 5009 }));
+    EXPECT_EQ(
+        ids(rest.get(withToken("groups/302")).body["contacts"]), (std::vector<int64_t> { 5001, 5010, 5008, 5009 }));
 
     EXPECT_EQ(rest.del(withToken("groups/303")).status, 200);
     EXPECT_EQ(ids(rest.get(withToken("groups")).body), (std::vector<int64_t> { 301, 302 }));
@@ -205,8 +206,8 @@ TEST_F(DirectoryRoutes, AvatarUploadTakesTheClientsMultipartForm)
 {
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + std::string(300, '\x7f') + "\xFF\xD9";
     auto form = [](const std::string& field, const std::string& bytes) {
-        return "--Tolvar\r\nContent-Disposition:form-data;name=\"" + field + "\";filename=\"UserPicture\"\r\n\r\n" + bytes
-            + "\r\n--Tolvar--\r\n";
+        return "--Tolvar\r\nContent-Disposition:form-data;name=\"" + field + "\";filename=\"UserPicture\"\r\n\r\n"
+            + bytes + "\r\n--Tolvar--\r\n";
     };
     const std::string type = "multipart/form-data;boundary=Tolvar";
     const std::string path = "/fileServlet?action=avatar&userToken=" + token;
@@ -239,7 +240,8 @@ TEST_F(DirectoryRoutes, AvatarUploadTakesTheClientsMultipartForm)
         { "not a JPEG", path, form("file", "GIF89a....."), type, 400, 4000 },
         { "no part named file", path, form("picture", jpeg), type, 400, 4000 },
         { "not a form", path, jpeg, "image/jpeg", 400, 4000 },
-        { "cut short", path, "--Tolvar\r\nContent-Disposition:form-data;name=\"file\"\r\n\r\n" + jpeg, type, 400, 4000 },
+        { "cut short", path, "--Tolvar\r\nContent-Disposition:form-data;name=\"file\"\r\n\r\n" + jpeg, type, 400,
+            4000 },
         { "another action", "/fileServlet?action=other&userToken=" + token, form("file", jpeg), type, 400, 4000 },
         { "too large", path, form("file", "\xFF\xD8\xFF" + std::string(6 * 1024 * 1024, 'x')), type, 413, 4013 },
         { "token in the wrong parameter", "/fileServlet?action=avatar&token=" + token, form("file", jpeg), type, 401,

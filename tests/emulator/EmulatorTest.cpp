@@ -1,5 +1,5 @@
-#include "Rest.h"
 #include "server/Emulator.h"
+#include "Rest.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -292,10 +292,8 @@ TEST(EmulatorSeed, DefaultSeedHasAccountsAndABadSeedIsRefused)
     EXPECT_FALSE(seeded.state().user(3001));
 
     for (const char* bad : { R"({"accounts":{}})", R"({"accounts":[{"account":"x"}]})",
-             R"({"accounts":[{"id":1,"account":"a"},{"id":1,"account":"b"}]})",
-             R"({"users":[{"id":"7"}]})",
-             R"({"contacts":[{"owner":424242,"userId":1001}]})",
-             R"({"contacts":[{"owner":1001,"userId":424242}]})",
+             R"({"accounts":[{"id":1,"account":"a"},{"id":1,"account":"b"}]})", R"({"users":[{"id":"7"}]})",
+             R"({"contacts":[{"owner":424242,"userId":1001}]})", R"({"contacts":[{"owner":1001,"userId":424242}]})",
              R"({"groups":[{"owner":1001,"name":"g","contacts":[5015]}]})",
              R"({"meetings":[{"name":"m","applicant":1001,"startTime":0,"duration":1,"contacts":[5015]}]})",
              R"({"meetings":[{"name":"m","applicant":1001,"startTime":"soon","duration":1}]})",
@@ -337,8 +335,8 @@ TEST(EmulatorProgram, PrintsItsPortsAndCAFileThenServesUntilTerminated)
         fields[field.substr(0, field.find('='))] = field.substr(field.find('=') + 1);
         start = end == std::string::npos ? text.size() : end + 1;
     }
-    ASSERT_TRUE(fields.count("port") && fields.count("whiteboard_port") && fields.count("sip_port")
-        && fields.count("ca_file"))
+    ASSERT_TRUE(
+        fields.count("port") && fields.count("whiteboard_port") && fields.count("sip_port") && fields.count("ca_file"))
         << line;
 
     httplib::SSLClient client("127.0.0.1", std::stoi(fields["port"]));

@@ -73,7 +73,8 @@ TEST_F(MeetingRoutes, FullFetchAnswersTheCompanysMeetingsInEveryState)
     EXPECT_EQ(statuses[7003], "FINISHED");
 
     const json& own = meetings[7001];
-    EXPECT_EQ(own["applicant"], json({ { "id", 1001 }, { "name", "wangfang" }, { "displayName", "王芳" }, { "imageURL", "" } }));
+    EXPECT_EQ(own["applicant"],
+        json({ { "id", 1001 }, { "name", "wangfang" }, { "displayName", "王芳" }, { "imageURL", "" } }));
     EXPECT_EQ(field(own["contacts"], "id"), (std::vector<int64_t> { 5001, 5002, 5003, 5006 }));
     EXPECT_EQ(field(own["contacts"], "userId"), (std::vector<int64_t> { 1002, 1003, 1006, 1009 }));
     EXPECT_EQ(own["confPassword"], "1234");

@@ -57,10 +57,7 @@ public:
         return answer.ok() ? answer.body.value("token", "") : "";
     }
 
-    static std::string encode(const std::string& text)
-    {
-        return httplib::detail::encode_query_param(text);
-    }
+    static std::string encode(const std::string& text) { return httplib::detail::encode_query_param(text); }
 
     static std::string sha1Hex(const std::string& text)
     {

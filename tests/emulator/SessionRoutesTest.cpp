@@ -55,7 +55,8 @@ TEST_F(SessionRoutes, CapabilityAnswerNamesTheServerKindAndFeatures)
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body["appServerType"], "DRB");
     EXPECT_EQ(answer.body["featureControl"],
-        json({ { "passwordEncryptionWithAES", true }, { "enableChangePassword", true }, { "enableConfCtrlInCall", true } }));
+        json({ { "passwordEncryptionWithAES", true }, { "enableChangePassword", true },
+            { "enableConfCtrlInCall", true } }));
 
     Capabilities plain;
     plain.passwordEncryptionWithAES = false;
@@ -129,8 +130,9 @@ TEST_F(SessionRoutes, SignInTakesBothPasswordFormsAndRefusesWithTheSignInCodes)
     EXPECT_EQ(profile["passwordModifiedByUser"], "true");
     EXPECT_FALSE(profile.contains("password"));
     EXPECT_EQ(answer.body["passwordChangeRequired"], false);
-    EXPECT_EQ(answer.body["terminalProfile"], json({ { "appServerType", "DRB" }, { "urlSuffixForPC", "" },
-                                                    { "urlSuffixForMobile", "" }, { "qos_DSCP", "46" } }));
+    EXPECT_EQ(answer.body["terminalProfile"],
+        json({ { "appServerType", "DRB" }, { "urlSuffixForPC", "" }, { "urlSuffixForMobile", "" },
+            { "qos_DSCP", "46" } }));
     // Each sign-in has a session of its own.
     EXPECT_NE(login("wangfang", aes("Fenwa#2024")).body["token"], token);
 
@@ -138,7 +140,8 @@ TEST_F(SessionRoutes, SignInTakesBothPasswordFormsAndRefusesWithTheSignInCodes)
     EXPECT_EQ(mustChange.body["passwordChangeRequired"], true);
     EXPECT_EQ(mustChange.body["profile"]["passwordModifiedByUser"], "false");
 
-    for (const json& bad : { json({ { "account", "wangfang" } }), json({ { "account", 1001 }, { "password", "x" } }) }) {
+    for (const json& bad :
+        { json({ { "account", "wangfang" } }), json({ { "account", 1001 }, { "password", "x" } }) }) {
         auto refused = rest.put("login", bad);
         EXPECT_EQ(refused.status, 400) << bad;
         EXPECT_EQ(refused.code(), 4000) << bad;
@@ -213,8 +216,9 @@ TEST_F(SessionRoutes, DeviceRegistrationKeepsOneTextRecordPerDevice)
 {
     std::string token = rest.signIn("wangfang", "Fenwa#2024");
     json device = { { "platform", "iOS" }, { "deviceToken", std::string(64, 'a') }, { "deviceVoipToken", "" },
-        { "deviceSN", "4821730956" }, { "deviceName", "王芳的 iPhone" }, { "description", "" }, { "language", "zh-Hans" },
-        { "brand", "iPhone 14" }, { "appVersion", "1" }, { "osVersion", "17.2" }, { "ipAddress", "192.168.1.20" } };
+        { "deviceSN", "4821730956" }, { "deviceName", "王芳的 iPhone" }, { "description", "" },
+        { "language", "zh-Hans" }, { "brand", "iPhone 14" }, { "appVersion", "1" }, { "osVersion", "17.2" },
+        { "ipAddress", "192.168.1.20" } };
     EXPECT_EQ(rest.post("terminals?token=" + token, device).body, json({ { "result", "ok" } }));
     device["osVersion"] = "17.3";
     EXPECT_EQ(rest.post("terminals?token=" + token, device).status, 200);
@@ -253,7 +257,8 @@ TEST_F(SessionRoutes, PasswordVerificationAndChange)
                   .status,
         403);
     EXPECT_EQ(rest.put(base + "&type=other", { { "password", Rest::sha1Hex("Welcome#1") } }).status, 400);
-    EXPECT_EQ(rest.put(base + "&type=changePassword", { { "newPassword", "clear" }, { "password", Rest::sha1Hex("Welcome#1") } })
+    EXPECT_EQ(rest.put(base + "&type=changePassword",
+                      { { "newPassword", "clear" }, { "password", Rest::sha1Hex("Welcome#1") } })
                   .status,
         400);
     ASSERT_EQ(change("New#2025", "Welcome#1").body, json({ { "result", "ok" } }));
