@@ -42,6 +42,7 @@ TEST_F(HelperDeviceTest, ModelNames)
         EXPECT_EQ(Helper::getDeviceName(), c.helper) << c.id;
         EXPECT_EQ(DeviceTools::getDeviceName(), c.tools) << c.id;
     }
+    QNLogWrapper::flush(); // the lines above are written before the capture takes over
     fenwa::test::LogCapture log;
     machine("iPhone15,2");
     EXPECT_EQ(Helper::getDeviceName(), "iPhone15,2");

@@ -175,11 +175,14 @@ TEST_F(UtilsCategoriesTest, BlurBoxSizes)
 TEST_F(UtilsCategoriesTest, BlurryImageIsThreeBoxPasses)
 {
     auto source = edge(120, 40);
-    fenwa::test::LogCapture log;
-    auto blurred = ImageExtension::blurryImage(source, 0.25);
+    std::shared_ptr<Image> blurred;
+    {
+        fenwa::test::LogCapture log;
+        blurred = ImageExtension::blurryImage(source, 0.25);
+        QNLogWrapper::flush();
+        EXPECT_TRUE(log.contains("boxSize:23"));
+    }
     ASSERT_TRUE(blurred);
-    QNLogWrapper::flush();
-    EXPECT_TRUE(log.contains("boxSize:23"));
     auto expected = BoxBlur::blurred(*source, 23, 23, 3);
     ASSERT_TRUE(expected);
     EXPECT_TRUE(samePixels(*blurred, *expected));

@@ -137,10 +137,12 @@ TEST_F(UtilsControllerLookupTest, RaisedMainWindowDefersToTheNormalLevel)
     auto normal = show(mainRoot);
     auto raised = show(callRoot, WindowLevelAlert);
     delegate->setWindow(raised);
-    fenwa::test::LogCapture log;
-    EXPECT_EQ(Utils::getCurrentActivityViewController(), mainRoot);
-    QNLogWrapper::flush();
-    EXPECT_TRUE(log.contains("window level: 2000"));
+    {
+        fenwa::test::LogCapture log;
+        EXPECT_EQ(Utils::getCurrentActivityViewController(), mainRoot);
+        QNLogWrapper::flush();
+        EXPECT_TRUE(log.contains("window level: 2000"));
+    }
     EXPECT_EQ(Utils::getCurrentVC(), mainRoot); // the back-most window is the normal one
 
     // With no window of the normal level the main window stays.
