@@ -11,14 +11,26 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
+std::string localized(const std::string& key)
+{
+    return PublicUtil::multiLanguageString(key);
+}
 
-std::string formatLocal(double millis, const std::string& pattern) { return DateFormatter(pattern).stringFromDate(millis); }
+std::string formatLocal(double millis, const std::string& pattern)
+{
+    return DateFormatter(pattern).stringFromDate(millis);
+}
 
 // Below 10 (tested on the unsigned value) with a leading zero, else as it is.
-std::string twoDigits(int64_t n) { return (uint64_t(n) < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int64_t n)
+{
+    return (uint64_t(n) < 10 ? "0" : "") + std::to_string(n);
+}
 
-int weight(char16_t unit) { return unit >= 0x4E01 && unit <= 0x9FFE ? 2 : 1; }
+int weight(char16_t unit)
+{
+    return unit >= 0x4E01 && unit <= 0x9FFE ? 2 : 1;
+}
 
 } // namespace
 
@@ -41,11 +53,20 @@ std::string Helper::formaterTime(double millis)
     return formaterDate(int64_t(std::floor(millis)));
 }
 
-std::string Helper::formaterDateByConf(int64_t dateMillis) { return formatLocal(double(dateMillis), "yyyy-MM-dd HH:mm"); }
+std::string Helper::formaterDateByConf(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "yyyy-MM-dd HH:mm");
+}
 
-std::string Helper::formaterDateByConf2(int64_t dateMillis) { return formatLocal(double(dateMillis), "yyyy-MM-dd"); }
+std::string Helper::formaterDateByConf2(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "yyyy-MM-dd");
+}
 
-std::string Helper::formaterDateByPush(int64_t dateMillis) { return formatLocal(double(dateMillis), "MM-dd HH:mm"); }
+std::string Helper::formaterDateByPush(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "MM-dd HH:mm");
+}
 
 std::string Helper::formaterTimeByConf(double millis)
 {
@@ -172,7 +193,10 @@ bool Helper::getIsIpad()
     return model == "iPad";
 }
 
-std::string Helper::getIOSVersion() { return foundation::Device::current().systemVersion(); }
+std::string Helper::getIOSVersion()
+{
+    return foundation::Device::current().systemVersion();
+}
 
 std::string Helper::getDeviceName()
 {

@@ -49,7 +49,8 @@ std::shared_ptr<ui::Image> ImageHelpers::compressToTargetSize(const std::shared_
     return image ? image->scaledTo(size, 1.0) : nullptr;
 }
 
-std::shared_ptr<ui::Image> ImageHelpers::cutImageToTargetRect(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
+std::shared_ptr<ui::Image> ImageHelpers::cutImageToTargetRect(
+    const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
 {
     return image ? image->cropped(rect) : nullptr;
 }
@@ -113,4 +114,7 @@ std::shared_ptr<ui::Image> ImageHelpers::getColorImageWithColor(const ui::Color&
     return createImageWithColor(color, { double(0.1f), double(0.1f) });
 }
 
-std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC() { return Utils::getCurrentVC(); }
+std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC()
+{
+    return Utils::getCurrentVC();
+}

@@ -29,7 +29,8 @@ public:
         return compressToTargetWidth(image, width);
     }
     static std::shared_ptr<ui::Image> compressToTargetHeight(const std::shared_ptr<ui::Image>& image, double height);
-    static std::shared_ptr<ui::Image> compressImageToTargetHeight(const std::shared_ptr<ui::Image>& image, double height)
+    static std::shared_ptr<ui::Image> compressImageToTargetHeight(
+        const std::shared_ptr<ui::Image>& image, double height)
     {
         return compressToTargetHeight(image, height);
     }
@@ -39,7 +40,8 @@ public:
         return compressToTargetSize(image, size);
     }
     // The part inside the rectangle of pixels; none when it misses the image.
-    static std::shared_ptr<ui::Image> cutImageToTargetRect(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect);
+    static std::shared_ptr<ui::Image> cutImageToTargetRect(
+        const std::shared_ptr<ui::Image>& image, const ui::Rect& rect);
     static std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
     {
         return cutImageToTargetRect(image, rect);

@@ -39,16 +39,25 @@ bool StringHelpers::isEmpty(const std::string& text)
     return true;
 }
 
-bool StringHelpers::isEmptyWithString(const char* text) { return !text || isEmpty(text); }
+bool StringHelpers::isEmptyWithString(const char* text)
+{
+    return !text || isEmpty(text);
+}
 
-bool StringHelpers::isEmptyWithString(const std::optional<std::string>& text) { return !text || isEmpty(*text); }
+bool StringHelpers::isEmptyWithString(const std::optional<std::string>& text)
+{
+    return !text || isEmpty(*text);
+}
 
 bool StringHelpers::isEmptyWithString(const nlohmann::json& value)
 {
     return !value.is_string() || isEmpty(value.get_ref<const std::string&>());
 }
 
-bool StringHelpers::isContainsSpaces(const std::string& text) { return text.find(' ') != std::string::npos; }
+bool StringHelpers::isContainsSpaces(const std::string& text)
+{
+    return text.find(' ') != std::string::npos;
+}
 
 int64_t StringHelpers::compareWithOtherNumberString(const std::string& text, const std::string& other)
 {

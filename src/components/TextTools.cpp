@@ -168,8 +168,8 @@ std::optional<int64_t> scanInteger(std::string_view text, size_t* consumed)
         negative = text[i++] == '-';
     const size_t digitsStart = i;
     uint64_t value = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit
+        = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const unsigned digit = unsigned(text[i] - '0');
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
@@ -181,7 +181,10 @@ std::optional<int64_t> scanInteger(std::string_view text, size_t* consumed)
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-int64_t integerValue(std::string_view text) { return scanInteger(text).value_or(0); }
+int64_t integerValue(std::string_view text)
+{
+    return scanInteger(text).value_or(0);
+}
 
 int32_t intValue(std::string_view text)
 {
@@ -224,7 +227,10 @@ std::optional<uint32_t> scanHexInt(std::string_view text, size_t* consumed)
     return uint32_t(value);
 }
 
-bool isWhitespace(char32_t c) { return c == 0x09 || u_charType(UChar32(c)) == U_SPACE_SEPARATOR; }
+bool isWhitespace(char32_t c)
+{
+    return c == 0x09 || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+}
 
 bool isWhitespaceOrNewline(char32_t c)
 {
@@ -248,7 +254,8 @@ std::string trimWhitespaceAndNewlines(std::string_view text)
 bool matchesWhole(std::string_view pattern, std::string_view text)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString upattern = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())));
+    const icu::UnicodeString upattern
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())));
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(upattern, 0, status));
     if (U_FAILURE(status) || !compiled)
         return false;

@@ -99,7 +99,8 @@ TEST_F(UtilsCategoriesTest, SubviewOperations)
     EXPECT_TRUE(ViewConvenience::containsSubView(*view, label.get()));
     EXPECT_FALSE(ViewConvenience::containsSubView(*view, view.get()));
 
-    auto line = ViewConvenience::drawLineWithRect(*view, Rect(0, 99, 100, 1), Color::gray(), Autoresizing::FlexibleWidth);
+    auto line
+        = ViewConvenience::drawLineWithRect(*view, Rect(0, 99, 100, 1), Color::gray(), Autoresizing::FlexibleWidth);
     EXPECT_EQ(line->superview(), view.get());
     EXPECT_EQ(line->frame(), Rect(0, 99, 100, 1));
     EXPECT_EQ(line->backgroundColor(), Color::gray());

@@ -21,7 +21,10 @@ public:
     explicit Screen_(std::string name) { setTitle(name); }
 };
 
-std::shared_ptr<ViewController> screen(const std::string& name) { return std::make_shared<Screen_>(name); }
+std::shared_ptr<ViewController> screen(const std::string& name)
+{
+    return std::make_shared<Screen_>(name);
+}
 
 class UtilsControllerLookupTest : public fenwa::test::UiFixture {
 protected:

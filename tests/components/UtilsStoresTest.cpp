@@ -69,8 +69,8 @@ TEST_F(UtilsStoresTest, FreshSettingsAreWrittenWithTheirDefaults)
 
 TEST_F(UtilsStoresTest, SettingsKeepStoredItemsOverTheDefaults)
 {
-    foundation::PropertyList::writeFile(SettingsData::getFilePath(),
-        { { "SETTINGS_ITEM_CALL_RATE", "1024" }, { "MY_OWN_ITEM", "kept" } });
+    foundation::PropertyList::writeFile(
+        SettingsData::getFilePath(), { { "SETTINGS_ITEM_CALL_RATE", "1024" }, { "MY_OWN_ITEM", "kept" } });
     auto& settings = SettingsData::sharedInstance();
     EXPECT_EQ(settings.getIntegerForItem("SETTINGS_ITEM_CALL_RATE"), 1024);
     EXPECT_EQ(settings.getStringForItem("MY_OWN_ITEM"), "kept");
