@@ -2,6 +2,8 @@
 
 #include "components/QNLogWrapper.h"
 #include "components/Utils.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BoxBlur.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Pixels.h"
@@ -112,6 +114,18 @@ std::shared_ptr<ui::Image> ImageHelpers::createImageWithColor(const ui::Color& c
 std::shared_ptr<ui::Image> ImageHelpers::getColorImageWithColor(const ui::Color& color)
 {
     return createImageWithColor(color, { double(0.1f), double(0.1f) });
+}
+
+void ImageHelpers::saveImage(const std::shared_ptr<ui::Image>& image)
+{
+    services::PhotoAlbum::shared().saveImage(image, [](const std::optional<std::string>& error) {
+        // Shown over the current screen; with no screen there is no one to tell.
+        if (!getCurrentVC())
+            return;
+        auto alert = std::make_shared<ui::AlertView>(
+            "提示", error ? "保存失败" : "保存成功", nullptr, std::nullopt, std::vector<std::string> { "确定" });
+        alert->show();
+    });
 }
 
 std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC()

@@ -63,6 +63,10 @@ public:
     static std::shared_ptr<ui::Image> createImageWithColor(const ui::Color& color, ui::Size size);
     // 0.1 x 0.1 points.
     static std::shared_ptr<ui::Image> getColorImageWithColor(const ui::Color& color);
+    // Saves the image to the photo album, then tells the user in an alert whether that
+    // worked ("保存成功" or "保存失败").
+    static void saveImage(const std::shared_ptr<ui::Image>& image);
+    static void saveImageWithImage(const std::shared_ptr<ui::Image>& image) { saveImage(image); }
     // The controller that shows the album's answer.
     static std::shared_ptr<ui::ViewController> getCurrentVC();
 };
