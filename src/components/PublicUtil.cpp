@@ -1,5 +1,7 @@
 #include "components/PublicUtil.h"
 
+#include "app/AppDelegate.h"
+
 #include "components/NetworkStatusMonitor.h"
 #include "components/QNLogWrapper.h"
 #include "platform/foundation/Bundle.h"
@@ -8,6 +10,11 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NetworkInterfaces.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 
 #include <openssl/evp.h>
@@ -100,6 +107,35 @@ std::optional<std::string> PublicUtil::getPreferredLanguage()
 bool PublicUtil::isNetNotLink()
 {
     return NetworkStatusMonitor::getInstance()->getNetworkStatus() == 0;
+}
+
+bool PublicUtil::validateSipServer(const void*)
+{
+    if (!isNetNotLink())
+        return true;
+    // No alert event is handled: the button only dismisses it.
+    auto alert = std::make_shared<ui::AlertView>(
+        std::string(), multiLanguageString("error.note.internetLost"), nullptr, multiLanguageString("alert.button.ok"));
+    alert->show();
+    return false;
+}
+
+bool PublicUtil::validateHttpRequest()
+{
+    if (!isNetNotLink())
+        return true;
+    AppDelegate* app = AppDelegate::shared();
+    if (!app || !app->window()) {
+        QNLogWrapper::logError("No application window for the network notice");
+        return false;
+    }
+    auto overlay = ui::ProgressOverlay::showAddedTo(*app->window(), true);
+    overlay->setMode(ui::ProgressOverlayMode::CustomView);
+    overlay->setCustomView(std::make_shared<ui::ImageView>(ui::Image::named("wrong_tip.png")));
+    overlay->setDetailsLabelText(multiLanguageString("error.webDisconnected"));
+    overlay->setRemoveFromSuperViewOnHide(true);
+    overlay->hide(true, 3.0);
+    return false;
 }
 
 // --- Image addresses ---

@@ -22,6 +22,13 @@ public:
 
     // Whether the network monitor reports no network.
     static bool isNetNotLink();
+    // The guard of screen actions that need the network (main thread): true with a
+    // network; otherwise a system alert says that the network is lost, and false comes back
+    // at once, while the alert stays until its button is pressed. The argument is not read.
+    static bool validateSipServer(const void* sender = nullptr);
+    // The guard of the server client's feedback submission (main thread): true with a
+    // network; otherwise a 3 s notice with an error image on the application window, and false.
+    static bool validateHttpRequest();
 
     // An address that contains "http" (case-sensitive) stays as it is; any other text is
     // appended to the server's secure root ("https://<server>"). None stays none.

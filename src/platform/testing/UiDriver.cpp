@@ -50,7 +50,8 @@ std::string number(double v)
 
 void printLayer(const ui::Layer& layer, int depth, std::ostringstream& out)
 {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << "~" << layer.className() << " " << ui::toString(layer.frame());
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << "~" << layer.className() << " "
+        << ui::toString(layer.frame());
     if (auto bg = layer.backgroundColor())
         out << " bg=" << bg->hex();
     if (layer.cornerRadius() != 0)

@@ -42,7 +42,8 @@ template <class T>
 std::vector<std::shared_ptr<T>> findAllByClass(const ui::View* root = nullptr, bool includeHidden = false)
 {
     std::vector<std::shared_ptr<T>> out;
-    for (auto& v : findAll([](const ui::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }, root, includeHidden))
+    for (auto& v :
+        findAll([](const ui::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }, root, includeHidden))
         out.push_back(std::dynamic_pointer_cast<T>(v));
     return out;
 }

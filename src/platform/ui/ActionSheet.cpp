@@ -14,7 +14,9 @@ constexpr double kRowHeight = 57;
 constexpr double kMargin = 8;
 } // namespace
 
-ActionSheet::ActionSheet(std::string title, std::string message) : title_(std::move(title)), message_(std::move(message))
+ActionSheet::ActionSheet(std::string title, std::string message)
+    : title_(std::move(title))
+    , message_(std::move(message))
 {
 }
 

@@ -40,7 +40,8 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
-    int addButton(const std::string& title, ButtonStyle style = ButtonStyle::Default, std::function<void()> handler = {});
+    int addButton(
+        const std::string& title, ButtonStyle style = ButtonStyle::Default, std::function<void()> handler = {});
     int numberOfButtons() const { return static_cast<int>(entries_.size()); }
     std::string buttonTitle(int index) const;
     ButtonStyle buttonStyle(int index) const;

@@ -180,7 +180,8 @@ bool Application::rotateInterface(InterfaceOrientation to)
     if (to == InterfaceOrientation::Unknown)
         return false;
     auto key = keyWindow();
-    ViewController* decider = key && key->rootViewController() ? key->rootViewController()->topPresentedController() : nullptr;
+    ViewController* decider
+        = key && key->rootViewController() ? key->rootViewController()->topPresentedController() : nullptr;
     InterfaceOrientationMask mask = supportedInterfaceOrientations(key.get());
     if (decider)
         mask &= decider->supportedInterfaceOrientations();

@@ -358,7 +358,10 @@ InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const
     return Screen::main().isPad() ? OrientationMask::All : OrientationMask::AllButUpsideDown;
 }
 
-InterfaceOrientation ViewController::interfaceOrientation() const { return Application::shared().statusBarOrientation(); }
+InterfaceOrientation ViewController::interfaceOrientation() const
+{
+    return Application::shared().statusBarOrientation();
+}
 
 void ViewController::performSegue(const std::string& identifier, const std::any& sender)
 {

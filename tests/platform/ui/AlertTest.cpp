@@ -40,7 +40,8 @@ struct AlertLog : AlertViewDelegate, ActionSheetDelegate {
 TEST_F(AlertTest, TheSystemAlertShowsAboveEverythingAndAnswersWithTheTappedButton)
 {
     auto log = std::make_shared<AlertLog>();
-    auto alert = std::make_shared<AlertView>("", "No network", log.get(), std::string("OK"), std::vector<std::string>{"Retry"});
+    auto alert = std::make_shared<AlertView>(
+        "", "No network", log.get(), std::string("OK"), std::vector<std::string> {"Retry"});
     alert->setCompletion([&](int i) { log->events.push_back("block " + std::to_string(i)); });
     EXPECT_EQ(alert->cancelButtonIndex(), 0);
     EXPECT_EQ(alert->firstOtherButtonIndex(), 1);

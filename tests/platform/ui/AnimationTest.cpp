@@ -79,7 +79,8 @@ TEST_F(AnimationTest, LayerAnimationsAreKeptUnderTheirKeyUntilTheirActiveDuratio
 
     // The same key replaces a running animation, which stops unfinished.
     auto pulse = std::make_shared<AnimationGroup>();
-    pulse->animations = {std::make_shared<BasicAnimation>("transform.scale"), std::make_shared<BasicAnimation>("opacity")};
+    pulse->animations
+        = {std::make_shared<BasicAnimation>("transform.scale"), std::make_shared<BasicAnimation>("opacity")};
     pulse->duration = 2;
     pulse->repeatCount = LayerAnimation::infinity;
     bool pulseStopped = false;

@@ -296,7 +296,8 @@ TEST_F(ControllerTest, ChildControllersAppearWithTheirParent)
     child->didMoveToParentViewController(parent.get());
     EXPECT_EQ(take(), (Log{"child.load", "child.willAppear", "child.didAppear"}));
     window->setHidden(true);
-    EXPECT_EQ(take(), (Log{"parent.willDisappear", "child.willDisappear", "parent.didDisappear", "child.didDisappear"}));
+    EXPECT_EQ(
+        take(), (Log {"parent.willDisappear", "child.willDisappear", "parent.didDisappear", "child.didDisappear"}));
     window->setHidden(false);
     take();
     child->view()->removeFromSuperview();

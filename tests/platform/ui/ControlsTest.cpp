@@ -2,6 +2,8 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PageControl.h"
@@ -146,6 +148,44 @@ TEST_F(ControlsTest, AButtonShowsTheValuesOfItsStateFallingBackToNormal)
     button->layoutIfNeeded();
     EXPECT_EQ(button->titleLabel().frame(), Rect(30, 16, 30, 12));
     EXPECT_EQ(Button(ButtonType::System).currentTitleColor(), Color::rgb255(0, 122, 255));
+}
+
+TEST_F(ControlsTest, PicturesSitByTheContentModeAndBesideAButtonsTitle)
+{
+    auto picture = Image::withColor(Color::red(), {40, 20});
+    picture->setName("icon_back");
+    struct Case {
+        ContentMode mode;
+        Rect expected; // a 40 x 20 picture in a 100 x 100 view
+    };
+    const Case cases[] = {
+        {ContentMode::ScaleToFill, Rect(0, 0, 100, 100)},
+        {ContentMode::ScaleAspectFit, Rect(0, 25, 100, 50)},
+        {ContentMode::ScaleAspectFill, Rect(-50, 0, 200, 100)},
+        {ContentMode::Center, Rect(30, 40, 40, 20)},
+        {ContentMode::TopLeft, Rect(0, 0, 40, 20)},
+        {ContentMode::BottomRight, Rect(60, 80, 40, 20)},
+    };
+    ImageView view(Rect(0, 0, 100, 100));
+    view.setImage(picture);
+    for (const Case& c : cases) {
+        view.setContentMode(c.mode);
+        EXPECT_EQ(view.imageRect(), c.expected);
+    }
+    EXPECT_EQ(ImageView(picture).frame(), Rect(0, 0, 40, 20));
+
+    auto button = std::make_shared<Button>(Rect(0, 0, 120, 44));
+    button->setImage(picture);
+    button->setTitle("Back");
+    button->titleLabel().setFont(Font::systemFont(10)); // 20 x 12
+    button->setImageEdgeInsets({0, -10, 0, 0});
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView().frame(), Rect(25, 12, 40, 20)); // moved 5 left by its inset
+    EXPECT_EQ(button->titleLabel().frame(), Rect(70, 16, 20, 12));
+    EXPECT_EQ(button->sizeThatFits({}), (Size{60, 20}));
+    std::vector<std::string> props;
+    button->describe(props);
+    EXPECT_NE(std::find(props.begin(), props.end(), "image=icon_back"), props.end());
 }
 
 TEST_F(ControlsTest, LabelsMeasureTextWithFixedAdvancesAndWiderCjk)
@@ -315,7 +355,9 @@ TEST_F(ControlsTest, LongPressSwipePanAndPinch)
     window->addSubview(view);
     std::vector<std::string> presses;
     auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
-        presses.push_back(g.state() == GestureState::Began ? "began" : g.state() == GestureState::Ended ? "ended" : "other");
+        presses.push_back(g.state() == GestureState::Began ? "began"
+                : g.state() == GestureState::Ended         ? "ended"
+                                                           : "other");
     });
     press->setMinimumPressDuration(5);
     view->addGestureRecognizer(press);
@@ -326,7 +368,8 @@ TEST_F(ControlsTest, LongPressSwipePanAndPinch)
     view->removeGestureRecognizer(press.get());
 
     uint32_t swiped = 0;
-    auto left = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { swiped |= SwipeGestureRecognizer::Left; });
+    auto left
+        = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { swiped |= SwipeGestureRecognizer::Left; });
     left->setDirection(SwipeGestureRecognizer::Left);
     view->addGestureRecognizer(left);
     uitest::swipe(*view, SwipeGestureRecognizer::Right);

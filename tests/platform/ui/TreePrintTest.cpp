@@ -120,7 +120,8 @@ TEST_F(TreePrintTest, ABarAButtonAndALabelReadBackTheirFramesColoursAndTexts)
 )");
     EXPECT_EQ(uitest::printTree(*label),
         "Label (16,80,200,21) \"3 contacts\" font=System 14 color=#232323CC\n");
-    EXPECT_EQ(uitest::printTree(*button), R"(Button (16,120,100,40) "Call" titleColor=#1F9EE6FF border=0.5,#B4B4B4FF selected
+    EXPECT_EQ(
+        uitest::printTree(*button), R"(Button (16,120,100,40) "Call" titleColor=#1F9EE6FF border=0.5,#B4B4B4FF selected
   Label (38,12.5,24,15) "Call" font=System 12 color=#1F9EE6FF
 )");
     EXPECT_EQ(root->view()->frame(), Rect(0, 64, 375, 603));

@@ -65,7 +65,10 @@ TEST_F(ViewTreeTest, HitTestingPicksTheFrontmostVisibleInteractiveView)
         window->addSubview(front);
         c.change(*front, *back);
         View* hit = window->hitTest({75, 75}, nullptr);
-        std::string got = hit == front.get() ? "front" : hit == back.get() ? "back" : hit == window.get() ? "window" : "none";
+        std::string got = hit == front.get() ? "front"
+            : hit == back.get()              ? "back"
+            : hit == window.get()            ? "window"
+                                             : "none";
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -155,7 +158,8 @@ TEST_F(ViewTreeTest, AutoresizingSharesTheChangeAmongFlexiblePartsAndMarksForLay
         {"flexible size", FlexibleSize, Rect(10, 10, 180, 130)},
         {"flexible left margin keeps the right margin", FlexibleLeftMargin, Rect(110, 10, 80, 30)},
         {"flexible left and right margins centre", FlexibleLeftMargin | FlexibleRightMargin, Rect(60, 10, 80, 30)},
-        {"flexible width and right margin share by length", FlexibleWidth | FlexibleRightMargin, Rect(10, 10, 168.88888888888889, 30)},
+        {"flexible width and right margin share by length", FlexibleWidth | FlexibleRightMargin,
+            Rect(10, 10, 168.88888888888889, 30)},
         {"flexible top margin", FlexibleTopMargin, Rect(10, 110, 80, 30)},
     };
     for (const Case& c : cases) {
@@ -313,7 +317,7 @@ TEST_F(ViewTreeTest, LayersKeepSeparatorSublayersAShapeMaskAndDrawingProperties)
 
     auto mask = std::make_shared<ShapeLayer>();
     mask->setFrame(view->bounds());
-    mask->setPath(Path::ellipse(Rect(20, 0, 80, 80)));
+    mask->setPath(BezierPath::oval(Rect(20, 0, 80, 80)));
     view->layer().setMask(mask);
     EXPECT_EQ(std::static_pointer_cast<ShapeLayer>(view->layer().mask())->path().bounds(), Rect(20, 0, 80, 80));
     line->removeFromSuperlayer();
