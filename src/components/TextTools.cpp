@@ -1,5 +1,7 @@
 #include "components/TextTools.h"
 
+#include "platform/foundation/Utf16.h"
+
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -100,47 +102,11 @@ int hexDigit(char c)
 
 } // namespace
 
-std::u16string toUtf16(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const char32_t cp = decodeOne(text, i);
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
+std::u16string toUtf16(std::string_view text) { return foundation::toUtf16(std::string(text)); }
 
-std::string fromUtf16(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
-}
+std::string fromUtf16(std::u16string_view text) { return foundation::fromUtf16(std::u16string(text)); }
 
-size_t utf16Length(std::string_view text)
-{
-    size_t n = 0;
-    for (size_t i = 0; i < text.size();)
-        n += decodeOne(text, i) >= 0x10000 ? 2 : 1;
-    return n;
-}
+size_t utf16Length(std::string_view text) { return foundation::utf16Length(std::string(text)); }
 
 std::u32string toCodePoints(std::string_view text)
 {

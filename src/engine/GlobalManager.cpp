@@ -8,12 +8,10 @@
 #include "components/ItemModel.h"
 #include "components/LoginInfo.h"
 #include "components/QNLogWrapper.h"
+#include "components/Utils.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 #include "zrsdk/ZREngineObj.h"
 
@@ -73,62 +71,6 @@ Json convertValue(const Json& value)
         return nullptr;
     }
 }
-
-// ---- Screen lookups: a private stand-in for Utils::getCurrentVC and
-// Utils::getCurrentActivityViewController, which the utilities are bringing. Replace both
-// with the Utils members when they land. Main thread only. ----
-
-// The controller of the main-level window.
-ui::ViewController* currentVC()
-{
-    const auto windows = ui::Application::shared().windows();
-    if (windows.empty())
-        return nullptr;
-    std::shared_ptr<ui::Window> window = windows.front();
-    if (window->windowLevel() != ui::WindowLevelNormal) {
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
-        if (normal != windows.end())
-            window = *normal;
-    }
-    if (!window->subviews().empty())
-        if (auto* controller = dynamic_cast<ui::ViewController*>(window->subviews().front()->nextResponder()))
-            return controller;
-    return window->rootViewController().get();
-}
-
-// The top-most visible controller, from the main window's root; the root itself when it
-// shows nothing above it.
-ui::ViewController* currentActivityViewController()
-{
-    AppDelegate* app = AppDelegate::shared();
-    std::shared_ptr<ui::Window> window = app ? app->window() : nullptr;
-    if (!window || window->windowLevel() != ui::WindowLevelNormal) {
-        const auto windows = ui::Application::shared().windows();
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
-        if (normal != windows.end())
-            window = *normal;
-    }
-    if (!window)
-        return nullptr;
-    ui::ViewController* controller = window->rootViewController().get();
-    while (controller) {
-        ui::ViewController* next = nullptr;
-        if (auto* nav = dynamic_cast<ui::NavigationController*>(controller))
-            next = nav->visibleViewController();
-        else if (auto* tabs = dynamic_cast<ui::TabBarController*>(controller))
-            next = tabs->selectedViewController();
-        else
-            next = controller->presentedViewController();
-        if (!next)
-            break;
-        controller = next;
-    }
-    return controller;
-}
-
-// ---- end of the stand-in ----
 
 } // namespace
 
@@ -301,7 +243,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
 void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string& signedInPwd)
 {
     if (changeMinePwdVC()) {
-        ui::ViewController* top = currentActivityViewController();
+        auto top = Utils::getCurrentActivityViewController();
         if (top && top->navigationController())
             top->navigationController()->popViewController(true);
         return;
@@ -317,8 +259,8 @@ void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string&
         root->gotoDashboard();
         return;
     }
-    ui::ViewController* current = currentVC();
-    auto* nav = dynamic_cast<ui::NavigationController*>(current);
+    auto current = Utils::getCurrentVC();
+    auto* nav = dynamic_cast<ui::NavigationController*>(current.get());
     if (!nav && current)
         nav = current->navigationController();
     if (!nav) {
