@@ -5,6 +5,8 @@
 #include "components/TextTools.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/TextField.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -183,6 +185,34 @@ std::string Helper::convertToString(const std::string& text, int32_t len)
             return texttools::fromUtf16(std::u16string_view(units).substr(0, i)) + "...";
     }
     return text;
+}
+
+void Helper::textFiledEditChanged(ui::TextField& textField, int32_t maxLength)
+{
+    const std::string text = textField.text();
+    if (textField.textInputMode().primaryLanguage() == "zh-Hans") {
+        // Composed text is cut only once it is committed.
+        if (textField.markedTextRange() || convertToInt(text) <= maxLength)
+            return;
+        const std::u16string units = texttools::toUtf16(text);
+        int64_t sum = 0;
+        size_t keep = units.size();
+        for (size_t i = 0; i < units.size(); ++i) {
+            sum += weight(units[i]);
+            if (sum == maxLength) {
+                keep = i + 1;
+                break;
+            }
+            if (sum > maxLength) {
+                keep = i;
+                break;
+            }
+        }
+        textField.setText(foundation::utf16Prefix(text, keep));
+        return;
+    }
+    if (maxLength >= 0 && texttools::utf16Length(text) > size_t(maxLength))
+        textField.setText(foundation::utf16Prefix(text, size_t(maxLength)));
 }
 
 bool Helper::getIsIpad()

@@ -141,7 +141,10 @@ std::string StringHelpers::binaryConversionToHexWithData(const std::optional<std
     return out;
 }
 
-void StringHelpers::paster(const std::string& text) { ui::Pasteboard::general().setString(text); }
+void StringHelpers::paster(const std::string& text)
+{
+    ui::Pasteboard::general().setString(text);
+}
 
 ui::Size StringHelpers::calculateSizeWithFont(const std::string& text, const ui::Font& font, ui::Size maxSize)
 {

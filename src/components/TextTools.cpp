@@ -102,11 +102,20 @@ int hexDigit(char c)
 
 } // namespace
 
-std::u16string toUtf16(std::string_view text) { return foundation::toUtf16(std::string(text)); }
+std::u16string toUtf16(std::string_view text)
+{
+    return foundation::toUtf16(std::string(text));
+}
 
-std::string fromUtf16(std::u16string_view text) { return foundation::fromUtf16(std::u16string(text)); }
+std::string fromUtf16(std::u16string_view text)
+{
+    return foundation::fromUtf16(std::u16string(text));
+}
 
-size_t utf16Length(std::string_view text) { return foundation::utf16Length(std::string(text)); }
+size_t utf16Length(std::string_view text)
+{
+    return foundation::utf16Length(std::string(text));
+}
 
 std::u32string toCodePoints(std::string_view text)
 {
