@@ -44,6 +44,7 @@ TEST_F(UtilsStoresTest, FreshSettingsAreWrittenWithTheirDefaults)
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored.size(), 15u);
     EXPECT_EQ(stored["SETTINGS_ITEM_CALL_RATE"], "384");
+    EXPECT_EQ(stored["SETTINGS_ITEM_STUN_SERVER"], "stun.fenwa.org"); // from the configuration
     EXPECT_EQ(settings.getIntegerForItem("SETTINGS_ITEM_CALL_RATE"), 384);
     EXPECT_FALSE(settings.getBoolForItem("SETTINGS_ITEM_AUTO_ANSWER"));
     EXPECT_TRUE(settings.getBoolForItem("SETTINGS_ITEM_ENABLE_DBA"));
