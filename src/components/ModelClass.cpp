@@ -123,6 +123,40 @@ std::string ModelField::storedText(const BaseModel& model) const
     return secret_ ? std::string() : text(model);
 }
 
+nlohmann::json ModelField::value(
+    const BaseModel& model, const std::function<nlohmann::json(const BaseModel&)>& convertRecord) const
+{
+    switch (type_) {
+    case FieldType::Integer:
+        return model.*std::get<int64_t BaseModel::*>(member_);
+    case FieldType::Boolean:
+        return model.*std::get<bool BaseModel::*>(member_);
+    case FieldType::Double:
+        return model.*std::get<double BaseModel::*>(member_);
+    case FieldType::Text:
+        return model.*std::get<std::string BaseModel::*>(member_);
+    case FieldType::Json:
+        return model.*std::get<nlohmann::json BaseModel::*>(member_);
+    case FieldType::Models: {
+        auto out = nlohmann::json::array();
+        for (const auto& item : (model.*std::get<ModelList BaseModel::*>(member_)).items()) {
+            if (auto* json = std::get_if<nlohmann::json>(&item))
+                out.push_back(*json);
+            else if (const auto& record = std::get<std::shared_ptr<BaseModel>>(item))
+                out.push_back(convertRecord(*record));
+            else
+                out.push_back(nullptr);
+        }
+        return out;
+    }
+    case FieldType::Record:
+        if (auto record = record_.get(model))
+            return convertRecord(*record);
+        return nullptr;
+    }
+    return nullptr;
+}
+
 SqlValue ModelField::storedValue(const BaseModel& model) const
 {
     switch (type_) {

@@ -50,6 +50,11 @@ public:
     // The field's own text (a secret's real value); used to name and fill keychain items.
     std::string text(const BaseModel& model) const;
 
+    // The field's value as JSON: numbers, booleans and texts typed, a JSON field as it is,
+    // a list as an array and a record (null when none) each through the given conversion.
+    nlohmann::json value(const BaseModel& model,
+        const std::function<nlohmann::json(const BaseModel&)>& convertRecord) const;
+
     // Sets the field from a column value: an integer field takes an integer as it is and a
     // text as its decimal value, a boolean is YES for a non-zero value, NULL counts as the
     // empty text.

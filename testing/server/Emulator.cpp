@@ -1,6 +1,7 @@
 #include "server/Emulator.h"
 
 #include "server/Router.h"
+#include "server/SipListener.h"
 #include "server/routes/Routes.h"
 
 #include <httplib.h>
@@ -24,10 +25,6 @@
 namespace emulator {
 
 namespace {
-
-// cpp-httplib reads a multipart body into its parsed parts and drops the bytes; the
-// request log needs the bytes as sent, so the type travels under this name meanwhile.
-constexpr const char* kHeldContentType = "X-Emulator-Held-Content-Type";
 
 constexpr size_t kMaxBody = 64 * 1024 * 1024;
 
@@ -144,6 +141,7 @@ struct Emulator::Impl {
     std::unique_ptr<Certificates> certificates;
     std::unique_ptr<httplib::SSLServer> https;
     std::unique_ptr<httplib::Server> edge;
+    SipListener sip;
     std::thread httpsThread;
     std::thread edgeThread;
     std::atomic<int> port { 0 };
@@ -163,6 +161,7 @@ struct Emulator::Impl {
         , options(std::move(options))
     {
         addAllRoutes(router);
+        state.setCapabilities(this->options.capabilities);
         if (this->options.seed)
             state.seed(this->options.seedData.is_null() ? State::defaultSeed() : this->options.seedData);
     }
@@ -353,6 +352,14 @@ struct Emulator::Impl {
                     ? "emulator: cannot listen on port " + std::to_string(options.port)
                     : "emulator: cannot listen on the whiteboard port " + std::to_string(options.whiteboardPort));
         }
+        if (options.sipListener) {
+            try {
+                sip.start(owner.host(), options.sipPort);
+            } catch (...) {
+                stop();
+                throw;
+            }
+        }
     }
 
     void stop()
@@ -364,6 +371,7 @@ struct Emulator::Impl {
         stopped.notify_all();
         shutDown(https.get(), httpsThread, port);
         shutDown(edge.get(), edgeThread, whiteboardPort);
+        sip.stop();
         if (madeCertDir) {
             std::error_code ignored;
             std::filesystem::remove_all(certDir, ignored);
@@ -417,9 +425,24 @@ std::string Emulator::caFile() const
     return impl_->certDir + "/ca.pem";
 }
 
+int Emulator::sipPort() const
+{
+    return impl_->sip.port();
+}
+
+bool Emulator::setSipReachable(bool reachable)
+{
+    return impl_->sip.setReachable(reachable);
+}
+
 State& Emulator::state()
 {
     return impl_->state;
+}
+
+const Options& Emulator::options() const
+{
+    return impl_->options;
 }
 
 void Emulator::script(const std::string& method, const std::string& pathPattern, ScriptedReply reply)

@@ -16,7 +16,7 @@ namespace emulator {
 
 // The local conferencing server: HTTPS on 127.0.0.1 with a certificate made at start, the
 // REST interface over in-memory state, and the whiteboard server's internal edge over plain
-// HTTP. Tests run it in-process:
+// HTTP, and a TCP listener standing for the internal SIP server. Tests run it in-process:
 //
 //     emulator::Emulator emu;                  // or Emulator emu(options)
 //     emu.start();                             // throws std::runtime_error when it cannot
@@ -38,6 +38,18 @@ struct Options {
     ServerCertificate certificate = ServerCertificate::FromCA;
     bool seed = true; // load the seed data
     nlohmann::json seedData; // the seed document; null: State::defaultSeed()
+
+    // Key and initialisation vector of the AES password form. Their defaults are the
+    // client's configuration values "Gkey" and "GIv" (resources/Info.plist); each is cut or
+    // zero-filled to 16 bytes as the client does.
+    std::string aesKey = "Fw9kQ2xL7mTz4RbN";
+    std::string aesIv = "Jc3Vh8Ye1Pq6Ws0D";
+    // The capability answer at start; State::setCapabilities changes it later.
+    Capabilities capabilities;
+
+    // The TCP listener that stands for the internal SIP server (see SipListener.h).
+    bool sipListener = true;
+    int sipPort = 0; // 0 picks a free one (see sipPort())
 };
 
 // A reply that a test puts in place of a route's own. It matches by method ("*" for any)
@@ -80,11 +92,15 @@ public:
     std::string host() const { return "127.0.0.1"; }
     int port() const; // the bound HTTPS port
     int whiteboardPort() const; // the bound plain-HTTP port
+    int sipPort() const; // the SIP listener's port; 0 when it is off
+    // Whether the SIP listener accepts connections (on) or its port refuses them (off).
+    bool setSipReachable(bool reachable);
     std::string address() const; // "127.0.0.1:<port>", as a user would type the server
     std::string certDir() const; // valid once start() has returned
     std::string caFile() const; // <certDir>/ca.pem
 
     State& state();
+    const Options& options() const;
 
     void script(const std::string& method, const std::string& pathPattern, ScriptedReply reply);
     void clearScripts();

@@ -73,6 +73,12 @@ void Exchange::reply(int status, const nlohmann::json& body)
     response.set_content(body.dump(), "application/json;charset=UTF-8");
 }
 
+void Exchange::replyText(int status, std::string jsonText)
+{
+    response.status = status;
+    response.set_content(std::move(jsonText), "application/json;charset=UTF-8");
+}
+
 void Exchange::fail(int status, int errorCode, const std::string& info)
 {
     nlohmann::json body = { { "errorInfo", info } };
@@ -86,13 +92,207 @@ void Exchange::ok()
     reply(200, { { "result", "ok" } });
 }
 
-std::optional<int64_t> Exchange::requireToken()
+std::optional<int64_t> Exchange::requireToken(const char* parameter)
 {
-    std::string token = query("token");
+    std::string token = query(parameter);
     if (auto account = token.empty() ? std::nullopt : state.accountForToken(token))
         return account;
-    fail(401, 1010, "The token is invalid or has expired.");
+    fail(401, errors::kTokenInvalid, "The token is invalid or has expired.");
     return std::nullopt;
+}
+
+std::string Exchange::contentType() const
+{
+    std::string held = request.get_header_value(kHeldContentType);
+    return held.empty() ? request.get_header_value("Content-Type") : held;
+}
+
+namespace {
+
+// The value of a parameter ("boundary", "name", ...) of a header value, without quotes.
+std::string headerParameter(const std::string& value, const std::string& name)
+{
+    size_t start = value.find(';');
+    while (start != std::string::npos) {
+        size_t end = value.find(';', start + 1);
+        std::string piece
+            = trim(value.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+        size_t equals = piece.find('=');
+        if (equals != std::string::npos && equalsIgnoringCase(trim(piece.substr(0, equals)), name)) {
+            std::string v = trim(piece.substr(equals + 1));
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+                v = v.substr(1, v.size() - 2);
+            return v;
+        }
+        start = end;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<std::vector<FormPart>> Exchange::formParts()
+{
+    std::string type = contentType();
+    std::string boundary = headerParameter(type, "boundary");
+    if (type.rfind("multipart/form-data", 0) != 0 || boundary.empty()) {
+        fail(400, errors::kBadRequest, "The body is not a multipart form.");
+        return std::nullopt;
+    }
+    const std::string& body = request.body;
+    const std::string delimiter = "--" + boundary;
+    std::vector<FormPart> parts;
+    size_t at = body.find(delimiter);
+    if (at != 0) {
+        fail(400, errors::kBadRequest, "The multipart form does not begin with its boundary.");
+        return std::nullopt;
+    }
+    for (;;) {
+        at += delimiter.size();
+        if (body.compare(at, 2, "--") == 0)
+            return parts; // the closing delimiter
+        if (body.compare(at, 2, "\r\n") != 0)
+            break;
+        at += 2;
+        size_t headersEnd = body.find("\r\n\r\n", at);
+        if (headersEnd == std::string::npos)
+            break;
+        FormPart part;
+        size_t line = at;
+        while (line < headersEnd) {
+            size_t end = body.find("\r\n", line);
+            if (end > headersEnd)
+                end = headersEnd;
+            std::string header = body.substr(line, end - line);
+            size_t colon = header.find(':');
+            if (colon != std::string::npos) {
+                std::string name = trim(header.substr(0, colon));
+                std::string value = trim(header.substr(colon + 1));
+                if (equalsIgnoringCase(name, "Content-Disposition")) {
+                    part.name = headerParameter(value, "name");
+                    part.filename = headerParameter(value, "filename");
+                } else if (equalsIgnoringCase(name, "Content-Type")) {
+                    part.contentType = value;
+                }
+            }
+            line = end + 2;
+        }
+        size_t content = headersEnd + 4;
+        size_t next = body.find("\r\n" + delimiter, content);
+        if (next == std::string::npos)
+            break;
+        part.body = body.substr(content, next - content);
+        parts.push_back(std::move(part));
+        at = next + 2;
+    }
+    fail(400, errors::kBadRequest, "The multipart form is malformed.");
+    return std::nullopt;
+}
+
+std::optional<nlohmann::json> Exchange::objectBody()
+{
+    auto value = nlohmann::json::parse(request.body, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) {
+        fail(400, errors::kBadRequest, "The body is not a JSON object.");
+        return std::nullopt;
+    }
+    return value;
+}
+
+namespace {
+
+std::optional<int64_t> decimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -value : value;
+}
+
+std::optional<int64_t> integerOf(const nlohmann::json& value)
+{
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_string())
+        return decimal(value.get<std::string>());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int64_t> Exchange::pathId(size_t index, const char* what)
+{
+    auto id = decimal(args.at(index));
+    if (!id || *id <= 0) {
+        fail(404, errors::kNotFound, std::string("No such ") + what + ".");
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool Exchange::text(const nlohmann::json& body, const char* key, std::string& out, bool required)
+{
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) {
+        if (required)
+            fail(400, errors::kBadRequest, std::string("\"") + key + "\" is required.");
+        return !required;
+    }
+    if (!it->is_string()) {
+        fail(400, errors::kBadRequest, std::string("\"") + key + "\" must be text.");
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+bool Exchange::integer(const nlohmann::json& body, const char* key, int64_t& out, bool required)
+{
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) {
+        if (required)
+            fail(400, errors::kBadRequest, std::string("\"") + key + "\" is required.");
+        return !required;
+    }
+    auto value = integerOf(*it);
+    if (!value) {
+        fail(400, errors::kBadRequest, std::string("\"") + key + "\" must be a whole number.");
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+bool Exchange::idList(const nlohmann::json& body, const char* key, std::vector<int64_t>& out, bool required)
+{
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) {
+        if (required)
+            fail(400, errors::kBadRequest, std::string("\"") + key + "\" is required.");
+        return !required;
+    }
+    std::vector<int64_t> ids;
+    bool good = it->is_array();
+    for (size_t i = 0; good && i < it->size(); ++i) {
+        auto id = integerOf((*it)[i]);
+        good = id.has_value();
+        if (good)
+            ids.push_back(*id);
+    }
+    if (!good) {
+        fail(400, errors::kBadRequest, std::string("\"") + key + "\" must be a list of ids.");
+        return false;
+    }
+    out = std::move(ids);
+    return true;
 }
 
 std::regex Router::compile(const std::string& pattern)

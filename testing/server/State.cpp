@@ -1,9 +1,12 @@
 #include "server/State.h"
 
-#include <openssl/crypto.h>
+#include "server/Password.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace emulator {
@@ -36,11 +39,6 @@ std::string makeJwt(const std::string& room)
         + base64Url(State::randomHex(32));
 }
 
-bool sameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 } // namespace
 
 std::string State::randomHex(size_t bytes)
@@ -56,61 +54,6 @@ std::string State::randomHex(size_t bytes)
         out.push_back(digits[c & 15]);
     }
     return out;
-}
-
-nlohmann::json State::defaultSeed()
-{
-    return nlohmann::json::parse(R"({
-        "accounts": [
-            { "id": 1001, "account": "wangfang", "password": "Fenwa#2024", "name": "王芳" },
-            { "id": 1002, "account": "lena.berg", "password": "Fenwa#2024", "name": "Lena Berg" }
-        ]
-    })");
-}
-
-void State::seed(const nlohmann::json& document)
-{
-    if (!document.is_object())
-        throw std::invalid_argument("seed: not a JSON object");
-    std::map<int64_t, Account> accounts;
-    if (auto it = document.find("accounts"); it != document.end()) {
-        if (!it->is_array())
-            throw std::invalid_argument("seed: \"accounts\" is not a list");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const auto& record = (*it)[i];
-            std::string where = "seed: accounts[" + std::to_string(i) + "]";
-            if (!record.is_object() || !record.contains("id") || !record["id"].is_number_integer()
-                || !record.contains("account") || !record["account"].is_string()
-                || record["account"].get<std::string>().empty())
-                throw std::invalid_argument(where + " needs an integer \"id\" and an \"account\" name");
-            Account account;
-            account.id = record["id"].get<int64_t>();
-            account.account = record["account"].get<std::string>();
-            account.password = record.value("password", "");
-            account.name = record.value("name", account.account);
-            if (!accounts.emplace(account.id, account).second)
-                throw std::invalid_argument(where + " repeats id " + std::to_string(account.id));
-        }
-    }
-    std::lock_guard lock(mutex_);
-    for (auto& [id, account] : accounts)
-        data_.accounts[id] = std::move(account);
-}
-
-std::optional<Account> State::findAccount(const std::string& name) const
-{
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, account] : data_.accounts) {
-        if (account.account == name)
-            return account;
-    }
-    return std::nullopt;
-}
-
-void State::addAccount(const Account& account)
-{
-    std::lock_guard lock(mutex_);
-    data_.accounts[account.id] = account;
 }
 
 std::string State::issueToken(int64_t accountId)
@@ -158,9 +101,262 @@ std::optional<bool> State::whiteboardStarted(const std::string& room, const std:
 {
     std::lock_guard lock(mutex_);
     auto it = data_.whiteboards.find(room);
-    if (jwt.empty() || it == data_.whiteboards.end() || !sameText(it->second.jwt, jwt))
+    if (jwt.empty() || it == data_.whiteboards.end() || !password::sameText(it->second.jwt, jwt))
         return std::nullopt;
     return it->second.started;
+}
+
+// ---- Clock ----
+
+int64_t State::Data::now() const
+{
+    if (fixedNow != 0)
+        return fixedNow;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t State::Data::stamp()
+{
+    if (fixedNow != 0)
+        return lastStamp = fixedNow;
+    lastStamp = std::max(now(), lastStamp + 1);
+    return lastStamp;
+}
+
+int64_t State::Data::nextUserId() const
+{
+    int64_t last = users.empty() ? 0 : users.rbegin()->first;
+    if (!accounts.empty())
+        last = std::max(last, accounts.rbegin()->first);
+    return last + 1;
+}
+
+void State::setNow(int64_t ms)
+{
+    std::lock_guard lock(mutex_);
+    data_.fixedNow = ms;
+}
+
+int64_t State::now() const
+{
+    std::lock_guard lock(mutex_);
+    return data_.now();
+}
+
+// ---- Accounts ----
+
+std::string State::passwordDigest(const std::string& clearPassword)
+{
+    return password::sha1Hex(clearPassword);
+}
+
+std::optional<Account> State::findAccount(const std::string& name) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, account] : data_.accounts) {
+        if (account.account == name)
+            return account;
+    }
+    return std::nullopt;
+}
+
+std::optional<Account> State::account(int64_t id) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.accounts.find(id);
+    return it == data_.accounts.end() ? std::nullopt : std::optional<Account>(it->second);
+}
+
+void State::addAccount(const Account& account)
+{
+    std::lock_guard lock(mutex_);
+    data_.accounts[account.id] = account;
+    if (!data_.users.count(account.id)) {
+        User user;
+        user.id = account.id;
+        user.name = account.account;
+        user.displayName = account.name;
+        data_.users[account.id] = user;
+    }
+}
+
+void State::setAccountStatus(int64_t id, AccountStatus status)
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.accounts.find(id);
+    if (it == data_.accounts.end())
+        return;
+    it->second.status = status;
+    if (status != AccountStatus::Active)
+        std::erase_if(data_.tokens, [id](const auto& entry) { return entry.second == id; });
+}
+
+// ---- Directory and contacts ----
+
+std::optional<User> State::user(int64_t id) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.users.find(id);
+    return it == data_.users.end() ? std::nullopt : std::optional<User>(it->second);
+}
+
+int64_t State::addUser(User user)
+{
+    std::lock_guard lock(mutex_);
+    if (user.id == 0)
+        user.id = data_.nextUserId();
+    int64_t id = user.id;
+    data_.users[id] = std::move(user);
+    return id;
+}
+
+std::vector<Contact> State::contactsOf(int64_t accountId) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Contact> out;
+    for (const auto& [id, contact] : data_.contacts) {
+        if (contact.ownerId == accountId)
+            out.push_back(contact);
+    }
+    return out;
+}
+
+int64_t State::addContact(int64_t accountId, int64_t userId)
+{
+    std::lock_guard lock(mutex_);
+    Contact contact;
+    contact.id = data_.nextContactId++;
+    contact.ownerId = accountId;
+    contact.userId = userId;
+    if (auto it = data_.users.find(userId); it != data_.users.end())
+        contact.name = it->second.displayName.empty() ? it->second.name : it->second.displayName;
+    data_.contacts[contact.id] = contact;
+    return contact.id;
+}
+
+std::vector<Group> State::groupsOf(int64_t accountId) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Group> out;
+    for (const auto& [id, group] : data_.groups) {
+        if (group.ownerId == accountId)
+            out.push_back(group);
+    }
+    return out;
+}
+
+int64_t State::addGroup(int64_t accountId, const std::string& name, std::vector<int64_t> contactIds)
+{
+    std::lock_guard lock(mutex_);
+    Group group { data_.nextGroupId++, accountId, name, std::move(contactIds) };
+    data_.groups[group.id] = group;
+    return group.id;
+}
+
+std::optional<std::string> State::avatar(int64_t userId) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.avatars.find(userId);
+    return it == data_.avatars.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+// ---- Meetings ----
+
+std::optional<Meeting> State::meeting(int64_t id) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.meetings.find(id);
+    return it == data_.meetings.end() ? std::nullopt : std::optional<Meeting>(it->second);
+}
+
+std::optional<Meeting> State::meetingByNumber(int64_t numericId) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, meeting] : data_.meetings) {
+        if (meeting.numericId == numericId && !meeting.deleted)
+            return meeting;
+    }
+    return std::nullopt;
+}
+
+int64_t State::addMeeting(Meeting meeting)
+{
+    std::lock_guard lock(mutex_);
+    if (meeting.id == 0)
+        meeting.id = data_.nextMeetingId++;
+    else
+        data_.nextMeetingId = std::max(data_.nextMeetingId, meeting.id + 1);
+    if (meeting.numericId == 0)
+        meeting.numericId = data_.nextNumericId++;
+    if (meeting.lastModifiedTime == 0)
+        meeting.lastModifiedTime = data_.stamp();
+    if (auto it = data_.users.find(meeting.applicantId); it != data_.users.end())
+        meeting.company = it->second.company;
+    int64_t id = meeting.id;
+    data_.meetings[id] = std::move(meeting);
+    return id;
+}
+
+bool State::finishMeeting(int64_t id)
+{
+    return updateMeeting(id, [](Meeting& m) {
+        m.status = "FINISHED";
+        m.participants.clear();
+    });
+}
+
+bool State::deleteMeeting(int64_t id)
+{
+    return updateMeeting(id, [](Meeting& m) {
+        m.deleted = true;
+        m.participants.clear();
+    });
+}
+
+// ---- Terminal profile, server facts, what clients sent ----
+
+std::optional<TerminalProfile> State::terminalProfile(int64_t accountId) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.terminalProfiles.find(accountId);
+    return it == data_.terminalProfiles.end() ? std::nullopt : std::optional<TerminalProfile>(it->second);
+}
+
+void State::setTerminalProfile(int64_t accountId, const TerminalProfile& profile)
+{
+    std::lock_guard lock(mutex_);
+    data_.terminalProfiles[accountId] = profile;
+}
+
+void State::setCapabilities(const Capabilities& capabilities)
+{
+    std::lock_guard lock(mutex_);
+    data_.capabilities = capabilities;
+}
+
+Capabilities State::capabilities() const
+{
+    std::lock_guard lock(mutex_);
+    return data_.capabilities;
+}
+
+std::vector<Received> State::terminals() const
+{
+    std::lock_guard lock(mutex_);
+    return data_.terminals;
+}
+
+std::vector<Received> State::pushes() const
+{
+    std::lock_guard lock(mutex_);
+    return data_.pushes;
+}
+
+std::vector<Received> State::feedbacks() const
+{
+    std::lock_guard lock(mutex_);
+    return data_.feedbacks;
 }
 
 } // namespace emulator

@@ -1,6 +1,7 @@
 // fenwa-server: the local conferencing-server emulator as a process. Once it listens it
 // prints one line on stdout, tab-separated key=value fields:
-//     port=<https port>	whiteboard_port=<plain-http port>	ca_file=<path of the CA to trust>
+//     port=<https port>	whiteboard_port=<plain-http port>	sip_port=<SIP listener port>	ca_file=<CA to
+//     trust>
 // and serves until SIGINT or SIGTERM.
 #include "server/Emulator.h"
 
@@ -16,11 +17,13 @@ namespace {
 
 void usage()
 {
-    std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--cert-dir DIR] [--seed FILE | --no-seed]\n"
+    std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--sip-port N] [--cert-dir DIR]\n"
+                 "                    [--seed FILE | --no-seed]\n"
                  "  --port N             HTTPS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --whiteboard-port N  plain-HTTP port of the whiteboard's internal edge (default 3001)\n"
+                 "  --sip-port N         TCP port that stands for the internal SIP server (default 0: a free port)\n"
                  "  --cert-dir DIR       where ca.pem and server.pem are written (default: a temporary folder)\n"
-                 "  --seed FILE          seed data from a JSON file instead of the built-in accounts\n"
+                 "  --seed FILE          seed data from a JSON file instead of the built-in data\n"
                  "  --no-seed            start with no data\n";
 }
 
@@ -46,6 +49,8 @@ int main(int argc, char** argv)
         if (arg == "--port" && hasValue && parsePort(argv[i + 1], options.port)) {
             ++i;
         } else if (arg == "--whiteboard-port" && hasValue && parsePort(argv[i + 1], options.whiteboardPort)) {
+            ++i;
+        } else if (arg == "--sip-port" && hasValue && parsePort(argv[i + 1], options.sipPort)) {
             ++i;
         } else if (arg == "--cert-dir" && hasValue) {
             options.certDir = argv[++i];
@@ -82,7 +87,7 @@ int main(int argc, char** argv)
         emulator::Emulator server(options);
         server.start();
         std::cout << "port=" << server.port() << "\twhiteboard_port=" << server.whiteboardPort()
-                  << "\tca_file=" << server.caFile() << std::endl;
+                  << "\tsip_port=" << server.sipPort() << "\tca_file=" << server.caFile() << std::endl;
         sigdelset(&signals, SIGPIPE);
         int received = 0;
         sigwait(&signals, &received);

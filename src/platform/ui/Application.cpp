@@ -44,8 +44,65 @@ Application& Application::shared()
 bool Application::launch(const nlohmann::json& options)
 {
     assertMainThread();
+    state_ = ApplicationState::Inactive;
     auto d = delegate_.lock();
-    return d ? d->didFinishLaunching(*this, options) : true;
+    bool answer = d ? d->didFinishLaunching(*this, options) : true;
+    state_ = ApplicationState::Active;
+    if (auto d2 = delegate_.lock())
+        d2->didBecomeActive(*this);
+    return answer;
+}
+
+void Application::enterBackground()
+{
+    assertMainThread();
+    if (state_ == ApplicationState::Background)
+        return;
+    if (state_ == ApplicationState::Active) {
+        state_ = ApplicationState::Inactive;
+        if (auto d = delegate_.lock())
+            d->willResignActive(*this);
+    }
+    state_ = ApplicationState::Background;
+    if (auto d = delegate_.lock())
+        d->didEnterBackground(*this);
+}
+
+void Application::enterForeground()
+{
+    assertMainThread();
+    if (state_ == ApplicationState::Active)
+        return;
+    if (state_ == ApplicationState::Background) {
+        state_ = ApplicationState::Inactive;
+        if (auto d = delegate_.lock())
+            d->willEnterForeground(*this);
+    }
+    state_ = ApplicationState::Active;
+    if (auto d = delegate_.lock())
+        d->didBecomeActive(*this);
+}
+
+uint64_t Application::beginBackgroundTask(std::function<void()> expirationHandler)
+{
+    uint64_t id = nextBackgroundTask_++;
+    backgroundTasks_.emplace_back(id, std::move(expirationHandler));
+    return id;
+}
+
+void Application::endBackgroundTask(uint64_t id)
+{
+    backgroundTasks_.erase(std::remove_if(backgroundTasks_.begin(), backgroundTasks_.end(),
+                               [&](const auto& t) { return t.first == id; }),
+        backgroundTasks_.end());
+}
+
+void Application::expireBackgroundTasks()
+{
+    auto tasks = backgroundTasks_;
+    for (auto& [id, handler] : tasks)
+        if (handler)
+            handler();
 }
 
 std::vector<std::shared_ptr<Window>> Application::windows() const
@@ -123,7 +180,8 @@ bool Application::rotateInterface(InterfaceOrientation to)
     if (to == InterfaceOrientation::Unknown)
         return false;
     auto key = keyWindow();
-    ViewController* decider = key && key->rootViewController() ? key->rootViewController()->topPresentedController() : nullptr;
+    ViewController* decider
+        = key && key->rootViewController() ? key->rootViewController()->topPresentedController() : nullptr;
     InterfaceOrientationMask mask = supportedInterfaceOrientations(key.get());
     if (decider)
         mask &= decider->supportedInterfaceOrientations();
@@ -219,6 +277,8 @@ void Application::reset()
     openedURLs_.clear();
     openableSchemes_ = kDefaultSchemes;
     layoutScheduled_ = false;
+    state_ = ApplicationState::Active;
+    backgroundTasks_.clear();
 }
 
 Responder* Application::nextResponder() const { return dynamic_cast<Responder*>(delegate_.get()); }

@@ -20,6 +20,8 @@ namespace ui {
 class Event;
 class Window;
 
+enum class ApplicationState { Active, Inactive, Background };
+
 // The application object: its delegate, its windows and the key window, the status bar,
 // the interface orientation, links it was asked to open, the idle timer and the icon
 // badge. One per process; main thread only.
@@ -31,8 +33,23 @@ public:
     // Not owned: the process entry keeps the delegate for the life of the application.
     void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_.set(delegate); }
     void setDelegate(ApplicationDelegate* delegate) { delegate_.set(delegate); }
-    // Tells the delegate that launching finished; returns its answer.
+    // Tells the delegate that launching finished, then that the application is active;
+    // returns the delegate's answer.
     bool launch(const nlohmann::json& options = nlohmann::json::object());
+
+    // Active until the application goes to the background; each change tells the
+    // delegate in the platform's order (will resign active, did enter background; will
+    // enter foreground, did become active).
+    ApplicationState applicationState() const { return state_; }
+    void enterBackground();
+    void enterForeground();
+    // Work that asks for time in the background; the expiry handler runs when the time
+    // is up (expireBackgroundTasks, for tests). Ids are never 0, which means none.
+    static constexpr uint64_t invalidBackgroundTask = 0;
+    uint64_t beginBackgroundTask(std::function<void()> expirationHandler);
+    void endBackgroundTask(uint64_t id);
+    size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
+    void expireBackgroundTasks();
 
     // Every window that exists, back to front: by level, then by the order they were shown.
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -106,6 +123,9 @@ private:
     std::set<std::string> openableSchemes_;
     std::vector<std::shared_ptr<Responder>> shown_;
     bool layoutScheduled_ = false;
+    ApplicationState state_ = ApplicationState::Active;
+    std::vector<std::pair<uint64_t, std::function<void()>>> backgroundTasks_;
+    uint64_t nextBackgroundTask_ = 1;
 };
 
 } // namespace ui

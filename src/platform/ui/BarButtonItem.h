@@ -50,7 +50,8 @@ public:
     using Action = std::function<void(BarButtonItem&)>;
 
     BarButtonItem(std::string title, BarButtonItemStyle style = BarButtonItemStyle::Plain, Action action = {});
-    BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style = BarButtonItemStyle::Plain, Action action = {});
+    BarButtonItem(
+        std::shared_ptr<Image> image, BarButtonItemStyle style = BarButtonItemStyle::Plain, Action action = {});
     explicit BarButtonItem(std::shared_ptr<View> customView);
     BarButtonItem(BarButtonSystemItem item, Action action = {});
     static std::shared_ptr<BarButtonItem> fixedSpace(double width);

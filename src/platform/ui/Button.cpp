@@ -222,8 +222,9 @@ void Button::layoutContent(Rect& titleRect, Rect& imageRect) const
         titleSize.height = titleArea.height();
     }
     imageRect = img ? Rect(imageX, vertical(imageArea, imageSize.height), imageSize.width, imageSize.height) : Rect();
-    titleRect = titleSize.width > 0 ? Rect(titleX, vertical(titleArea, titleSize.height), titleSize.width, titleSize.height)
-                                    : Rect();
+    titleRect = titleSize.width > 0
+        ? Rect(titleX, vertical(titleArea, titleSize.height), titleSize.width, titleSize.height)
+        : Rect();
 }
 
 Rect Button::titleRect() const
@@ -258,7 +259,8 @@ Size Button::sizeThatFits(Size) const
     std::string title = currentTitle();
     if (!title.empty()) {
         Font f = titleLabel_ ? titleLabel_->font() : Font::systemFont(15);
-        titleSize = {std::ceil(TextMeasurer::current().width(title, f)), std::ceil(TextMeasurer::current().lineHeight(f))};
+        titleSize
+            = {std::ceil(TextMeasurer::current()->width(title, f)), std::ceil(TextMeasurer::current()->lineHeight(f))};
     }
     double w = imageSize.width + titleSize.width + contentInsets_.left + contentInsets_.right;
     double h = std::max(imageSize.height, titleSize.height) + contentInsets_.top + contentInsets_.bottom;

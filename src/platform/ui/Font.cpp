@@ -12,7 +12,7 @@ Font Font::named(const std::string& name, double size)
     return Font(name, size, bold);
 }
 
-double Font::lineHeight() const { return TextMeasurer::current().lineHeight(*this); }
+double Font::lineHeight() const { return TextMeasurer::current()->lineHeight(*this); }
 
 std::string Font::description() const
 {

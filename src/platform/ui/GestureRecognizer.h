@@ -85,6 +85,8 @@ public:
 
     // True for a one-finger single tap: a control under it keeps its own tap.
     virtual bool isSingleTap() const { return false; }
+    // Whether another recogniser that starts on the same touches stops this one.
+    virtual bool canBePreventedBy(const GestureRecognizer& other) const { return true; }
 
 protected:
     virtual void touchesBegan(const TouchList& touches, const Event& event) {}

@@ -49,9 +49,9 @@ void InterfaceFactory::registerController(
     controllers_[{storyboard, identifier}] = std::move(builder);
 }
 
-void InterfaceFactory::registerSegue(const std::string& storyboard, const std::string& segueIdentifier, SegueSpec spec)
+void InterfaceFactory::registerSegue(const std::string& storyboard, const std::string& segueIdentifier, SegueDefinition definition)
 {
-    segues_[{storyboard, segueIdentifier}] = std::move(spec);
+    segues_[{storyboard, segueIdentifier}] = std::move(definition);
 }
 
 bool InterfaceFactory::hasStoryboard(const std::string& storyboard) const
@@ -93,12 +93,12 @@ std::unique_ptr<StoryboardSegue> InterfaceFactory::makeSegue(
     auto it = segues_.find({storyboard, identifier});
     if (it == segues_.end())
         return nullptr;
-    const SegueSpec& spec = it->second;
+    const SegueDefinition& definition = it->second;
     auto destination = instantiateViewController(
-        spec.destinationStoryboard.empty() ? storyboard : spec.destinationStoryboard, spec.destinationIdentifier);
+        definition.destinationStoryboard.empty() ? storyboard : definition.destinationStoryboard, definition.destinationIdentifier);
     if (!destination)
         return nullptr;
-    return std::make_unique<StoryboardSegue>(identifier, source, std::move(destination), spec.kind, spec.custom);
+    return std::make_unique<StoryboardSegue>(identifier, source, std::move(destination), definition.kind, definition.custom);
 }
 
 void InterfaceFactory::clear()

@@ -28,7 +28,7 @@ class InterfaceFactory {
 public:
     using NibBuilder = std::function<std::vector<std::shared_ptr<View>>(Responder* owner)>;
     using ControllerBuilder = std::function<std::shared_ptr<ViewController>()>;
-    struct SegueSpec {
+    struct SegueDefinition {
         std::string destinationStoryboard; // empty: the source's storyboard
         std::string destinationIdentifier;
         StoryboardSegue::Kind kind = StoryboardSegue::Kind::Show;
@@ -53,7 +53,7 @@ public:
     {
         registerController(storyboard, {}, std::move(builder));
     }
-    void registerSegue(const std::string& storyboard, const std::string& segueIdentifier, SegueSpec spec);
+    void registerSegue(const std::string& storyboard, const std::string& segueIdentifier, SegueDefinition definition);
     bool hasStoryboard(const std::string& storyboard) const;
     std::shared_ptr<ViewController> instantiateInitialViewController(const std::string& storyboard) const;
     std::shared_ptr<ViewController> instantiateViewController(
@@ -68,7 +68,7 @@ public:
 private:
     std::map<std::string, NibBuilder> nibs_;
     std::map<std::pair<std::string, std::string>, ControllerBuilder> controllers_;
-    std::map<std::pair<std::string, std::string>, SegueSpec> segues_;
+    std::map<std::pair<std::string, std::string>, SegueDefinition> segues_;
 };
 
 } // namespace ui

@@ -54,9 +54,11 @@ Size Label::sizeThatFits(Size size) const
 {
     if (text_.empty())
         return {0, 0};
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     double maxWidth = numberOfLines_ == 1 ? 0 : size.width;
-    auto layout = m.layout(text_, font_, maxWidth, numberOfLines_, numberOfLines_ == 1 ? lineBreakMode_ : LineBreakMode::WordWrap);
+    auto layout = m.layout(
+        text_, font_, maxWidth, numberOfLines_, numberOfLines_ == 1 ? lineBreakMode_ : LineBreakMode::WordWrap);
     return {std::ceil(layout.size.width), std::ceil(layout.size.height)};
 }
 
@@ -65,7 +67,7 @@ Font Label::displayFont() const
     if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty())
         return font_;
     double available = bounds().width();
-    double natural = TextMeasurer::current().width(text_, font_);
+    double natural = TextMeasurer::current()->width(text_, font_);
     if (natural <= available || natural <= 0)
         return font_;
     double scale = std::max(available / natural, minimumScaleFactor_);
@@ -78,13 +80,14 @@ std::vector<std::string> Label::displayLines() const
         return {};
     Font f = displayFont();
     if (numberOfLines_ == 1)
-        return TextMeasurer::current().layout(text_, f, 0, 1, lineBreakMode_).lines;
-    return TextMeasurer::current().layout(text_, f, bounds().width(), numberOfLines_, LineBreakMode::WordWrap).lines;
+        return TextMeasurer::current()->layout(text_, f, 0, 1, lineBreakMode_).lines;
+    return TextMeasurer::current()->layout(text_, f, bounds().width(), numberOfLines_, LineBreakMode::WordWrap).lines;
 }
 
 Rect Label::textRect() const
 {
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     Font f = displayFont();
     auto lines = displayLines();
     double lh = m.lineHeight(f);

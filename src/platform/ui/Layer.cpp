@@ -56,7 +56,8 @@ void Layer::removeFromSuperlayer()
         return;
     superlayer_ = nullptr;
     auto& list = parent->sublayers_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const std::shared_ptr<Layer>& l) { return l.get() == this; }),
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const std::shared_ptr<Layer>& l) { return l.get() == this; }),
         list.end());
 }
 
@@ -106,7 +107,8 @@ std::shared_ptr<LayerAnimation> Layer::animationForKey(const std::string& key) c
 
 void Layer::removeAnimationForKey(const std::string& key)
 {
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const AnimationEntry& e) { return e.key == key; });
+    auto it
+        = std::find_if(animations_.begin(), animations_.end(), [&](const AnimationEntry& e) { return e.key == key; });
     if (it == animations_.end())
         return;
     AnimationEntry entry = *it;

@@ -164,7 +164,8 @@ void NavigationBar::rebuild()
         return;
     }
     NavigationItem* back = backItem();
-    if (back && !top->hidesBackButton() && (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
+    if (back && !top->hidesBackButton()
+        && (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
         std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
         if (title.empty())
             title = "Back";
@@ -201,7 +202,8 @@ void NavigationBar::rebuild()
         titleLabel_->setText(top->title());
         TitleTextAttributes a = titleTextAttributes();
         titleLabel_->setFont(a.font.value_or(Font::boldSystemFont(17)));
-        titleLabel_->setTextColor(a.color.value_or(barStyle_ == BarStyle::Black ? Color::whiteColor() : Color::black()));
+        titleLabel_->setTextColor(
+            a.color.value_or(barStyle_ == BarStyle::Black ? Color::whiteColor() : Color::black()));
         titleLabel_->setTextAlignment(TextAlignment::Center);
         titleView_ = titleLabel_;
     }

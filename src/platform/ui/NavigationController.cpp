@@ -113,7 +113,7 @@ void NavigationController::syncBar()
 void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated)
 {
     assertMainThread();
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     std::shared_ptr<ViewController> oldTop = stack_.empty() ? nullptr : stack_.back();
     std::shared_ptr<ViewController> newTop = stack.empty() ? nullptr : stack.back();
     std::vector<std::shared_ptr<ViewController>> leaving, arriving;

@@ -7,7 +7,13 @@ namespace ui {
 // Interface orientations and the masks of supported ones, with the platform's values
 // (portrait 1, upside down 2, landscape right 3, landscape left 4; the mask of an
 // orientation is 1 << its value, so landscape is 24 and all orientations 30).
-enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4
+};
 
 using InterfaceOrientationMask = uint32_t;
 namespace OrientationMask {

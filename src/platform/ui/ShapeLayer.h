@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Layer.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/BezierPath.h"
 
 namespace ui {
 
@@ -10,8 +10,8 @@ enum class FillRule { NonZero, EvenOdd };
 // A layer that draws a path; as a mask it lets through what its path fills.
 class ShapeLayer : public Layer {
 public:
-    const Path& path() const { return path_; }
-    void setPath(Path p) { path_ = std::move(p); }
+    const BezierPath& path() const { return path_; }
+    void setPath(BezierPath p) { path_ = std::move(p); }
     std::optional<Color> fillColor() const { return fillColor_; }
     void setFillColor(std::optional<Color> c) { fillColor_ = c; }
     std::optional<Color> strokeColor() const { return strokeColor_; }
@@ -23,7 +23,7 @@ public:
     std::string className() const override { return "ShapeLayer"; }
 
 private:
-    Path path_;
+    BezierPath path_;
     std::optional<Color> fillColor_ = Color::black();
     std::optional<Color> strokeColor_;
     double lineWidth_ = 1;

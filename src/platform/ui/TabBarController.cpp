@@ -98,9 +98,10 @@ void TabBarController::select(size_t index)
     assertMainThread();
     if (index == selected_)
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     std::shared_ptr<ViewController> oldSelected = selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
     std::shared_ptr<ViewController> newSelected = tabs_[index];
+    newSelected->view(); // loaded before the old tab starts to go
     bool shown = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     if (shown) {
         if (oldSelected)
@@ -126,7 +127,7 @@ void TabBarController::tabTapped(size_t index)
 {
     if (index >= tabs_.size())
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     auto controller = tabs_[index];
     if (auto d = delegate_.lock(); d && !d->shouldSelectViewController(*this, *controller))
         return;

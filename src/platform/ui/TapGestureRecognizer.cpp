@@ -17,6 +17,12 @@ void TapGestureRecognizer::cancelTimer()
     }
 }
 
+bool TapGestureRecognizer::canBePreventedBy(const GestureRecognizer& other) const
+{
+    auto* tap = dynamic_cast<const TapGestureRecognizer*>(&other);
+    return !(tap && tap->numberOfTapsRequired() < tapsRequired_);
+}
+
 void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&)
 {
     cancelTimer();

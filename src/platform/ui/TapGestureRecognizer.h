@@ -21,6 +21,8 @@ public:
     int numberOfTouchesRequired() const { return touchesRequired_; }
     void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches < 1 ? 1 : touches; }
     bool isSingleTap() const override { return tapsRequired_ == 1 && touchesRequired_ == 1; }
+    // A tap of fewer taps does not stop this one: a double tap still counts its second tap.
+    bool canBePreventedBy(const GestureRecognizer& other) const override;
 
 protected:
     void touchesBegan(const TouchList& touches, const Event& event) override;

@@ -26,7 +26,8 @@ std::vector<Token> tokenize(const std::u32string& s)
             out.push_back({std::u32string(1, ch), false});
             continue;
         }
-        if (!out.empty() && out.back().space == space && !(out.back().text.size() == 1 && isWideCharacter(out.back().text[0])))
+        if (!out.empty() && out.back().space == space
+            && !(out.back().text.size() == 1 && isWideCharacter(out.back().text[0])))
             out.back().text.push_back(ch);
         else
             out.push_back({std::u32string(1, ch), space});
@@ -208,12 +209,12 @@ Size TextMeasurer::measure(const std::string& text, const Font& font, Size box, 
     return s;
 }
 
-const TextMeasurer& TextMeasurer::current()
+std::shared_ptr<const TextMeasurer> TextMeasurer::current()
 {
     std::lock_guard lock(gMeasurerMutex);
     if (!gMeasurer)
         gMeasurer = std::make_shared<FixedTextMeasurer>();
-    return *gMeasurer;
+    return gMeasurer;
 }
 
 void TextMeasurer::setCurrent(std::shared_ptr<TextMeasurer> measurer)

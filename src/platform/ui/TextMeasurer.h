@@ -39,7 +39,8 @@ public:
     // measure gives it (multi-line, not rounded).
     Size measure(const std::string& text, const Font& font, Size box, int maxLines = 0) const;
 
-    static const TextMeasurer& current();
+    // The measurer in use; kept alive for the caller even if another one is installed.
+    static std::shared_ptr<const TextMeasurer> current();
     static void setCurrent(std::shared_ptr<TextMeasurer> measurer);
     // Installs the fixed measurer (the default).
     static void useFixed();

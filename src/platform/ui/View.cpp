@@ -28,7 +28,8 @@ std::string number(double v)
 
 // Shares a change of the superview's size among the flexible parts of one axis (leading
 // margin, size, trailing margin) in proportion to their current lengths.
-void resizeAxis(double& origin, double& size, double oldSuper, double newSuper, bool flexMin, bool flexSize, bool flexMax)
+void resizeAxis(
+    double& origin, double& size, double oldSuper, double newSuper, bool flexMin, bool flexSize, bool flexMax)
 {
     double delta = newSuper - oldSuper;
     if (delta == 0)
@@ -502,8 +503,8 @@ void View::describe(std::vector<std::string>& out) const
     if (layer_->shadowOpacity() != 0)
         out.push_back("shadow=" + number(layer_->shadowOpacity()) + "," + layer_->shadowColor().hex());
     if (!transform_.isIdentity())
-        out.push_back("transform=[" + number(transform_.a) + " " + number(transform_.b) + " " + number(transform_.c) + " "
-            + number(transform_.d) + " " + number(transform_.tx) + " " + number(transform_.ty) + "]");
+        out.push_back("transform=[" + number(transform_.a) + " " + number(transform_.b) + " " + number(transform_.c)
+            + " " + number(transform_.d) + " " + number(transform_.tx) + " " + number(transform_.ty) + "]");
     if (layer_->mask())
         out.push_back("mask=" + layer_->mask()->className());
     auto keys = layer_->animationKeys();

@@ -76,6 +76,8 @@ enum : uint64_t {
 }
 using AnimationOptions = uint64_t;
 
+enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
+
 // A block animation as it was asked for, kept for tests (the final state is applied at
 // once; the completion runs after delay + duration on the main run loop's clock).
 struct AnimationRecord {
@@ -126,6 +128,8 @@ public:
     virtual Color tintColor() const;
     void setTintColor(std::optional<Color> color);
     bool hasOwnTintColor() const { return tintColor_.has_value(); }
+    TintAdjustmentMode tintAdjustmentMode() const { return tintAdjustmentMode_; }
+    void setTintAdjustmentMode(TintAdjustmentMode mode) { tintAdjustmentMode_ = mode; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
 
@@ -277,6 +281,7 @@ private:
     ViewController* controller_ = nullptr;
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
+    TintAdjustmentMode tintAdjustmentMode_ = TintAdjustmentMode::Automatic;
     AutoresizingMask autoresizingMask_ = Autoresizing::None;
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;

@@ -134,7 +134,7 @@ void ViewController::removeFromParentViewController()
     ViewController* parent = parent_;
     if (!parent)
         return;
-    auto keep = sharedController();
+    auto keep = weak_from_this().lock();
     auto& list = parent->children_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& c) { return c.get() == this; }), list.end());
     parent_ = nullptr;
@@ -241,6 +241,7 @@ void ViewController::presentViewController(
         below = {presenter};
     bool covers = controller->coversPresenter();
 
+    controller->view(); // loaded before anything starts to go
     presenter->presented_ = controller;
     controller->presenting_ = presenter;
     if (covers)
@@ -274,9 +275,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         return;
     }
     auto keep = presenter->presented_;
-    Window* window = presenter->isViewLoaded() ? presenter->view_->window() : nullptr;
-    if (!window && presenter->presented_->isViewLoaded())
-        window = presenter->presented_->view_->window();
+    // The covered controllers' views are out of the window; the top one's is in it.
+    Window* window = nullptr;
+    for (ViewController* p = presenter; p && !window; p = p->presented_.get())
+        if (p->isViewLoaded())
+            window = p->view_->window();
 
     std::vector<ViewController*> leaving;
     for (ViewController* p = presenter->presented_.get(); p; p = p->presented_.get())
@@ -355,7 +358,10 @@ InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const
     return Screen::main().isPad() ? OrientationMask::All : OrientationMask::AllButUpsideDown;
 }
 
-InterfaceOrientation ViewController::interfaceOrientation() const { return Application::shared().statusBarOrientation(); }
+InterfaceOrientation ViewController::interfaceOrientation() const
+{
+    return Application::shared().statusBarOrientation();
+}
 
 void ViewController::performSegue(const std::string& identifier, const std::any& sender)
 {

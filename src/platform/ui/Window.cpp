@@ -306,7 +306,7 @@ void Window::recognizerDidBegin(GestureRecognizer& recognizer)
         if (!together)
             if (auto d = other->delegate_.lock())
                 together = d->gestureRecognizerShouldRecognizeSimultaneously(*other, recognizer);
-        if (together)
+        if (together || !other->canBePreventedBy(recognizer))
             continue;
         other->setState(other->isActive() ? GestureState::Cancelled : GestureState::Failed);
     }

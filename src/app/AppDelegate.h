@@ -1,0 +1,54 @@
+#pragma once
+
+#include "components/NetworkStatusObserver.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "server/CloudManagerDelegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace ui {
+class Window;
+}
+
+// The application delegate: launch and lifecycle, the main window, and the network
+// monitor's one observer.
+class AppDelegate : public ui::ApplicationDelegate,
+                    public NetworkStatusObserver,
+                    public CloudManagerDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+public:
+    // The shared application's delegate, when it is an AppDelegate.
+    static AppDelegate* shared();
+
+    // The main window, made at launch and kept for the life of the process; none before.
+    const std::shared_ptr<ui::Window>& window() const { return window_; }
+    void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
+
+    // NO at launch; YES once the engine reports a sign-in.
+    bool isLogined() const { return isLogined_.load(); }
+    void setIsLogined(bool value) { isLogined_.store(value); }
+
+    // The network changed (the argument is not read: the monitor's state is read again).
+    // No network: the server client's network type 0. A network while the stored account
+    // is signed in: the SIP server choice is cleared, the network type follows the kind
+    // (2 cellular, 1 Wi-Fi), the dashboard registers again and the call rate is checked.
+    // A network while signed out: the dashboard unregisters.
+    void updateNetworkStatus(uint32_t status) override;
+
+    // The log set-up of the engine set-up, once at launch: the system log, the console and
+    // the file "DIRUZIZ.log" in the logs directory (at most 40 MiB, one file). A log file
+    // that has passed 20,000,000 bytes is first moved aside to "DIRUZIZ2.log".
+    void setQNLog(const std::filesystem::path& logsDirectory);
+
+    static constexpr const char* kLogFileName = "DIRUZIZ.log";
+    static constexpr const char* kPreviousLogFileName = "DIRUZIZ2.log";
+    static constexpr size_t kMaximumLogFileSize = 41943040;
+    static constexpr uintmax_t kLogFileCarryOverSize = 20000000;
+
+private:
+    std::shared_ptr<ui::Window> window_;
+    std::atomic<bool> isLogined_ { false };
+};

@@ -1,0 +1,43 @@
+#include "app/RootNavigationViewController.h"
+
+#include "app/AppDelegate.h"
+#include "app/DashBoardViewController.h"
+#include "components/QNLogWrapper.h"
+#include "platform/ui/Window.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex gMutex;
+// Only ever moves to a newer object; never destroyed.
+std::shared_ptr<RootNavigationViewController>& gShared = *new std::shared_ptr<RootNavigationViewController>;
+
+} // namespace
+
+std::shared_ptr<RootNavigationViewController> RootNavigationViewController::sharedInstance()
+{
+    std::lock_guard lock(gMutex);
+    if (!gShared)
+        gShared = std::make_shared<RootNavigationViewController>();
+    return gShared;
+}
+
+void RootNavigationViewController::viewDidLoad()
+{
+    NavigationController::viewDidLoad();
+    std::lock_guard lock(gMutex);
+    gShared = std::static_pointer_cast<RootNavigationViewController>(sharedController());
+}
+
+void RootNavigationViewController::gotoDashboard()
+{
+    if (!dashBoard_)
+        dashBoard_ = std::make_shared<DashBoardViewController>();
+    AppDelegate* app = AppDelegate::shared();
+    if (!app || !app->window()) {
+        QNLogWrapper::logError("gotoDashboard: no main window");
+        return;
+    }
+    app->window()->setRootViewController(dashBoard_);
+}

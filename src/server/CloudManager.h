@@ -1,0 +1,240 @@
+#pragma once
+
+#include "server/CloudManagerDelegate.h"
+
+#include "platform/foundation/Dispatch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace foundation {
+class Timer;
+}
+
+// The one client of the conferencing server's REST interface: the sign-in state, the URL
+// bases, small caches, the SIP server choice, and the listener registry through which
+// every operation reports. Each operation has a blocking form, run on the caller's thread,
+// and an "async" twin that runs it on a global queue and reports its result to the
+// listeners on the main queue (see async below).
+//
+// Fields are read and written from the main thread and from worker tasks; each access
+// takes the client's one lock.
+class CloudManager : public CloudManagerDelegate, public std::enable_shared_from_this<CloudManager> {
+public:
+    static std::shared_ptr<CloudManager> sharedInstance();
+
+    // --- Sign-in state ---
+
+    // The record held in memory; when none is held, the first stored LoginInfo row, read
+    // afresh on every call and not kept.
+    std::shared_ptr<LoginInfo> currentLoginInfo() const;
+    // Set by the REST sign-in and the resumption of a stored sign-in.
+    void setCurrentLoginInfo(std::shared_ptr<LoginInfo> info);
+
+    // 0 no network, 1 the internal side (Wi-Fi), 2 the external side. Setting it tells the
+    // listeners (didUpdateNetworkStatus).
+    int64_t networkType() const;
+    void setNetworkType(int64_t type);
+
+    // "host" or "host:port"; the stored account's server when none is held.
+    std::string serverAddress() const;
+    void setServerAddress(std::string address);
+    // The held token whenever a server address is held (empty when no token is), else the
+    // stored account's token.
+    std::string token() const;
+    void setToken(std::string token);
+
+    bool isAsyncLoggingIn() const;
+    void setIsAsyncLoggingIn(bool value);
+
+    std::shared_ptr<AcsInfo> acsInfo() const;
+    void setAcsInfo(std::shared_ptr<AcsInfo> info);
+
+    // The chosen SIP server's transport; "TCP" when none or an empty one is held.
+    std::string protocolType() const;
+    void setProtocolType(std::string type);
+    // The chosen SIP server; the stored account's when none is held.
+    std::string sipServerAddress() const;
+    void setSipServerAddress(std::optional<std::string> address);
+    // "internalSipServer" or "externalSipServer", or none.
+    std::optional<std::string> sipServerNetWork() const;
+    void setSipServerNetWork(std::optional<std::string> network);
+
+    ModelsOrNone<Contact> cacheContacts() const;
+    void setCacheContacts(ModelsOrNone<Contact> contacts);
+    ModelsOrNone<User> cacheUsers() const;
+    void setCacheUsers(ModelsOrNone<User> users);
+
+    // --- URL bases, built on every call from serverAddress() ---
+
+    // "https://<server>/api/rest/v2.0/". A server address that is not a host or host:port
+    // is left out (and logged), so every request built on it fails with status 0.
+    std::string urlBaseV2() const;
+    std::string urlBase() const;
+    // "https://<server>".
+    std::string rootHttpsUrlBase() const;
+    std::string rootUrlBase() const;
+
+    // Whether a typed server address is a host (name, IPv4 or bracketed IPv6) with an
+    // optional port 1..65535, and nothing else: no "/", "@", "?", "#", white space.
+    static bool isValidServerAddress(const std::string& address, bool allowPort = true);
+    // The text with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX: for ids, numbers
+    // and names placed in a path or a query value.
+    static std::string percentEncoded(const std::string& text);
+
+    // --- Listener registry ---
+
+    // Listeners are held weakly; one registered twice is called twice. Every callback is
+    // delivered on the main queue, in registration order; a listener gone by then is skipped.
+    void addDelegate(const std::shared_ptr<CloudManagerDelegate>& listener);
+    // Removes every registration of the listener.
+    void removeDelegate(const CloudManagerDelegate* listener);
+    // Queues the call for every registered listener and returns at once.
+    void notifyDelegates(std::function<void(CloudManagerDelegate&)> call);
+
+    // --- Status setters ---
+
+    // Tells the listeners didUpdateServerStatus: 0 the server did not answer, 1 a meetings
+    // fetch succeeded. Nothing is stored.
+    void setServerStatus(int64_t status);
+    // Tells the listeners didUpdateRegisterStatus. Nothing is stored.
+    void setRegisterStatus(int64_t status);
+
+    // --- Timer slots (timers of the main run loop) ---
+
+    std::shared_ptr<foundation::Timer> sendFetchConferencesTimer() const;
+    void setSendFetchConferencesTimer(std::shared_ptr<foundation::Timer> timer);
+    std::shared_ptr<foundation::Timer> refreshContactTimer() const;
+    void setRefreshContactTimer(std::shared_ptr<foundation::Timer> timer);
+    // Stops the timer when it is still valid.
+    void closeTimer(const std::shared_ptr<foundation::Timer>& timer);
+    // Stops both slots (the meetings timer first) and empties them.
+    void closeAllTimer();
+    void setAllTimerToNil();
+    // Stops the meetings timer (on the main thread) and empties its slot; the other slot
+    // stays. Called from the sign-out task.
+    void timerInvalidate();
+
+    // --- The pattern of every operation ---
+
+    // A reply as the transport reported it.
+    struct Reply {
+        int32_t status = 0; // 200 for any 2xx, the failed reply's status, 0 for no usable reply
+        nlohmann::json body; // the decoded reply; null when none came back
+
+        bool succeeded() const { return status >= 200 && status <= 299; }
+        // For operations that read the body: a 2xx with something in it.
+        bool succeededWithBody() const { return succeeded() && !body.is_null(); }
+        // The reply's "errorInfo"; none without a body or without the member.
+        std::optional<std::string> errorInfo() const;
+        // The reply's "errorCode" as an integer; 0 when absent.
+        int64_t errorCode() const;
+        bool isTokenFailure() const { return errorCode() == kTokenFailureCode; }
+    };
+    enum class Method { Get, Post, Put, Delete };
+    // One JSON request through the https family of the transport.
+    static Reply send(Method method, const std::string& url, const nlohmann::json& parameter = nullptr);
+
+    static constexpr int32_t kTokenFailureCode = 1010;
+    // The message that stands for a token that is no longer valid; screens show nothing for it.
+    static constexpr const char* kTokenFailureMessage = "1010";
+    static bool isTokenFailureMessage(const std::optional<std::string>& message)
+    {
+        return message && *message == kTokenFailureMessage;
+    }
+
+    // Full failure variant: httpFailed with the status, then httpFailed 1010 when the
+    // reply's "errorCode" is 1010. Returns the message: "1010" then, else the reply's
+    // "errorInfo" (none without a body).
+    std::optional<std::string> reportFailure(const Reply& reply);
+    // Token-only variant: httpFailed 1010 when the reply's "errorCode" is 1010, and nothing
+    // else. Answers whether it was a token failure.
+    bool reportTokenFailure(const Reply& reply);
+
+    // The asynchronous twin of a blocking form: runs blocking() on a global queue, then
+    // delivers its result to every listener on the main queue with deliver(listener, result)
+    // (deliver(listener) for a blocking form without a result).
+    template <class Blocking, class Deliver> void async(Blocking blocking, Deliver deliver)
+    {
+        asyncUnless(std::move(blocking), Never {}, std::move(deliver));
+    }
+    // As async, but no callback at all when withhold(result) is true (a twin that withholds
+    // its callback for a token failure).
+    template <class Blocking, class Withhold, class Deliver>
+    void asyncUnless(Blocking blocking, Withhold withhold, Deliver deliver)
+    {
+        auto self = shared_from_this();
+        foundation::dispatchGlobal([self, blocking = std::move(blocking), withhold = std::move(withhold),
+                                       deliver = std::move(deliver)]() mutable {
+            if constexpr (std::is_void_v<decltype(blocking())>) {
+                blocking();
+                self->notifyDelegates([deliver](CloudManagerDelegate& listener) { deliver(listener); });
+            } else {
+                auto result = blocking();
+                if (withhold(result))
+                    return;
+                self->notifyDelegates([result = std::move(result), deliver](
+                                          CloudManagerDelegate& listener) { deliver(listener, result); });
+            }
+        });
+    }
+
+    // --- Whiteboard ---
+
+    // On a global queue: when active, the whiteboard server's "started" status; then, in
+    // every case, didGetOngoingWhiteboardStatus with it (none when not active) and the flag.
+    void asyncGetOngingWhiteBoardStatus(const std::string& room, bool active);
+    // GET "https://<external edge>/api/started/<room>" when the external SIP server is in
+    // use, else "http://<internal edge>:<edge port>/acs/api/started/<room>", with the
+    // whiteboard token as the cookie "jwt". Token-only failure variant. None on failure.
+    std::shared_ptr<WhiteBoardStatus> getOngingWhiteBoardStatus(const std::string& room);
+    // The internal edge's port: "3001" unless set.
+    std::string whiteboardEdgePort() const;
+    void setWhiteboardEdgePort(std::string port);
+
+    // --- Terminal profile and call rate (built with the SIP server choice) ---
+
+    void asyncUpdateTerminalSettings();
+    void updateCallSpeed();
+
+    // Back to the state of a fresh process: no fields, no listeners (tests).
+    void resetForTesting();
+
+    CloudManager();
+
+private:
+    struct Never {
+        template <class T> bool operator()(const T&) const { return false; }
+    };
+
+    // The server address to put in a URL, or "" (logged) when it is not a host[:port].
+    std::string hostForUrl() const;
+
+    mutable std::mutex mutex_; // every field below but the registry
+    std::shared_ptr<LoginInfo> currentLoginInfo_;
+    int64_t networkType_ = 0;
+    std::optional<std::string> serverAddress_;
+    std::optional<std::string> token_;
+    bool isAsyncLoggingIn_ = false;
+    std::shared_ptr<AcsInfo> acsInfo_;
+    std::optional<std::string> protocolType_;
+    std::shared_ptr<foundation::Timer> sendFetchConferencesTimer_;
+    ModelsOrNone<Contact> cacheContacts_;
+    ModelsOrNone<User> cacheUsers_;
+    std::shared_ptr<foundation::Timer> refreshContactTimer_;
+    std::optional<std::string> sipServerAddress_;
+    std::optional<std::string> sipServerNetWork_;
+    std::optional<std::string> whiteboardEdgePort_;
+
+    mutable std::mutex delegatesMutex_;
+    std::vector<std::weak_ptr<CloudManagerDelegate>> delegates_;
+};
