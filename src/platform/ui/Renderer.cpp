@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/MainThread.h"
-#include "platform/ui/Path.h"
+#include "platform/ui/BezierPath.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/StandardLook.h"
@@ -59,50 +59,21 @@ void roundedRect(cairo_t* cr, const Rect& r, double radius)
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
-void appendPath(cairo_t* cr, const Path& path)
+void appendPath(cairo_t* cr, const BezierPath& path)
 {
     for (const auto& e : path.elements()) {
         switch (e.type) {
-        case Path::ElementType::MoveTo:
-            if (!e.points.empty())
-                cairo_move_to(cr, e.points[0].x, e.points[0].y);
+        case BezierPath::Element::Type::MoveTo:
+            cairo_move_to(cr, e.points[0].x, e.points[0].y);
             break;
-        case Path::ElementType::LineTo:
-            if (!e.points.empty())
-                cairo_line_to(cr, e.points[0].x, e.points[0].y);
+        case BezierPath::Element::Type::LineTo:
+            cairo_line_to(cr, e.points[0].x, e.points[0].y);
             break;
-        case Path::ElementType::CurveTo:
-            if (e.points.size() >= 3)
-                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+        case BezierPath::Element::Type::CurveTo:
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
             break;
-        case Path::ElementType::Arc:
-            // Clockwise as the screen shows it, where y grows downwards.
-            if (e.clockwise)
-                cairo_arc(cr, e.center.x, e.center.y, e.radius, e.startAngle, e.endAngle);
-            else
-                cairo_arc_negative(cr, e.center.x, e.center.y, e.radius, e.startAngle, e.endAngle);
-            break;
-        case Path::ElementType::Close:
+        case BezierPath::Element::Type::Close:
             cairo_close_path(cr);
-            break;
-        case Path::ElementType::Rect:
-            cairo_rectangle(cr, e.rect.x(), e.rect.y(), e.rect.width(), e.rect.height());
-            break;
-        case Path::ElementType::Ellipse: {
-            Rect r = e.rect;
-            if (r.width() <= 0 || r.height() <= 0)
-                break;
-            cairo_save(cr);
-            cairo_translate(cr, r.midX(), r.midY());
-            cairo_scale(cr, r.width() / 2, r.height() / 2);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_close_path(cr);
-            cairo_restore(cr);
-            break;
-        }
-        case Path::ElementType::RoundedRect:
-            roundedRect(cr, e.rect, e.radius);
             break;
         }
     }
@@ -165,7 +136,8 @@ void drawContent(cairo_t* cr, const Subject& s)
         cairo_new_path(cr);
         appendPath(cr, shape->path());
         if (auto fill = shape->fillColor(); fill && fill->a > 0) {
-            cairo_set_fill_rule(cr, shape->fillRule() == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            bool evenOdd = shape->fillRule() == FillRule::EvenOdd || shape->path().usesEvenOddFillRule();
+            cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             setColor(cr, *fill);
             cairo_fill_preserve(cr);
         }
