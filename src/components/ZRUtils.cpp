@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/services/SoundPlayer.h"
 #include "server/AES128Encrypt.h"
 
 #include <fcntl.h>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key); }
+std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
 
 std::string twoDigits(int64_t n) { return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n); }
 
@@ -58,6 +59,10 @@ std::string formatSeconds(double seconds, const char* pattern)
 }
 
 } // namespace
+
+void ZRUtils::playSound() { services::SoundPlayer::shared().playBundleSound(kRingTone, -1); }
+
+void ZRUtils::stopSound() { services::SoundPlayer::shared().stopBundleSound(kRingTone); }
 
 std::string ZRUtils::formaterSecondsToTimer(int32_t seconds)
 {
@@ -179,6 +184,8 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
         QNLogWrapper::logError("Cannot redirect the standard streams to " + log.string() + ": " + std::strerror(errno));
         return;
     }
+    // Lines logged before the redirect go where they were headed.
+    QNLogWrapper::flush();
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(fd, STDOUT_FILENO);
