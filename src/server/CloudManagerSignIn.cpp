@@ -187,13 +187,16 @@ std::shared_ptr<LoginInfo> CloudManager::loginWithAccount(const std::string& acc
 
     auto db = DBManager::sharedInstance();
     auto stored = db->loadTableFirstData<LoginInfo>();
-    if (!stored || stored->accountId() != record->accountId()) {
+    const bool accountChanged = !stored || stored->accountId() != record->accountId();
+    if (accountChanged) {
         setCacheContacts(std::nullopt);
         setCacheUsers(std::nullopt);
-        // The next per-account access opens the new account's file, not the previous one's.
-        db->enterLogoffState();
     }
-    storeLoginInfo(*record);
+    if (!storeLoginInfo(*record))
+        QNLogWrapper::logError("sign-in: the account record was not stored");
+    // The next per-account access opens the new account's file, not the previous one's.
+    if (accountChanged)
+        db->enterLogoffState();
 
     const int32_t port = portNumber(GlobalManager::shareManager()->port());
     foundation::dispatchMainAfter(kEngineSignInDelay, [engine, server, port, account, encoded = *encoded] {
