@@ -78,6 +78,9 @@ protected:
     }
     void TearDown() override
     {
+        // The engine's own work (a sign-in it was asked for, and what its answer starts)
+        // ends while the emulator still serves.
+        settleAll();
         foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
         ServerClientFixture::TearDown();
     }
@@ -118,6 +121,16 @@ protected:
     {
         pumpUntil([] { return foundation::globalPendingCount() == 0; });
         foundation::RunLoop::main().runPending();
+    }
+    // settle, also for the engine's events and the work they start, until nothing moves.
+    void settleAll()
+    {
+        for (int round = 0; round < 20; ++round) {
+            engine->settle();
+            settle();
+            if (foundation::globalPendingCount() == 0 && engine->settle(0.05))
+                return;
+        }
     }
 
     template <class M> static std::vector<int64_t> ids(const ModelsOrNone<M>& list)
