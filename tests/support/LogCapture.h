@@ -17,10 +17,12 @@ public:
     {
         previous_ = spdlog::default_logger();
         sink_ = std::make_shared<Sink>();
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
+        logger_ = std::make_shared<spdlog::logger>("capture", sink_);
+        logger_->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger_);
     }
+    // The capture keeps its own reference, so the logger's last release happens here and
+    // not inside the (uninstrumented) logging library, where ThreadSanitizer cannot see it.
     ~LogCapture() { spdlog::set_default_logger(previous_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -58,6 +60,7 @@ private:
 
     std::shared_ptr<spdlog::logger> previous_;
     std::shared_ptr<Sink> sink_;
+    std::shared_ptr<spdlog::logger> logger_;
 };
 
 } // namespace fenwa::test

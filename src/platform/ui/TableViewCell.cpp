@@ -291,7 +291,8 @@ void TableViewCell::showActions(
     const std::vector<std::shared_ptr<TableViewRowAction>>& actions, std::function<void(size_t)> tapped)
 {
     hideActions();
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     double x = bounds().width();
     for (size_t i = actions.size(); i-- > 0;) {
         auto& a = actions[i];
@@ -359,7 +360,8 @@ void TableViewCell::layoutSubviews()
     } else if (imageView_) {
         imageView_->setHidden(true);
     }
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     double textWidth = std::max(0.0, cw - textX - kMargin);
     switch (style_) {
     case TableViewCellStyle::Default:

@@ -289,7 +289,7 @@ Font TextField::displayFont() const
     if (!adjustsFontSize_ || editor_.text().empty())
         return font_;
     double available = textRectForBounds(bounds()).width();
-    double natural = TextMeasurer::current().width(displayedText(), font_);
+    double natural = TextMeasurer::current()->width(displayedText(), font_);
     if (natural <= available || natural <= 0)
         return font_;
     double smallest = minimumFontSize_ > 0 ? minimumFontSize_ : std::min(font_.pointSize(), 14.0);
@@ -510,7 +510,8 @@ void TextField::layoutSubviews() { updateOverlays(); }
 
 Size TextField::sizeThatFits(Size size) const
 {
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     const std::string& shown = editor_.text().empty() ? placeholder_.string() : editor_.text();
     double w = m.width(editor_.text().empty() ? shown : displayedText(), font_) + 2 * paddingFor(borderStyle_);
     double h = std::ceil(m.lineHeight(font_)) + (borderStyle_ == TextBorderStyle::RoundedRect ? 10 : 4);

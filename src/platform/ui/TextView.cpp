@@ -113,7 +113,8 @@ Rect TextView::textRect() const
 double TextView::textHeight() const
 {
     double w = bounds().width() - containerInset_.left - containerInset_.right - 2 * padding_;
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     if (editor_.text().empty())
         return m.lineHeight(font_);
     // A final line break starts a line of its own.
@@ -150,7 +151,8 @@ void TextView::setSelectedRange(Range range)
 
 void TextView::scrollRangeToVisible(Range range)
 {
-    const TextMeasurer& m = TextMeasurer::current();
+    auto measurer = TextMeasurer::current();
+    const TextMeasurer& m = *measurer;
     std::string before = editor_.substring({0, range.end()});
     Rect tr = textRect();
     auto layout = m.layout(before, font_, std::max(1.0, tr.width()), 0, LineBreakMode::WordWrap);
