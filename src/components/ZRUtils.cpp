@@ -1,6 +1,5 @@
 #include "components/ZRUtils.h"
 
-#include "components/CodingTools.h"
 #include "components/ColorHex.h"
 #include "components/DateFormatter.h"
 #include "components/FileTools.h"
@@ -12,19 +11,15 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/SoundPlayer.h"
-
-#include <openssl/evp.h>
+#include "server/AES128Encrypt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -67,35 +62,6 @@ std::string formatSeconds(double seconds, const char* pattern)
 {
     QNLogWrapper::logInfo("date:" + describeInstant(seconds));
     return DateFormatter(pattern).stringFromDate(seconds * 1000.0);
-}
-
-// The configured key or vector: at most 16 bytes of its text, zero-filled.
-std::array<unsigned char, 16> keyMaterial(const char* infoKey)
-{
-    std::array<unsigned char, 16> out {};
-    const std::string value = foundation::Bundle::main().infoString(infoKey);
-    std::memcpy(out.data(), value.data(), std::min(value.size(), out.size()));
-    return out;
-}
-
-std::optional<std::string> aes(const std::string& input, bool encrypt)
-{
-    const auto key = keyMaterial("Gkey");
-    const auto iv = keyMaterial("GIv");
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
-        return std::nullopt;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    std::string out(input.size() + 16, '\0');
-    int written = 0;
-    int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-            reinterpret_cast<const unsigned char*>(input.data()), int(input.size()))
-            != 1
-        || EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1)
-        return std::nullopt;
-    out.resize(size_t(written + last));
-    return out;
 }
 
 } // namespace
@@ -268,23 +234,12 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
 
 std::optional<std::string> ZRUtils::AES128Encrypt(const std::string& text)
 {
-    std::string plain = text;
-    plain.append(16 - plain.size() % 16, '\0');
-    auto cipher = aes(plain, true);
-    if (!cipher)
-        return std::nullopt;
-    return CodingTools::stringByEncodeData(*cipher);
+    return ::AES128Encrypt::AES128Encrypt(text);
 }
 
 std::optional<std::string> ZRUtils::AES128Decrypt(const std::string& base64)
 {
-    auto cipher = CodingTools::decodeString(base64);
-    if (!cipher || cipher->size() % 16 != 0)
-        return std::nullopt;
-    auto plain = aes(*cipher, false);
-    if (!plain)
-        return std::nullopt;
-    return PublicUtil::NSStringFromCString(plain->data(), plain->size());
+    return ::AES128Encrypt::AES128Decrypt(base64);
 }
 
 bool ZRUtils::isValidIP(const std::optional<std::string>& text)
