@@ -9,4 +9,5 @@ public:
     explicit RoundCornerLabel(const ui::Rect& frame) : ui::Label(frame) {}
 
     void awakeFromNib() override;
+    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
 };

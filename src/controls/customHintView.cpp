@@ -4,10 +4,12 @@
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "components/TextTools.h"
+#include "components/ViewConvenience.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -18,11 +20,7 @@ const ui::Color kRule = ui::Color::rgba(180 / 255.0, 180 / 255.0, 180 / 255.0, 1
 
 std::shared_ptr<ui::View> addRule(ui::View& view, const ui::Rect& frame)
 {
-    auto line = std::make_shared<ui::View>(frame);
-    line->setBackgroundColor(kRule);
-    line->setAutoresizingMask(ui::Autoresizing::None);
-    view.addSubview(line);
-    return line;
+    return ViewConvenience::drawLineWithRect(view, frame, kRule, ui::Autoresizing::None);
 }
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -208,6 +206,47 @@ std::shared_ptr<customHintView> customHintView::showHintOptionAddTo(ui::View* ho
     return hint;
 }
 
+std::shared_ptr<customHintView> customHintView::showHintInputOptionAddTo(ui::View* hostView, const std::string& title,
+    const std::string& detail, customHintViewDelegate* delegate, const std::string& firstOption,
+    const std::string& secondOption)
+{
+    ui::View* host = resolveHost(hostView);
+    if (!host)
+        return nullptr;
+    auto hint = makeLayer(*host, kDim);
+    double y = 0;
+    auto box = hint->buildTitledBox(*host, title, ui::Font::named("STHeitiSC-Medium", 18), detail, y);
+    const double width = box->frame().width();
+
+    auto field = std::make_shared<ui::TextField>(ui::Rect(15, y, width - 30, 30));
+    field->setFont(ui::Font::systemFont(15));
+    field->setBorderStyle(ui::TextBorderStyle::None);
+    field->layer().setBorderWidth(0.5);
+    field->layer().setBorderColor(kRule);
+    field->setLeftView(std::make_shared<ui::View>(ui::Rect(0, 0, 10, 30)));
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
+    field->setPlaceholder("我是...");
+    field->setTextColor(kInk);
+    box->addSubview(field);
+    hint->inputTextField_ = field;
+
+    hint->addOptionButtons(*box, y + 45, width, firstOption, secondOption);
+    hint->setDelegate(delegate);
+    const double height = y + 45 + 44;
+    // Centred in what a keyboard leaves of the host.
+    box->setFrame(ui::Rect((host->bounds().width() - width) / 2,
+        (host->bounds().height() - keyboardHeight - height) / 2, width, height));
+    hint->addSubview(box);
+    host->addSubview(hint);
+    // The field takes the keyboard once the pop-up is on screen.
+    std::weak_ptr<ui::TextField> weakField = field;
+    foundation::dispatchMain([weakField] {
+        if (auto f = weakField.lock(); f && f->window())
+            f->becomeFirstResponder();
+    });
+    return hint;
+}
+
 std::shared_ptr<customHintView> customHintView::showHintAddTo(
     ui::View* hostView, const std::shared_ptr<ui::View>& customView)
 {
@@ -253,7 +292,8 @@ void customHintView::optionAction(ui::Button* sender)
     auto keep = sharedFromThis(); // hiding drops the host's reference
     if (auto listener = delegate_.lock()) {
         std::optional<std::string> message;
-        // UI2: the input kind's typed text
+        if (inputTextField_)
+            message = inputTextField_->text();
         listener->hintView(*this, sender ? sender->tag() : 0, message);
     }
     hide();
