@@ -7,6 +7,7 @@
 #include "controls/TransparentView.h"
 #include "controls/UIRoundedImageView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/ShapeLayer.h"
@@ -58,6 +59,16 @@ TEST_F(RoundedViewsTest, InCodeOnlyTheImageViewRoundsAtOnce)
     view.configCornerRadius(7);
     EXPECT_EQ(view.layer().cornerRadius(), 7);
     EXPECT_TRUE(view.clipsToBounds());
+}
+
+TEST_F(RoundedViewsTest, LabelIsRoundedAgainWhenDrawnAtANewHeight)
+{
+    auto label = fromNib<RoundCornerLabel>({0, 0, 100, 40});
+    label->setFrame(ui::Rect(0, 0, 100, 24));
+    EXPECT_EQ(label->layer().cornerRadius(), 20);
+    ui::GraphicsContext context(label->bounds().size);
+    label->drawRect(context, label->bounds());
+    EXPECT_EQ(label->layer().cornerRadius(), 12);
 }
 
 TEST_F(RoundedViewsTest, TransparentViewLetsTouchesThroughItsEmptyArea)

@@ -3,6 +3,7 @@
 #include "controls/customHintView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 #include <optional>
 
@@ -181,6 +182,40 @@ TEST_F(customHintViewTest, OptionBoxTellsItsDelegateWhichButton)
     EXPECT_TRUE(uitest::tap(*buttonTagged(box(*again), 0)));
     ASSERT_EQ(recorder.calls.size(), 2u);
     EXPECT_EQ(recorder.calls[1].first, 0);
+}
+
+TEST_F(customHintViewTest, InputBoxSitsAboveTheKeyboardAndHandsOverTheText)
+{
+    Recorder recorder;
+    auto hint = customHintView::showHintInputOptionAddTo(nullptr, "Name", "", &recorder, "Cancel", "Save");
+    auto& b = box(*hint);
+    const double width = 375 - 50;
+    auto field = hint->inputTextField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->superview(), &b);
+    EXPECT_EQ(field->frame(), ui::Rect(15, 50, width - 30, 30));
+    EXPECT_EQ(field->placeholder(), "我是...");
+    EXPECT_EQ(field->font(), ui::Font::systemFont(15));
+    EXPECT_EQ(field->layer().borderWidth(), 0.5);
+    ASSERT_TRUE(field->leftView());
+    EXPECT_EQ(field->leftView()->frame(), ui::Rect(0, 0, 10, 30));
+    EXPECT_EQ(field->leftViewMode(), ui::TextFieldViewMode::Always);
+    EXPECT_EQ(buttonTagged(b, 0)->frame().y(), 95);
+    EXPECT_EQ(b.frame(), ui::Rect(25, (667 - 216 - 139) / 2.0, width, 139));
+
+    uitest::pump();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(uitest::type("Ann"));
+    EXPECT_TRUE(uitest::tap(*buttonTagged(b, 1)));
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].first, 1);
+    EXPECT_EQ(recorder.calls[0].second, std::optional<std::string>("Ann"));
+
+    auto empty = customHintView::showHintInputOptionAddTo(nullptr, "", "", &recorder, "Cancel", "Save");
+    uitest::pump();
+    EXPECT_TRUE(uitest::tap(*buttonTagged(box(*empty), 1)));
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[1].second, std::optional<std::string>(""));
 }
 
 TEST_F(customHintViewTest, PopUpTakesEveryTouchMeantForItsHost)
