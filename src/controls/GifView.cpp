@@ -6,7 +6,10 @@
 
 namespace {
 // The decoding options: the GIF group with a loop count of 0 (for ever).
-nlohmann::json gifOptions() { return {{"GIF", {{"LoopCount", 0}}}}; }
+nlohmann::json gifOptions()
+{
+    return { { "GIF", { { "LoopCount", 0 } } } };
+}
 } // namespace
 
 GifView::~GifView()
@@ -30,9 +33,15 @@ std::shared_ptr<GifView> GifView::create(const ui::Rect& frame, const std::strin
     return view;
 }
 
-void GifView::loadImagefilePath(const std::filesystem::path& filePath) { start(ui::Image::fromFile(filePath)); }
+void GifView::loadImagefilePath(const std::filesystem::path& filePath)
+{
+    start(ui::Image::fromFile(filePath));
+}
 
-void GifView::loadImageData(const std::string& data) { start(ui::Image::fromData(data)); }
+void GifView::loadImageData(const std::string& data)
+{
+    start(ui::Image::fromData(data));
+}
 
 void GifView::stop()
 {

@@ -23,7 +23,10 @@ public:
     static constexpr double frameInterval = 0.12;
 
     GifView() = default;
-    explicit GifView(const ui::Rect& frame) : ui::View(frame) {}
+    explicit GifView(const ui::Rect& frame)
+        : ui::View(frame)
+    {
+    }
     ~GifView() override;
 
     // A view with the frame that plays the picture of the file, or of the bytes.

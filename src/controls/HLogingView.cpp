@@ -42,8 +42,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder*)
     prompt->setFont(Font::systemFont(15));
     prompt->setTextColor(Color::rgb255(102, 102, 102));
     prompt->setTextAlignment(TextAlignment::Center);
-    prompt->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
-        | Autoresizing::FlexibleBottomMargin);
+    prompt->setAutoresizingMask(
+        Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
     root->addSubview(prompt);
     root->setPromptLabel(prompt);
 
@@ -60,7 +60,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder*)
     root->addSubview(reload);
     root->setReloadBtn(reload);
 
-    return {root};
+    return { root };
 }
 
 } // namespace

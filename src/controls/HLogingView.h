@@ -22,7 +22,10 @@ public:
     static constexpr const char* nibName = "HLogingView";
 
     HLogingView() = default;
-    explicit HLogingView(const ui::Rect& frame) : ui::View(frame) {}
+    explicit HLogingView(const ui::Rect& frame)
+        : ui::View(frame)
+    {
+    }
 
     // The view from the interface file over the main screen, prompting with the title and
     // playing "loading@2x.gif"; the reload button shows only when asked. Not added to any

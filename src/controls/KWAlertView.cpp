@@ -39,13 +39,13 @@ ui::Rect adjustLabelFrameHeight(const ui::Label& label)
 {
     ui::Rect frame = label.frame();
     ui::Size size = ui::TextMeasurer::current()->measure(
-        label.text(), label.font(), {frame.width(), std::numeric_limits<double>::max()});
+        label.text(), label.font(), { frame.width(), std::numeric_limits<double>::max() });
     frame.size.height = size.height;
     return frame;
 }
 
-std::shared_ptr<ui::Label> makeTextLabel(const ui::Rect& frame, const ui::Font& font, ui::Color colour,
-    ui::TextAlignment alignment, const std::string& text)
+std::shared_ptr<ui::Label> makeTextLabel(
+    const ui::Rect& frame, const ui::Font& font, ui::Color colour, ui::TextAlignment alignment, const std::string& text)
 {
     auto label = std::make_shared<ui::Label>(frame);
     label->setBackgroundColor(ui::Color::clear());
@@ -63,17 +63,26 @@ KWAlertView::Texts wrapTitle(const KWAlertView::Text& otherTitle)
 {
     if (!otherTitle)
         return std::nullopt;
-    return std::vector<std::string> {*otherTitle};
+    return std::vector<std::string> { *otherTitle };
 }
 
-std::string okTitle() { return PublicUtil::multiLanguageString("alert.button.ok"); }
-std::string updateTitle() { return PublicUtil::multiLanguageString("alert.button.update"); }
+std::string okTitle()
+{
+    return PublicUtil::multiLanguageString("alert.button.ok");
+}
+std::string updateTitle()
+{
+    return PublicUtil::multiLanguageString("alert.button.update");
+}
 
 } // namespace
 
 KWAlertView::KWAlertView() = default;
 
-KWAlertView::~KWAlertView() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+KWAlertView::~KWAlertView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 // --- Show operations ---
 
@@ -96,7 +105,8 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
     const Text& title, const Text& message, const Text& cancelTitle, Completion completion)
 {
-    auto alert = initWithTitle(title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion));
+    auto alert
+        = initWithTitle(title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion));
     alert->show();
     return alert;
 }
@@ -116,18 +126,20 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleStyle(
     return alert;
 }
 
-std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleIsTransform(const Text& title, const Text& message,
-    const Text& cancelTitle, const Text& isTransform, Completion completion)
+std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleIsTransform(
+    const Text& title, const Text& message, const Text& cancelTitle, const Text& isTransform, Completion completion)
 {
-    auto alert = initWithTitle(title, message, cancelTitle, Texts {}, false, isTransform, nullptr, std::move(completion));
+    auto alert
+        = initWithTitle(title, message, cancelTitle, Texts {}, false, isTransform, nullptr, std::move(completion));
     alert->show();
     return alert;
 }
 
-std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
-    const Text& cancelTitle, const Text& otherTitle, Completion completion)
+std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
+    const Text& title, const Text& message, const Text& cancelTitle, const Text& otherTitle, Completion completion)
 {
-    auto alert = initWithTitle(title, message, cancelTitle, otherTitle, false, std::nullopt, nullptr, std::move(completion));
+    auto alert
+        = initWithTitle(title, message, cancelTitle, otherTitle, false, std::nullopt, nullptr, std::move(completion));
     alert->show();
     return alert;
 }
@@ -135,7 +147,8 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, const Text& isTransform, Completion completion)
 {
-    auto alert = initWithTitle(title, message, cancelTitle, otherTitle, false, isTransform, nullptr, std::move(completion));
+    auto alert
+        = initWithTitle(title, message, cancelTitle, otherTitle, false, isTransform, nullptr, std::move(completion));
     alert->show();
     return alert;
 }
@@ -156,10 +169,11 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, 
     return alert;
 }
 
-std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
-    const Text& cancelTitle, const Texts& otherTitles, Completion completion)
+std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
+    const Text& title, const Text& message, const Text& cancelTitle, const Texts& otherTitles, Completion completion)
 {
-    auto alert = initWithTitle(title, message, cancelTitle, otherTitles, false, std::nullopt, nullptr, std::move(completion));
+    auto alert
+        = initWithTitle(title, message, cancelTitle, otherTitles, false, std::nullopt, nullptr, std::move(completion));
     alert->show();
     return alert;
 }
@@ -167,8 +181,8 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, const ViewPtr& contentView, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion));
+    auto alert = initWithTitle(
+        title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion));
     alert->show();
     return alert;
 }
@@ -212,19 +226,19 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, 
 
 // --- Initialisers ---
 
-std::shared_ptr<KWAlertView> KWAlertView::initWithTitle(const Text& title, const Text& message,
-    const Text& cancelTitle, const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform,
-    const ViewPtr& contentView, Completion completion)
+std::shared_ptr<KWAlertView> KWAlertView::initWithTitle(const Text& title, const Text& message, const Text& cancelTitle,
+    const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
+    Completion completion)
 {
     auto alert = std::make_shared<KWAlertView>();
-    alert->build(Look::Default, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform,
-        contentView, std::move(completion));
+    alert->build(Look::Default, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform, contentView,
+        std::move(completion));
     return alert;
 }
 
-std::shared_ptr<KWAlertView> KWAlertView::initWithTitle(const Text& title, const Text& message,
-    const Text& cancelTitle, const Text& otherTitle, bool buttonsShouldStack, const Text& isTransform,
-    const ViewPtr& contentView, Completion completion)
+std::shared_ptr<KWAlertView> KWAlertView::initWithTitle(const Text& title, const Text& message, const Text& cancelTitle,
+    const Text& otherTitle, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
+    Completion completion)
 {
     return initWithTitle(title, message, cancelTitle, wrapTitle(otherTitle), buttonsShouldStack, isTransform,
         contentView, std::move(completion));
@@ -235,8 +249,8 @@ std::shared_ptr<KWAlertView> KWAlertView::initWithTitleUpdateStyle(const Text& t
     const ViewPtr& contentView, Completion completion)
 {
     auto alert = std::make_shared<KWAlertView>();
-    alert->build(Look::Update, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform,
-        contentView, std::move(completion));
+    alert->build(Look::Update, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform, contentView,
+        std::move(completion));
     return alert;
 }
 
@@ -244,8 +258,8 @@ std::shared_ptr<KWAlertView> KWAlertView::initWithTitleUpdateStyle(const Text& t
     const Text& cancelTitle, const Text& otherTitle, bool buttonsShouldStack, const Text& isTransform,
     const ViewPtr& contentView, Completion completion)
 {
-    return initWithTitleUpdateStyle(title, message, cancelTitle, wrapTitle(otherTitle), buttonsShouldStack,
-        isTransform, contentView, std::move(completion));
+    return initWithTitleUpdateStyle(title, message, cancelTitle, wrapTitle(otherTitle), buttonsShouldStack, isTransform,
+        contentView, std::move(completion));
 }
 
 // --- Geometry of the screen ---
@@ -347,7 +361,7 @@ void KWAlertView::build(Look look, const Text& title, const Text& message, const
         alertView_->addSubview(heading);
 
         y = titleFrame.y() + titleFrame.height() + 30 + 40;
-        lastBottom = std::max({70.0, titleFrame.maxY(), heading->frame().maxY()});
+        lastBottom = std::max({ 70.0, titleFrame.maxY(), heading->frame().maxY() });
     } else {
         titleLabel_ = makeTextLabel(ui::Rect(9, 10, 252, 44), ui::Font::boldSystemFont(17), ui::Color::black(),
             ui::TextAlignment::Center, title.value_or(std::string()));
@@ -362,7 +376,7 @@ void KWAlertView::build(Look look, const Text& title, const Text& message, const
         contentView_ = contentView;
         ui::Size size = contentView->frame().size;
         contentView->setFrame(ui::Rect(0, y, size.width, size.height));
-        contentView->setCenter({boxWidth / 2, contentView->center().y});
+        contentView->setCenter({ boxWidth / 2, contentView->center().y });
         alertView_->addSubview(contentView);
         lastBottom = std::max(lastBottom, contentView->frame().maxY());
         y = y + size.height + kSpacing;
@@ -385,16 +399,16 @@ void KWAlertView::build(Look look, const Text& title, const Text& message, const
         if (buttonsShouldStack)
             buttonArea = (cancelTitle ? kButtonAreaRow : kSeparatorHeight) + kButtonAreaRow * double(otherCount);
         ui::Rect scrollFrame = messageScrollView_->frame();
-        scrollFrame.size.height = std::min(messageLabel_->frame().height(),
-            alertWindowHeight() - scrollFrame.y() - buttonArea - kMessageCapMargin);
+        scrollFrame.size.height = std::min(
+            messageLabel_->frame().height(), alertWindowHeight() - scrollFrame.y() - buttonArea - kMessageCapMargin);
         messageScrollView_->setFrame(scrollFrame);
     }
 
     // 8. Where the buttons begin. Without a message they keep the spacing they would have
     // below one, under the last thing placed.
     if (update) {
-        buttonsY_ = (messageScrollView_ ? messageScrollView_->frame().maxY() : lastBottom) + kSpacing
-            + kSeparatorHeight + kSpacing;
+        buttonsY_ = (messageScrollView_ ? messageScrollView_->frame().maxY() : lastBottom) + kSpacing + kSeparatorHeight
+            + kSpacing;
     } else if (messageScrollView_) {
         const double separatorY = messageScrollView_->frame().maxY() + kSpacing;
         addSeparator(ui::Rect(0, separatorY, kAlertWidth, kSeparatorHeight));
@@ -471,7 +485,7 @@ std::shared_ptr<ui::Button> KWAlertView::genericButton()
     button->setBackgroundColor(ui::Color::clear());
     button->titleLabel().setFont(ui::Font::systemFont(17));
     button->titleLabel().setAdjustsFontSizeToFitWidth(true);
-    button->setTitleEdgeInsets({2, 2, 2, 2});
+    button->setTitleEdgeInsets({ 2, 2, 2, 2 });
     button->setTitleColor(kButtonTitleColor, ui::ControlState::Normal);
     button->setTitleColor(kButtonTitleColor, ui::ControlState::Highlighted);
     std::weak_ptr<KWAlertView> weak = std::static_pointer_cast<KWAlertView>(sharedController());
@@ -633,9 +647,9 @@ void KWAlertView::showBackgroundView()
 void KWAlertView::showAlertAnimation()
 {
     auto animation = std::make_shared<ui::KeyframeAnimation>("transform");
-    animation->values = {ui::AffineTransform::scale(1.2, 1.2), ui::AffineTransform::scale(1.05, 1.05),
-        ui::AffineTransform::scale(1.0, 1.0)};
-    animation->keyTimes = {0, 0.5, 1};
+    animation->values = { ui::AffineTransform::scale(1.2, 1.2), ui::AffineTransform::scale(1.05, 1.05),
+        ui::AffineTransform::scale(1.0, 1.0) };
+    animation->keyTimes = { 0, 0.5, 1 };
     animation->duration = kShowDuration;
     animation->fillMode = ui::FillMode::Forwards;
     animation->removedOnCompletion = false;
@@ -644,9 +658,15 @@ void KWAlertView::showAlertAnimation()
 
 // --- Closing ---
 
-void KWAlertView::dismiss() { dismiss(nullptr); }
+void KWAlertView::dismiss()
+{
+    dismiss(nullptr);
+}
 
-void KWAlertView::dismiss(const void* sender) { dismiss(sender, true); }
+void KWAlertView::dismiss(const void* sender)
+{
+    dismiss(sender, true);
+}
 
 void KWAlertView::dismiss(const void* sender, bool animated)
 {
@@ -697,7 +717,8 @@ void KWAlertView::finishDismiss(const void* sender, bool animated)
                 self->mainWindow_->makeKeyAndVisible();
         };
         if (animated)
-            ui::View::animate(kDismissDuration, [backdrop] { backdrop->setAlpha(0); }, done);
+            ui::View::animate(
+                kDismissDuration, [backdrop] { backdrop->setAlpha(0); }, done);
         else {
             backdrop->setAlpha(0);
             done(true);
@@ -754,7 +775,10 @@ void KWAlertView::keyboardWillHide(const foundation::Notification&)
     ui::View::animate(kKeyboardDuration, 0, kKeyboardCurve, [box, centre] { box->setCenter(centre); });
 }
 
-bool KWAlertView::prefersStatusBarHidden() const { return ui::Application::shared().isStatusBarHidden(); }
+bool KWAlertView::prefersStatusBarHidden() const
+{
+    return ui::Application::shared().isStatusBarHidden();
+}
 
 ui::InterfaceOrientationMask KWAlertView::supportedInterfaceOrientations() const
 {

@@ -60,14 +60,15 @@ public:
 
     static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title);
     static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title, const Text& message);
-    static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title, const Text& message, Completion completion);
+    static std::shared_ptr<KWAlertView> showAlertWithTitle(
+        const Text& title, const Text& message, Completion completion);
     static std::shared_ptr<KWAlertView> showAlertWithTitle(
         const Text& title, const Text& message, const Text& cancelTitle, Completion completion);
     // Turned a quarter for landscape: "left" or "right".
     static std::shared_ptr<KWAlertView> showAlertWithTitleIsTransform(const Text& title, const Text& message,
         const Text& cancelTitle, const Text& isTransform, Completion completion);
-    static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title, const Text& message,
-        const Text& cancelTitle, const Text& otherTitle, Completion completion);
+    static std::shared_ptr<KWAlertView> showAlertWithTitle(
+        const Text& title, const Text& message, const Text& cancelTitle, const Text& otherTitle, Completion completion);
     static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title, const Text& message,
         const Text& cancelTitle, const Text& otherTitle, const Text& isTransform, Completion completion);
     static std::shared_ptr<KWAlertView> showAlertWithTitle(const Text& title, const Text& message,
@@ -97,12 +98,12 @@ public:
 
     // --- Initialisers: build the alert, not shown ---
 
-    static std::shared_ptr<KWAlertView> initWithTitle(const Text& title, const Text& message,
-        const Text& cancelTitle, const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform,
-        const ViewPtr& contentView, Completion completion);
-    static std::shared_ptr<KWAlertView> initWithTitle(const Text& title, const Text& message,
-        const Text& cancelTitle, const Text& otherTitle, bool buttonsShouldStack, const Text& isTransform,
-        const ViewPtr& contentView, Completion completion);
+    static std::shared_ptr<KWAlertView> initWithTitle(const Text& title, const Text& message, const Text& cancelTitle,
+        const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
+        Completion completion);
+    static std::shared_ptr<KWAlertView> initWithTitle(const Text& title, const Text& message, const Text& cancelTitle,
+        const Text& otherTitle, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
+        Completion completion);
     static std::shared_ptr<KWAlertView> initWithTitleUpdateStyle(const Text& title, const Text& message,
         const Text& cancelTitle, const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform,
         const ViewPtr& contentView, Completion completion);
@@ -198,12 +199,11 @@ public:
 private:
     enum class Look { Default, Update };
 
-    void build(Look look, const Text& title, const Text& message, const Text& cancelTitle,
-        const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
-        Completion completion);
+    void build(Look look, const Text& title, const Text& message, const Text& cancelTitle, const Texts& otherTitles,
+        bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView, Completion completion);
     void resizeViews();
     std::shared_ptr<ui::Button> genericButton();
-    void setBackgroundColorForButton(ui::Button* button) {}
+    void setBackgroundColorForButton(ui::Button* button) { }
     void clearBackgroundColorForButton(ui::Button* button);
     void showBackgroundView();
     void showAlertAnimation();
@@ -212,7 +212,7 @@ private:
     void keyboardWillShown(const foundation::Notification& notification);
     void keyboardWillHide(const foundation::Notification& notification);
     double alertWindowHeight() const;
-    ui::Point centerWithFrame(const ui::Rect& frame) const { return {frame.midX(), frame.midY()}; }
+    ui::Point centerWithFrame(const ui::Rect& frame) const { return { frame.midX(), frame.midY() }; }
     double statusBarOffset() const { return 0; }
     void addSeparator(const ui::Rect& frame);
 

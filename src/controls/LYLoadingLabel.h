@@ -8,7 +8,10 @@
 class LYLoadingLabel : public ui::Label {
 public:
     LYLoadingLabel() = default;
-    explicit LYLoadingLabel(const ui::Rect& frame) : ui::Label(frame) {}
+    explicit LYLoadingLabel(const ui::Rect& frame)
+        : ui::Label(frame)
+    {
+    }
 
     // System font 14 on a clear background.
     static const std::shared_ptr<LYLoadingLabel>& shareLoadingLabel();

@@ -18,19 +18,27 @@ std::weak_ptr<NumberPad>& lastFullPad()
     return pad;
 }
 
-bool isTallPhone() { return ui::Screen::main().bounds().height() == 812; }
+bool isTallPhone()
+{
+    return ui::Screen::main().bounds().height() == 812;
+}
 
 // "1" to "9" read as a number; every other label is a key of its own kind.
-bool hasLeadingInteger(const std::string& label) { return label.size() == 1 && label[0] >= '1' && label[0] <= '9'; }
+bool hasLeadingInteger(const std::string& label)
+{
+    return label.size() == 1 && label[0] >= '1' && label[0] <= '9';
+}
 
 const ui::Color kVideoGreen = ui::Color::rgb255(43, 187, 106);
 const ui::Color kAudioBlue = ui::Color::rgb255(31, 158, 230);
 
 } // namespace
 
-NumberPad::NumberPad(const ui::Rect& frame, bool simple) : ui::View(frame), isSimple_(simple)
+NumberPad::NumberPad(const ui::Rect& frame, bool simple)
+    : ui::View(frame)
+    , isSimple_(simple)
 {
-    keySize_ = {frame.width() / 3, frame.height() / (simple ? 4 : 5)};
+    keySize_ = { frame.width() / 3, frame.height() / (simple ? 4 : 5) };
     if (isTallPhone())
         keySize_.height -= 5;
     setBackgroundColor(ui::Color::whiteColor());
@@ -81,7 +89,10 @@ std::shared_ptr<NumberPad> NumberPad::instance(bool simple)
     return pad;
 }
 
-std::shared_ptr<NumberPad> NumberPad::sharedInstance() { return lastFullPad().lock(); }
+std::shared_ptr<NumberPad> NumberPad::sharedInstance()
+{
+    return lastFullPad().lock();
+}
 
 std::shared_ptr<NumberPadGrid> NumberPad::addKey(const std::string& label)
 {
@@ -97,7 +108,7 @@ std::shared_ptr<NumberPadGrid> NumberPad::addKey(const std::string& label)
 
 void NumberPad::build()
 {
-    for (const char* digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+    for (const char* digit : { "1", "2", "3", "4", "5", "6", "7", "8", "9" })
         addKey(digit);
     auto makeReturn = [this] {
         auto key = addKey("Return");
@@ -166,7 +177,7 @@ void NumberPad::beginEditing(const foundation::Notification& notification)
 
 ui::Range NumberPad::rangeFromTextRange(const ui::TextRange& range, const ui::TextInput&)
 {
-    return {range.start.offset, range.end.offset - range.start.offset};
+    return { range.start.offset, range.end.offset - range.start.offset };
 }
 
 void NumberPad::deactivateAll()
@@ -193,7 +204,10 @@ void NumberPad::touchesMoved(const ui::TouchList& touches, const ui::Event&)
         highlight(touches.front()->locationIn(this));
 }
 
-void NumberPad::touchesCancelled(const ui::TouchList&, const ui::Event&) { deactivateAll(); }
+void NumberPad::touchesCancelled(const ui::TouchList&, const ui::Event&)
+{
+    deactivateAll();
+}
 
 void NumberPad::touchesEnded(const ui::TouchList& touches, const ui::Event&)
 {
@@ -244,14 +258,14 @@ void NumberPad::backspace(ui::TextField& field)
     if (range.location == 0)
         return;
     if (range.length == 0)
-        range = {range.location - 1, 1};
+        range = { range.location - 1, 1 };
     bool allowed = true;
     if (auto* delegate = field.delegate())
         allowed = delegate->shouldChangeCharactersInRange(field, range, "");
     if (allowed)
         field.replaceRange(ui::TextRange::fromRange(range), "");
     field.sendActions(ui::ControlEvent::EditingChanged);
-    field.setSelectedTextRange(ui::TextRange::fromRange({range.location, 0}));
+    field.setSelectedTextRange(ui::TextRange::fromRange({ range.location, 0 }));
 }
 
 void NumberPad::dial(ui::TextField& field, bool video)
@@ -288,14 +302,14 @@ void NumberPad::drawRect(ui::GraphicsContext& context, const ui::Rect&)
     std::vector<ui::Point> segments;
     for (int column = 0; column < 3; ++column) {
         const double x = keySize_.width * column;
-        segments.push_back({x, 0});
-        segments.push_back({x, bottom});
+        segments.push_back({ x, 0 });
+        segments.push_back({ x, bottom });
     }
     const int rows = isSimple_ ? 3 : 4;
     for (int k = 1; k <= rows; ++k) {
         const double y = keySize_.height * k;
-        segments.push_back({0, y});
-        segments.push_back({bounds().width(), y});
+        segments.push_back({ 0, y });
+        segments.push_back({ bounds().width(), y });
     }
     context.strokeLineSegments(segments);
     context.restore();

@@ -11,9 +11,13 @@ const ui::Color kPressed = ui::Color::rgb255(238, 238, 238, 0.8);
 const ui::Color kPressedInk = ui::Color::rgb255(240, 72, 72, 0.8);
 } // namespace
 
-ui::Color NumberPadGrid::inkColor() { return ui::Color::rgb255(35, 35, 35, 0.8); }
+ui::Color NumberPadGrid::inkColor()
+{
+    return ui::Color::rgb255(35, 35, 35, 0.8);
+}
 
-NumberPadGrid::NumberPadGrid(const ui::Rect& frame) : ui::View(frame)
+NumberPadGrid::NumberPadGrid(const ui::Rect& frame)
+    : ui::View(frame)
 {
     setBackgroundColor(ui::Color::clear());
     numberLabel_ = std::make_shared<ui::Label>(bounds());

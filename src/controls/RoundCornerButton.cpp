@@ -2,6 +2,12 @@
 
 #include "controls/RoundCornerView.h"
 
-void RoundCornerButton::awakeFromNib() { roundViewCorners(*this, 5); }
+void RoundCornerButton::awakeFromNib()
+{
+    roundViewCorners(*this, 5);
+}
 
-void RoundCornerButton::configCornerRadius(double radius) { roundViewCorners(*this, radius); }
+void RoundCornerButton::configCornerRadius(double radius)
+{
+    roundViewCorners(*this, radius);
+}

@@ -2,7 +2,10 @@
 
 #include "controls/RoundCornerView.h"
 
-void RoundCornerLabel::awakeFromNib() { roundViewCorners(*this, frame().height() / 2); }
+void RoundCornerLabel::awakeFromNib()
+{
+    roundViewCorners(*this, frame().height() / 2);
+}
 
 void RoundCornerLabel::drawRect(ui::GraphicsContext& context, const ui::Rect& rect)
 {

@@ -6,7 +6,10 @@
 class RoundCornerLabel : public ui::Label {
 public:
     RoundCornerLabel() = default;
-    explicit RoundCornerLabel(const ui::Rect& frame) : ui::Label(frame) {}
+    explicit RoundCornerLabel(const ui::Rect& frame)
+        : ui::Label(frame)
+    {
+    }
 
     void awakeFromNib() override;
     void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;

@@ -6,6 +6,12 @@ void roundViewCorners(ui::View& view, double radius)
     view.layer().setMasksToBounds(true);
 }
 
-void RoundCornerView::awakeFromNib() { roundViewCorners(*this, frame().width() / 2); }
+void RoundCornerView::awakeFromNib()
+{
+    roundViewCorners(*this, frame().width() / 2);
+}
 
-void RoundCornerView::configCornerRadius(double radius) { roundViewCorners(*this, radius); }
+void RoundCornerView::configCornerRadius(double radius)
+{
+    roundViewCorners(*this, radius);
+}

@@ -6,7 +6,10 @@
 class RoundCornerView : public ui::View {
 public:
     RoundCornerView() = default;
-    explicit RoundCornerView(const ui::Rect& frame) : ui::View(frame) {}
+    explicit RoundCornerView(const ui::Rect& frame)
+        : ui::View(frame)
+    {
+    }
 
     // Radius half the width.
     void awakeFromNib() override;

@@ -2,13 +2,23 @@
 
 #include "controls/RoundCornerView.h"
 
-RoundImageView::RoundImageView() { roundViewCorners(*this, frame().width() / 2); }
+RoundImageView::RoundImageView()
+{
+    roundViewCorners(*this, frame().width() / 2);
+}
 
-RoundImageView::RoundImageView(const ui::Rect& frame) : ui::ImageView(frame)
+RoundImageView::RoundImageView(const ui::Rect& frame)
+    : ui::ImageView(frame)
 {
     roundViewCorners(*this, frame.width() / 2);
 }
 
-void RoundImageView::awakeFromNib() { roundViewCorners(*this, frame().width() / 2); }
+void RoundImageView::awakeFromNib()
+{
+    roundViewCorners(*this, frame().width() / 2);
+}
 
-void RoundImageView::configCornerRadius(double radius) { roundViewCorners(*this, radius); }
+void RoundImageView::configCornerRadius(double radius)
+{
+    roundViewCorners(*this, radius);
+}

@@ -35,7 +35,7 @@ std::shared_ptr<ui::ProgressOverlay> TotastView::showToast(const std::string& te
     ui::assertMainThread();
     auto overlay = ui::ProgressOverlay::showAddedTo(view, true);
     overlay->setMode(ui::ProgressOverlayMode::Text);
-    overlay->setMinSize({240, 40});
+    overlay->setMinSize({ 240, 40 });
     overlay->setYOffset(100);
     overlay->setMargin(0);
     overlay->setLabelFont(ui::Font::systemFont(17));

@@ -7,7 +7,10 @@
 class TransparentView : public ui::View {
 public:
     TransparentView() = default;
-    explicit TransparentView(const ui::Rect& frame) : ui::View(frame) {}
+    explicit TransparentView(const ui::Rect& frame)
+        : ui::View(frame)
+    {
+    }
 
     ui::View* hitTest(ui::Point point, const ui::Event* event) override;
 };

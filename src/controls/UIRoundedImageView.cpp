@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
-UIRoundedImageView::~UIRoundedImageView() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+UIRoundedImageView::~UIRoundedImageView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
-void UIRoundedImageView::setImage(std::shared_ptr<ui::Image> image) { setImage(std::move(image), false, true); }
+void UIRoundedImageView::setImage(std::shared_ptr<ui::Image> image)
+{
+    setImage(std::move(image), false, true);
+}
 
 void UIRoundedImageView::setImage(std::shared_ptr<ui::Image> image, bool bordered, bool rounded)
 {

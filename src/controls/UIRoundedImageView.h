@@ -11,7 +11,10 @@
 class UIRoundedImageView : public ui::ImageView {
 public:
     UIRoundedImageView() = default;
-    explicit UIRoundedImageView(const ui::Rect& frame) : ui::ImageView(frame) {}
+    explicit UIRoundedImageView(const ui::Rect& frame)
+        : ui::ImageView(frame)
+    {
+    }
     ~UIRoundedImageView() override;
 
     const std::shared_ptr<ui::View>& borderView() const { return borderView_; }

@@ -5,13 +5,16 @@
 #include "controls/customActivityIndicator.h"
 #include "platform/ui/Screen.h"
 
-void UIViewLoading::showLoadingViewWithText(ui::View& view, const std::string& text) { initActivitytitle(view, text); }
+void UIViewLoading::showLoadingViewWithText(ui::View& view, const std::string& text)
+{
+    initActivitytitle(view, text);
+}
 
 void UIViewLoading::initActivitytitle(ui::View& view, const std::string& text)
 {
     ui::Rect screen = ui::Screen::main().bounds();
     const auto& spinner = LYActivityView::shareActivityView();
-    spinner->setCenter({screen.midX() - 30, screen.midY()});
+    spinner->setCenter({ screen.midX() - 30, screen.midY() });
     spinner->startAnimating();
     view.addSubview(spinner);
 
@@ -22,7 +25,10 @@ void UIViewLoading::initActivitytitle(ui::View& view, const std::string& text)
     view.addSubview(label);
 }
 
-void UIViewLoading::dismissLoadingView(ui::View& view) { stopAnimating(view); }
+void UIViewLoading::dismissLoadingView(ui::View& view)
+{
+    stopAnimating(view);
+}
 
 void UIViewLoading::stopAnimating(ui::View& view)
 {

@@ -14,8 +14,7 @@ void customActivityIndicator::startAnimating()
 {
     if (indicatorTimer_ && indicatorTimer_->isValid())
         return;
-    std::weak_ptr<customActivityIndicator> weak
-        = std::static_pointer_cast<customActivityIndicator>(sharedFromThis());
+    std::weak_ptr<customActivityIndicator> weak = std::static_pointer_cast<customActivityIndicator>(sharedFromThis());
     indicatorTimer_ = foundation::Timer::scheduled(0.125, true, [weak](foundation::Timer& timer) {
         if (auto self = weak.lock())
             self->rotateIndicatorImage(timer);

@@ -12,7 +12,10 @@ class Timer;
 class customActivityIndicator : public RoundImageView {
 public:
     customActivityIndicator() = default;
-    explicit customActivityIndicator(const ui::Rect& frame) : RoundImageView(frame) {}
+    explicit customActivityIndicator(const ui::Rect& frame)
+        : RoundImageView(frame)
+    {
+    }
     ~customActivityIndicator() override;
 
     // Starts the turning timer unless one is running.

@@ -23,11 +23,14 @@ std::shared_ptr<ui::View> addRule(ui::View& view, const ui::Rect& frame)
     return ViewConvenience::drawLineWithRect(view, frame, kRule, ui::Autoresizing::None);
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // One label per line of the detail, 22 points apart from y on; y ends below the last line.
-void addDetailLines(ui::View& box, const std::string& detail, size_t lineLength, double width, ui::Color colour,
-    double& y)
+void addDetailLines(
+    ui::View& box, const std::string& detail, size_t lineLength, double width, ui::Color colour, double& y)
 {
     for (const auto& line : customHintView::wrapDetail(detail, lineLength)) {
         auto label = std::make_shared<ui::Label>(ui::Rect(15, y, width - 30, 14));
@@ -42,7 +45,10 @@ void addDetailLines(ui::View& box, const std::string& detail, size_t lineLength,
 
 } // namespace
 
-customHintView::customHintView(const ui::Rect& frame) : ui::View(frame) {}
+customHintView::customHintView(const ui::Rect& frame)
+    : ui::View(frame)
+{
+}
 
 customHintView::~customHintView() = default;
 
@@ -113,8 +119,8 @@ std::shared_ptr<customHintView> customHintView::showHintTipAddTo(ui::View* hostV
     double y = 18;
     addDetailLines(*box, detail, tipLineLength, width, ui::Color::whiteColor(), y);
     const double height = y == 18 ? 18 : y + 10;
-    box->setFrame(ui::Rect(
-        (host->bounds().width() - width) / 2, (host->bounds().height() - height) / 2, width, height));
+    box->setFrame(
+        ui::Rect((host->bounds().width() - width) / 2, (host->bounds().height() - height) / 2, width, height));
 
     hint->addSubview(box);
     host->addSubview(hint);
@@ -162,8 +168,7 @@ namespace {
 void centreBox(ui::View& host, ui::View& box, double height)
 {
     const double width = box.frame().width();
-    box.setFrame(ui::Rect(
-        (host.bounds().width() - width) / 2, (host.bounds().height() - height) / 2, width, height));
+    box.setFrame(ui::Rect((host.bounds().width() - width) / 2, (host.bounds().height() - height) / 2, width, height));
 }
 } // namespace
 
@@ -177,8 +182,8 @@ std::shared_ptr<customHintView> customHintView::showHintConfirmAddTo(
     double y = 0;
     auto box = hint->buildTitledBox(*host, title, ui::Font::boldSystemFont(18), detail, y);
     const double width = box->frame().width();
-    box->addSubview(hint->makeButton(ui::Rect(0, y, width, 44), PublicUtil::multiLanguageString("alert.button.ok"),
-        ui::Font::systemFont(18), 0));
+    box->addSubview(hint->makeButton(
+        ui::Rect(0, y, width, 44), PublicUtil::multiLanguageString("alert.button.ok"), ui::Font::systemFont(18), 0));
     addRule(*box, ui::Rect(0, y, width, 0.5));
     centreBox(*host, *box, y + 44);
     hint->addSubview(box);
@@ -234,8 +239,8 @@ std::shared_ptr<customHintView> customHintView::showHintInputOptionAddTo(ui::Vie
     hint->setDelegate(delegate);
     const double height = y + 45 + 44;
     // Centred in what a keyboard leaves of the host.
-    box->setFrame(ui::Rect((host->bounds().width() - width) / 2,
-        (host->bounds().height() - keyboardHeight - height) / 2, width, height));
+    box->setFrame(ui::Rect(
+        (host->bounds().width() - width) / 2, (host->bounds().height() - keyboardHeight - height) / 2, width, height));
     hint->addSubview(box);
     host->addSubview(hint);
     // The field takes the keyboard once the pop-up is on screen.

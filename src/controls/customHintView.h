@@ -66,7 +66,8 @@ private:
     std::shared_ptr<ui::View> buildTitledBox(
         ui::View& host, const std::string& title, const ui::Font& titleFont, const std::string& detail, double& y);
     void addOptionButtons(ui::View& box, double y, double width, const std::string& first, const std::string& second);
-    std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const std::string& title, const ui::Font& font, int tag);
+    std::shared_ptr<ui::Button> makeButton(
+        const ui::Rect& frame, const std::string& title, const ui::Font& font, int tag);
 
     ui::DelegateRef<customHintViewDelegate> delegate_;
     std::shared_ptr<ui::TextField> inputTextField_;

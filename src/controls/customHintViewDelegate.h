@@ -11,5 +11,5 @@ class customHintView;
 class customHintViewDelegate {
 public:
     virtual ~customHintViewDelegate() = default;
-    virtual void hintView(customHintView& hintView, int64_t optionIndex, const std::optional<std::string>& message) {}
+    virtual void hintView(customHintView& hintView, int64_t optionIndex, const std::optional<std::string>& message) { }
 };

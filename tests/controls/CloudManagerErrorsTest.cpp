@@ -24,10 +24,7 @@ protected:
         cloud->resetForTesting();
         ControlsFixture::TearDown();
     }
-    static std::shared_ptr<CMError> error(int64_t status)
-    {
-        return CMError::errorWithHttpStatus(status, 0, "info");
-    }
+    static std::shared_ptr<CMError> error(int64_t status) { return CMError::errorWithHttpStatus(status, 0, "info"); }
     // The detail lines of the window's hint, joined.
     std::string hintDetail() const
     {
@@ -44,7 +41,7 @@ protected:
 
 TEST_F(CloudManagerErrorsTest, SuccessfulStatusesShowNothing)
 {
-    for (int64_t status : {200, 201, 299}) {
+    for (int64_t status : { 200, 201, 299 }) {
         CloudManager::handleCMError(error(status), true);
         uitest::pump();
         EXPECT_FALSE(customHintView::hintViewInView(window.get())) << status;
@@ -67,7 +64,7 @@ TEST_F(CloudManagerErrorsTest, UnauthorisedAsksToSignInAgainOnTheApplicationWind
 
 TEST_F(CloudManagerErrorsTest, OtherFailuresClearTheNetworkTypeOnlyWhenAlerting)
 {
-    for (int64_t status : {0, 404, 500}) {
+    for (int64_t status : { 0, 404, 500 }) {
         cloud->setNetworkType(1);
         CloudManager::handleCMError(error(status), false);
         uitest::pump();

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        foundation::Bundle::main().setPreferredLanguages({"en"});
+        foundation::Bundle::main().setPreferredLanguages({ "en" });
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();

@@ -23,7 +23,10 @@ constexpr double kTitleLine = 17 * 1.2;
 constexpr double kMessageLine = 15 * 1.2;
 constexpr double kEps = 1e-9;
 
-std::string longMessage() { return std::string(3000, 'm'); }
+std::string longMessage()
+{
+    return std::string(3000, 'm');
+}
 
 std::shared_ptr<ui::View> content(double width, double height)
 {
@@ -108,31 +111,30 @@ TEST_F(KWAlertViewTest, DefaultLookGeometry)
     };
     const double Y = 0;
     std::vector<Case> cases = {
-        {"short message, one button", "Message", {}, false, nullptr, kMessageLine, shortButtons, shortBox + 44,
-            {{0, Y, 270, 44}}, 1},
-        {"two buttons side by side", "Message", {"Other"}, false, nullptr, kMessageLine, shortButtons,
-            shortBox + 44, {{0, Y, 135, 44}, {135, Y, 135, 44}}, 2},
-        {"three titles become rows", "Message", {"One", "Two"}, false, nullptr, kMessageLine, shortButtons,
-            shortBox + 3 * 44, {{0, Y, 270, 44}, {0, Y + 44, 270, 44}, {0, Y + 88, 270, 44}}, 2},
-        {"listed buttons", "Message", {"One", "Two", "Three"}, false, nullptr, kMessageLine, shortButtons,
+        { "short message, one button", "Message", {}, false, nullptr, kMessageLine, shortButtons, shortBox + 44,
+            { { 0, Y, 270, 44 } }, 1 },
+        { "two buttons side by side", "Message", { "Other" }, false, nullptr, kMessageLine, shortButtons, shortBox + 44,
+            { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 2 },
+        { "three titles become rows", "Message", { "One", "Two" }, false, nullptr, kMessageLine, shortButtons,
+            shortBox + 3 * 44, { { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 }, { 0, Y + 88, 270, 44 } }, 2 },
+        { "listed buttons", "Message", { "One", "Two", "Three" }, false, nullptr, kMessageLine, shortButtons,
             shortBox + 4 * 44,
-            {{0, Y, 270, 44}, {0, Y + 44, 270, 44}, {0, Y + 88, 270, 44}, {0, Y + 132, 270, 44}}, 2},
-        {"stacked: cancel at the bottom", "Message", {"One", "Two"}, true, nullptr, kMessageLine, shortButtons,
-            shortBox + 3 * 44, {{0, Y + 88, 270, 44}, {0, Y, 270, 44}, {0, Y + 44, 270, 44}}, 3},
-        {"stacked, one button", "Message", {}, true, nullptr, kMessageLine, shortButtons, shortBox + 44,
-            {{0, Y, 270, 44}}, 1},
-        {"long message is capped", longMessage(), {}, false, nullptr, capped, messageTop + capped + 10.5,
-            (kTitleLine + 10) + (capped + 10) + 44, {{0, Y, 270, 44}}, 1},
-        {"long message, stacked cap", longMessage(), {"One", "Two"}, true, nullptr, cappedStack,
+            { { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 }, { 0, Y + 88, 270, 44 }, { 0, Y + 132, 270, 44 } }, 2 },
+        { "stacked: cancel at the bottom", "Message", { "One", "Two" }, true, nullptr, kMessageLine, shortButtons,
+            shortBox + 3 * 44, { { 0, Y + 88, 270, 44 }, { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 } }, 3 },
+        { "stacked, one button", "Message", {}, true, nullptr, kMessageLine, shortButtons, shortBox + 44,
+            { { 0, Y, 270, 44 } }, 1 },
+        { "long message is capped", longMessage(), {}, false, nullptr, capped, messageTop + capped + 10.5,
+            (kTitleLine + 10) + (capped + 10) + 44, { { 0, Y, 270, 44 } }, 1 },
+        { "long message, stacked cap", longMessage(), { "One", "Two" }, true, nullptr, cappedStack,
             messageTop + cappedStack + 10.5, (kTitleLine + 10) + (cappedStack + 10) + 3 * 44,
-            {{0, Y + 88, 270, 44}, {0, Y, 270, 44}, {0, Y + 44, 270, 44}}, 3},
-        {"content view above the message", "Message", {"Other"}, false, content(100, 50), kMessageLine,
-            shortButtons + 60, shortBox + 60 + 44, {{0, Y, 135, 44}, {135, Y, 135, 44}}, 2},
-        {"no message: buttons under the title", std::nullopt, {}, false, nullptr, 0, titleBottom + 10.5,
-            (kTitleLine + 10) + 44, {{0, Y, 270, 44}}, 0},
-        {"no message: buttons under the content view", std::nullopt, {"Other"}, false, content(100, 50), 0,
-            titleBottom + 10 + 50 + 10.5, (kTitleLine + 10) + 60 + 44, {{0, Y, 135, 44}, {135, Y, 135, 44}},
-            1},
+            { { 0, Y + 88, 270, 44 }, { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 } }, 3 },
+        { "content view above the message", "Message", { "Other" }, false, content(100, 50), kMessageLine,
+            shortButtons + 60, shortBox + 60 + 44, { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 2 },
+        { "no message: buttons under the title", std::nullopt, {}, false, nullptr, 0, titleBottom + 10.5,
+            (kTitleLine + 10) + 44, { { 0, Y, 270, 44 } }, 0 },
+        { "no message: buttons under the content view", std::nullopt, { "Other" }, false, content(100, 50), 0,
+            titleBottom + 10 + 50 + 10.5, (kTitleLine + 10) + 60 + 44, { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 1 },
     };
     for (const auto& c : cases) {
         auto alert = KWAlertView::initWithTitle(std::string("Title"), c.message, std::string("Cancel"),
@@ -186,8 +188,8 @@ TEST_F(KWAlertViewTest, DefaultLookDetails)
     EXPECT_EQ(alert->verticalLine()->frame(), ui::Rect(135, alert->buttonsY(), 0.5, 44));
     EXPECT_EQ(alert->verticalLine()->backgroundColor(), ui::Color::rgb255(218, 218, 218));
 
-    auto single = KWAlertView::initWithTitle(std::nullopt, std::string("Message"), std::nullopt, KWAlertView::Text(),
-        false, std::nullopt, nullptr, {});
+    auto single = KWAlertView::initWithTitle(
+        std::nullopt, std::string("Message"), std::nullopt, KWAlertView::Text(), false, std::nullopt, nullptr, {});
     EXPECT_EQ(single->titleLabel()->frame().height(), 0);
     EXPECT_EQ(single->messageScrollView()->frame().y(), 20);
     EXPECT_EQ(single->cancelButton()->currentTitle(), "OK");
@@ -246,8 +248,8 @@ TEST_F(KWAlertViewTest, UpdateLookGeometry)
     EXPECT_NEAR(two->alertView()->frame().height(), box, kEps);
 
     // Without a message the buttons keep the same distance under the heading.
-    auto bare = KWAlertView::initWithTitleUpdateStyle(std::string("Version 2"), std::nullopt, std::nullopt,
-        KWAlertView::Texts {}, false, std::nullopt, nullptr, {});
+    auto bare = KWAlertView::initWithTitleUpdateStyle(
+        std::string("Version 2"), std::nullopt, std::nullopt, KWAlertView::Texts {}, false, std::nullopt, nullptr, {});
     EXPECT_NEAR(bare->buttonsY(), 20 + 50 + 40 + 20.5, kEps);
 }
 
@@ -256,7 +258,7 @@ TEST_F(KWAlertViewTest, EachButtonReportsItsIndexAndOnlyCancelCancels)
     for (int tapped = 0; tapped < 3; ++tapped) {
         Recorded r;
         auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"),
-            std::string("Cancel"), KWAlertView::Texts {{"One", "Two"}}, recorder(r));
+            std::string("Cancel"), KWAlertView::Texts { { "One", "Two" } }, recorder(r));
         ASSERT_TRUE(onScreen(*alert));
         EXPECT_TRUE(alert->isVisible());
         ASSERT_TRUE(uitest::tap(*alert->buttons()[size_t(tapped)]));
@@ -277,8 +279,8 @@ TEST_F(KWAlertViewTest, EachButtonReportsItsIndexAndOnlyCancelCancels)
 TEST_F(KWAlertViewTest, StackedCancelIsStillIndexZero)
 {
     Recorded r;
-    auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"),
-        std::string("Cancel"), std::string("Other"), true, recorder(r));
+    auto alert = KWAlertView::showAlertWithTitle(
+        std::string("Title"), std::string("Message"), std::string("Cancel"), std::string("Other"), true, recorder(r));
     // Other on top, cancel at the bottom.
     EXPECT_LT(alert->buttons()[1]->frame().y(), alert->cancelButton()->frame().y());
     ASSERT_TRUE(uitest::tap(*alert->cancelButton()));
@@ -323,7 +325,7 @@ TEST_F(KWAlertViewTest, StackedAlertsCloseInTurn)
     EXPECT_FALSE(onScreen(*a));
     EXPECT_TRUE(onScreen(*b));
     EXPECT_TRUE(a->isVisible()); // covered, still open
-    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> {a, b}));
+    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> { a, b }));
     EXPECT_TRUE(b->alertWindow()->isKeyWindow());
 
     // Showing an alert that is open changes nothing.
@@ -356,7 +358,7 @@ TEST_F(KWAlertViewTest, CoveredAlertClosedInCodeDoesNotComeBack)
     auto b = KWAlertView::showAlertWithTitle(std::string("B"), std::string("second"));
     a->dismiss();
     uitest::advance(0.5);
-    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> {b}));
+    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> { b }));
     EXPECT_TRUE(onScreen(*b));
     EXPECT_FALSE(onScreen(*a));
 }
@@ -364,14 +366,13 @@ TEST_F(KWAlertViewTest, CoveredAlertClosedInCodeDoesNotComeBack)
 TEST_F(KWAlertViewTest, AlertShownFromACompletionStaysOnScreen)
 {
     std::shared_ptr<KWAlertView> next;
-    auto first = KWAlertView::showAlertWithTitle(std::string("A"), std::string("first"), [&](bool, int64_t) {
-        next = KWAlertView::showAlertWithTitle(std::string("B"), std::string("second"));
-    });
+    auto first = KWAlertView::showAlertWithTitle(std::string("A"), std::string("first"),
+        [&](bool, int64_t) { next = KWAlertView::showAlertWithTitle(std::string("B"), std::string("second")); });
     first->dismissWithClickedButtonIndex(0, false);
     ASSERT_TRUE(next);
     uitest::advance(1);
     EXPECT_TRUE(onScreen(*next));
-    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> {next}));
+    EXPECT_EQ(KWAlertViewStack::sharedInstance().alertViews(), (std::vector<std::shared_ptr<KWAlertView>> { next }));
 }
 
 TEST_F(KWAlertViewTest, ShowingFadesTheBackdropInAndPopsTheBoxIn)
@@ -381,11 +382,11 @@ TEST_F(KWAlertViewTest, ShowingFadesTheBackdropInAndPopsTheBoxIn)
     EXPECT_EQ(alert->backgroundView()->alpha(), 1);
     ASSERT_FALSE(ui::View::recordedAnimations().empty());
     EXPECT_DOUBLE_EQ(ui::View::recordedAnimations().front().duration, 0.3);
-    auto animation = std::dynamic_pointer_cast<ui::KeyframeAnimation>(
-        alert->alertView()->layer().animationForKey("showAlert"));
+    auto animation
+        = std::dynamic_pointer_cast<ui::KeyframeAnimation>(alert->alertView()->layer().animationForKey("showAlert"));
     ASSERT_TRUE(animation);
     EXPECT_EQ(animation->keyPath, "transform");
-    EXPECT_EQ(animation->keyTimes, (std::vector<double> {0, 0.5, 1}));
+    EXPECT_EQ(animation->keyTimes, (std::vector<double> { 0, 0.5, 1 }));
     ASSERT_EQ(animation->values.size(), 3u);
     EXPECT_EQ(std::get<ui::AffineTransform>(animation->values[0]), ui::AffineTransform::scale(1.2, 1.2));
     EXPECT_EQ(std::get<ui::AffineTransform>(animation->values[1]), ui::AffineTransform::scale(1.05, 1.05));
@@ -397,7 +398,7 @@ TEST_F(KWAlertViewTest, ShowingFadesTheBackdropInAndPopsTheBoxIn)
     EXPECT_EQ(alert->alertWindow()->rootViewController(), alert);
 
     // The backdrop takes a tap and nothing happens.
-    EXPECT_TRUE(uitest::tapAt({5, 5}));
+    EXPECT_TRUE(uitest::tapAt({ 5, 5 }));
     uitest::advance(1);
     EXPECT_TRUE(onScreen(*alert));
     alert->setTapToDismissEnabled(false); // no recogniser: nothing
@@ -410,12 +411,12 @@ TEST_F(KWAlertViewTest, LandscapeAlertsTurnTheirRootAndBackdrop)
         const char* rotation;
         double angle;
     };
-    const Case cases[] = {{"left", std::numbers::pi / 2}, {"right", -std::numbers::pi / 2}, {"up", 0}};
+    const Case cases[] = { { "left", std::numbers::pi / 2 }, { "right", -std::numbers::pi / 2 }, { "up", 0 } };
     for (const auto& c : cases) {
-        auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"),
-            std::string("Cancel"), std::string("Other"), c.rotation, {});
+        auto alert = KWAlertView::showAlertWithTitle(
+            std::string("Title"), std::string("Message"), std::string("Cancel"), std::string("Other"), c.rotation, {});
         const auto turn = ui::AffineTransform::rotation(c.angle);
-        for (const ui::View* v : {alert->view().get(), alert->backgroundView().get()}) {
+        for (const ui::View* v : { alert->view().get(), alert->backgroundView().get() }) {
             EXPECT_NEAR(v->transform().a, turn.a, kEps) << c.rotation;
             EXPECT_NEAR(v->transform().b, turn.b, kEps) << c.rotation;
         }
@@ -428,12 +429,12 @@ TEST_F(KWAlertViewTest, LandscapeAlertsTurnTheirRootAndBackdrop)
 
 TEST_F(KWAlertViewTest, BoxStepsAboveTheKeyboardAndBack)
 {
-    auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"),
-        std::string("Cancel"), std::string("Other"), content(200, 300), {});
+    auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"), std::string("Cancel"),
+        std::string("Other"), content(200, 300), {});
     const ui::Rect box = alert->alertView()->frame();
     auto post = [](const char* name, double height) {
         foundation::NotificationCenter::defaultCenter().post(name, nullptr,
-            {{ui::Keyboard::frameBeginKey, {{"x", 0}, {"y", 667}, {"width", 375}, {"height", height}}}});
+            { { ui::Keyboard::frameBeginKey, { { "x", 0 }, { "y", 667 }, { "width", 375 }, { "height", height } } } });
     };
     ASSERT_GT(box.maxY(), 667 - 216);
     post(ui::Keyboard::willShowNotification, 216);
@@ -461,7 +462,7 @@ TEST_F(KWAlertViewTest, DraggingOutOfAButtonClearsItsBackground)
     ASSERT_TRUE(uitest::centreOnScreen(button, centre));
     {
         uitest::Finger finger(centre);
-        finger.moveTo({centre.x, centre.y + 200});
+        finger.moveTo({ centre.x, centre.y + 200 });
         finger.lift();
     }
     EXPECT_EQ(button.backgroundColor(), ui::Color::clear());
@@ -471,8 +472,8 @@ TEST_F(KWAlertViewTest, DraggingOutOfAButtonClearsItsBackground)
 
 TEST_F(KWAlertViewTest, CustomizationColoursPressedButtons)
 {
-    auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"),
-        std::string("Cancel"), KWAlertView::Texts {{"One", "Two"}}, {});
+    auto alert = KWAlertView::showAlertWithTitle(std::string("Title"), std::string("Message"), std::string("Cancel"),
+        KWAlertView::Texts { { "One", "Two" } }, {});
     alert->setOtherButtonBackgroundColor(ui::Color::red());
     alert->setCustomBackgroundColorForButton(alert->otherButton().get());
     EXPECT_EQ(alert->otherButton()->backgroundColor(), ui::Color::red());
@@ -508,8 +509,8 @@ TEST_F(KWAlertViewTest, DisplayWidthCountsIdeographsTwice)
 
 TEST_F(KWAlertViewTest, PlatformAnswers)
 {
-    auto alert = KWAlertView::initWithTitle(std::string("T"), std::string("M"), std::nullopt, KWAlertView::Text(), false,
-        std::nullopt, nullptr, {});
+    auto alert = KWAlertView::initWithTitle(
+        std::string("T"), std::string("M"), std::nullopt, KWAlertView::Text(), false, std::nullopt, nullptr, {});
     EXPECT_EQ(alert->supportedInterfaceOrientations(), 30u);
     EXPECT_TRUE(alert->shouldAutorotate());
     ui::Application::shared().setStatusBarHidden(true);

@@ -33,16 +33,16 @@ std::string threeFrameGif()
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);
     EGifSetGifVersion(gif, true);
-    GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    GifColorType colors[4] = { { 0, 0, 0 }, { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 } };
     ColorMapObject* map = GifMakeMapObject(4, colors);
     EGifPutScreenDesc(gif, 2, 2, 2, 0, map);
     for (GifPixelType index = 1; index <= 3; ++index) {
-        GraphicsControlBlock gcb {DISPOSAL_UNSPECIFIED, false, 10, NO_TRANSPARENT_COLOR};
+        GraphicsControlBlock gcb { DISPOSAL_UNSPECIFIED, false, 10, NO_TRANSPARENT_COLOR };
         GifByteType ext[4];
         size_t len = EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
         EGifPutImageDesc(gif, 0, 0, 2, 2, false, nullptr);
-        GifPixelType row[2] = {index, index};
+        GifPixelType row[2] = { index, index };
         EGifPutLine(gif, row, 2);
         EGifPutLine(gif, row, 2);
     }
@@ -94,7 +94,7 @@ TEST_F(LoadingViewsTest, ViewsWithTheirOwnStopLeaveTheSharedIndicatorAlone)
 {
     UIViewLoading::showLoadingViewWithText(*window, "Loading");
     auto imageView = std::make_shared<ui::ImageView>();
-    imageView->setAnimationImages({ui::Image::withColor(ui::Color::red())});
+    imageView->setAnimationImages({ ui::Image::withColor(ui::Color::red()) });
     imageView->startAnimating();
     UIViewLoading::dismissLoadingView(*imageView);
     EXPECT_FALSE(imageView->isAnimating());
@@ -110,7 +110,7 @@ TEST_F(LoadingViewsTest, GifPlaysItsFramesEveryTwelveHundredths)
     // Fired once at load: the first frame shown is frame 1.
     EXPECT_EQ(gif->index(), 1u);
     EXPECT_EQ(shownColour(*gif), ui::Color::green());
-    const ui::Color expected[] = {ui::Color::blue(), ui::Color::red(), ui::Color::green(), ui::Color::blue()};
+    const ui::Color expected[] = { ui::Color::blue(), ui::Color::red(), ui::Color::green(), ui::Color::blue() };
     for (const auto& colour : expected) {
         uitest::advance(0.11);
         ui::Color before = shownColour(*gif);
@@ -150,7 +150,8 @@ TEST_F(LoadingViewsTest, UnreadablePictureDrawsNothingAndKeepsCounting)
 TEST_F(LoadingViewsTest, PlaceholderComesFromItsInterfaceFileAndPlaysTheBundlesPicture)
 {
     int reloads = 0;
-    auto view = HLogingView::hlogingViewCreateShowTitel("Loading...", [&] { ++reloads; }, false);
+    auto view = HLogingView::hlogingViewCreateShowTitel(
+        "Loading...", [&] { ++reloads; }, false);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), ui::Rect(0, 0, 375, 667));
     EXPECT_FALSE(view->superview());

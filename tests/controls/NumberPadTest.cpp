@@ -18,7 +18,7 @@ class FieldDelegate : public ui::TextFieldDelegate {
 public:
     bool shouldChangeCharactersInRange(ui::TextField&, ui::Range range, const std::string& text) override
     {
-        asked.push_back({range, text});
+        asked.push_back({ range, text });
         return allow;
     }
     void didEndEditing(ui::TextField&) override { ++ended; }
@@ -68,7 +68,7 @@ protected:
     void setText(const std::string& text, size_t location, size_t length)
     {
         field->setText(text);
-        field->setSelectedTextRange(ui::TextRange::fromRange({location, length}));
+        field->setSelectedTextRange(ui::TextRange::fromRange({ location, length }));
     }
     ui::Range selection() const { return field->selectedTextRange()->range(); }
 
@@ -88,8 +88,8 @@ TEST_F(NumberPadTest, FullPadLayout)
     EXPECT_EQ(pad->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(pad->layer().borderWidth(), 1);
     EXPECT_EQ(pad->layer().borderColor(), ui::Color::rgb255(225, 225, 225, 0.4));
-    const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "←", "Video", "",
-        "Audio"};
+    const std::vector<std::string> labels
+        = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "←", "Video", "", "Audio" };
     auto keys = pad->keys();
     ASSERT_EQ(keys.size(), labels.size());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -149,19 +149,19 @@ TEST_F(NumberPadTest, SimplePadAndTheTallPhone)
 TEST_F(NumberPadTest, DigitsAndStarTypeAtTheCaret)
 {
     auto pad = attach();
-    for (const char* k : {"1", "2", "*", "3"})
+    for (const char* k : { "1", "2", "*", "3" })
         press(*pad, k);
     EXPECT_EQ(field->text(), "12*3");
-    EXPECT_EQ(selection(), ui::Range({4, 0}));
+    EXPECT_EQ(selection(), ui::Range({ 4, 0 }));
     EXPECT_EQ(changes, 4);
     ASSERT_EQ(delegate.asked.size(), 4u);
-    EXPECT_EQ(delegate.asked[2], (std::pair<ui::Range, std::string>({2, 0}, "*")));
+    EXPECT_EQ(delegate.asked[2], (std::pair<ui::Range, std::string>({ 2, 0 }, "*")));
 
     // Typing over a selection replaces it.
     setText("1299", 2, 2);
     press(*pad, "0");
     EXPECT_EQ(field->text(), "120");
-    EXPECT_EQ(selection(), ui::Range({3, 0}));
+    EXPECT_EQ(selection(), ui::Range({ 3, 0 }));
 }
 
 TEST_F(NumberPadTest, Backspace)
@@ -176,11 +176,11 @@ TEST_F(NumberPadTest, Backspace)
         int events;
     };
     const Case cases[] = {
-        {"caret inside", "125", 2, 0, "15", {1, 0}, 1},
-        {"selection", "34", 1, 1, "3", {1, 0}, 1},
-        {"selection from the start", "34", 0, 2, "34", {0, 2}, 0},
-        {"caret at the start", "34", 0, 0, "34", {0, 0}, 0},
-        {"one character", "5", 1, 0, "", {0, 0}, 1},
+        { "caret inside", "125", 2, 0, "15", { 1, 0 }, 1 },
+        { "selection", "34", 1, 1, "3", { 1, 0 }, 1 },
+        { "selection from the start", "34", 0, 2, "34", { 0, 2 }, 0 },
+        { "caret at the start", "34", 0, 0, "34", { 0, 0 }, 0 },
+        { "one character", "5", 1, 0, "", { 0, 0 }, 1 },
     };
     for (const auto& c : cases) {
         setText(c.text, c.location, c.length);
@@ -212,8 +212,8 @@ TEST_F(NumberPadTest, RefusedChangesLeaveTheTextButStillSendTheEvent)
     EXPECT_EQ(field->text(), "125");
     EXPECT_EQ(changes, 2);
     ASSERT_FALSE(delegate.asked.empty());
-    EXPECT_EQ(delegate.asked.back(), (std::pair<ui::Range, std::string>({2, 1}, "")));
-    EXPECT_EQ(selection(), ui::Range({2, 0})); // the caret goes to the range's start anyway
+    EXPECT_EQ(delegate.asked.back(), (std::pair<ui::Range, std::string>({ 2, 1 }, "")));
+    EXPECT_EQ(selection(), ui::Range({ 2, 0 })); // the caret goes to the range's start anyway
 }
 
 TEST_F(NumberPadTest, DialKeysPostOnlyWithANumber)

@@ -39,12 +39,12 @@ TEST_F(RNProgressUtilTest, IconMessagesLastSevenTenths)
     front->setWindowLevel(ui::WindowLevelStatusBar);
     front->setHidden(false);
     const Case cases[] = {
-        {"success", [] { return RNProgressUtil::showSuccess("Shared"); }, "37x-Checkmark.png", true},
-        {"success on a view", [&] { return RNProgressUtil::showSuccess("Shared", *host); }, "37x-Checkmark.png",
-            false},
-        {"error", [] { return RNProgressUtil::showError("Not shared"); }, "error.png", true},
-        {"error on a view", [&] { return RNProgressUtil::showError("Not shared", *host); }, "error.png", false},
-        {"any icon", [] { return RNProgressUtil::show("Text", "wrong_tip.png", nullptr); }, "wrong_tip.png", true},
+        { "success", [] { return RNProgressUtil::showSuccess("Shared"); }, "37x-Checkmark.png", true },
+        { "success on a view", [&] { return RNProgressUtil::showSuccess("Shared", *host); }, "37x-Checkmark.png",
+            false },
+        { "error", [] { return RNProgressUtil::showError("Not shared"); }, "error.png", true },
+        { "error on a view", [&] { return RNProgressUtil::showError("Not shared", *host); }, "error.png", false },
+        { "any icon", [] { return RNProgressUtil::show("Text", "wrong_tip.png", nullptr); }, "wrong_tip.png", true },
     };
     for (const auto& c : cases) {
         auto overlay = c.show();

@@ -19,12 +19,10 @@ using fenwa::test::ControlsFixture;
 class RoundedViewsTest : public ControlsFixture {
 protected:
     // Builds the views as an interface file would, so that they are sent awakeFromNib.
-    template <class T>
-    std::shared_ptr<T> fromNib(const ui::Rect& frame)
+    template <class T> std::shared_ptr<T> fromNib(const ui::Rect& frame)
     {
-        ui::InterfaceFactory::shared().registerNib("Rounded", [frame](ui::Responder*) {
-            return std::vector<std::shared_ptr<ui::View>> {std::make_shared<T>(frame)};
-        });
+        ui::InterfaceFactory::shared().registerNib("Rounded",
+            [frame](ui::Responder*) { return std::vector<std::shared_ptr<ui::View>> { std::make_shared<T>(frame) }; });
         return ui::InterfaceFactory::shared().loadNibView<T>("Rounded");
     }
 };
@@ -37,11 +35,11 @@ TEST_F(RoundedViewsTest, ViewsFromInterfaceFilesRoundThemselves)
         double radius;
     };
     const Case cases[] = {
-        {"circle view", fromNib<RoundCornerView>({0, 0, 40, 40}), 20},
-        {"wide view: half its width", fromNib<RoundCornerView>({0, 0, 100, 40}), 50},
-        {"image view", fromNib<RoundImageView>({0, 0, 60, 30}), 30},
-        {"label: half its height", fromNib<RoundCornerLabel>({0, 0, 100, 40}), 20},
-        {"button", fromNib<RoundCornerButton>({0, 0, 100, 40}), 5},
+        { "circle view", fromNib<RoundCornerView>({ 0, 0, 40, 40 }), 20 },
+        { "wide view: half its width", fromNib<RoundCornerView>({ 0, 0, 100, 40 }), 50 },
+        { "image view", fromNib<RoundImageView>({ 0, 0, 60, 30 }), 30 },
+        { "label: half its height", fromNib<RoundCornerLabel>({ 0, 0, 100, 40 }), 20 },
+        { "button", fromNib<RoundCornerButton>({ 0, 0, 100, 40 }), 5 },
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.view) << c.name;
@@ -63,7 +61,7 @@ TEST_F(RoundedViewsTest, InCodeOnlyTheImageViewRoundsAtOnce)
 
 TEST_F(RoundedViewsTest, LabelIsRoundedAgainWhenDrawnAtANewHeight)
 {
-    auto label = fromNib<RoundCornerLabel>({0, 0, 100, 40});
+    auto label = fromNib<RoundCornerLabel>({ 0, 0, 100, 40 });
     label->setFrame(ui::Rect(0, 0, 100, 24));
     EXPECT_EQ(label->layer().cornerRadius(), 20);
     ui::GraphicsContext context(label->bounds().size);
@@ -83,7 +81,7 @@ TEST_F(RoundedViewsTest, TransparentViewLetsTouchesThroughItsEmptyArea)
     glass->addSubview(button);
     window->addSubview(glass);
 
-    EXPECT_TRUE(uitest::tapAt({20, 500}));
+    EXPECT_TRUE(uitest::tapAt({ 20, 500 }));
     EXPECT_EQ(behind, 1);
     EXPECT_TRUE(uitest::tap(*button));
     EXPECT_EQ(onTop, 1);
@@ -96,7 +94,7 @@ TEST_F(RoundedViewsTest, RoundedImageViewMasksToTheCentredCircle)
     auto border = std::make_shared<ui::View>();
     view->setBorderView(border);
     view->addSubview(border);
-    view->setImage(ui::Image::withColor(ui::Color::red(), {120, 80}));
+    view->setImage(ui::Image::withColor(ui::Color::red(), { 120, 80 }));
     EXPECT_EQ(view->computeBox(), ui::Rect(20, 0, 80, 80));
     EXPECT_EQ(border->frame(), ui::Rect(20, 0, 80, 80));
     EXPECT_EQ(border->layer().cornerRadius(), 40);

@@ -15,7 +15,7 @@ class Recorder : public customHintViewDelegate {
 public:
     void hintView(customHintView&, int64_t index, const std::optional<std::string>& message) override
     {
-        calls.push_back({index, message});
+        calls.push_back({ index, message });
     }
     std::vector<std::pair<int64_t, std::optional<std::string>>> calls;
 };
@@ -49,14 +49,14 @@ TEST_F(customHintViewTest, DetailIsCutSoThatNoLastLineHoldsOneCharacter)
         std::vector<size_t> lines;
     };
     const Case cases[] = {
-        {15, 14, {13, 2}},
-        {14, 14, {14}},
-        {29, 14, {14, 13, 2}},
-        {1, 14, {1}},
-        {0, 14, {}},
-        {17, 16, {15, 2}},
-        {20, 16, {16, 4}},
-        {33, 16, {16, 15, 2}},
+        { 15, 14, { 13, 2 } },
+        { 14, 14, { 14 } },
+        { 29, 14, { 14, 13, 2 } },
+        { 1, 14, { 1 } },
+        { 0, 14, {} },
+        { 17, 16, { 15, 2 } },
+        { 20, 16, { 16, 4 } },
+        { 33, 16, { 16, 15, 2 } },
     };
     for (const auto& c : cases) {
         std::string detail(c.length, 'a');
@@ -90,7 +90,7 @@ TEST_F(customHintViewTest, TipOnTheApplicationWindowGoesAfterTwoSeconds)
     EXPECT_EQ(b.frame(), ui::Rect((375 - width) / 2, (667 - height) / 2, width, height));
     EXPECT_EQ(b.backgroundColor(), ui::Color::white(0, 0.7));
     EXPECT_EQ(b.layer().cornerRadius(), 5);
-    EXPECT_EQ(lineTexts(b), (std::vector<std::string> {std::string(13, 'x'), "xx"}));
+    EXPECT_EQ(lineTexts(b), (std::vector<std::string> { std::string(13, 'x'), "xx" }));
     EXPECT_EQ(b.subviews().at(0)->frame(), ui::Rect(15, 18, width - 30, 14));
     EXPECT_EQ(b.subviews().at(1)->frame(), ui::Rect(15, 40, width - 30, 14));
 
@@ -126,7 +126,7 @@ TEST_F(customHintViewTest, ConfirmBoxLayoutAndItsOkButton)
     auto& b = box(*hint);
     const double width = 375 - 50;
     EXPECT_EQ(b.frame(), ui::Rect(25, (667 - 102) / 2.0, width, 102));
-    EXPECT_EQ(lineTexts(b), (std::vector<std::string> {std::string(16, 'd')}));
+    EXPECT_EQ(lineTexts(b), (std::vector<std::string> { std::string(16, 'd') }));
     EXPECT_EQ(b.subviews().at(0)->frame().y(), 22);
     auto ok = buttonTagged(b, 0);
     ASSERT_TRUE(ok);
