@@ -212,6 +212,13 @@ public:
     std::string whiteboardEdgePort() const;
     void setWhiteboardEdgePort(std::string port);
 
+    // --- Server errors shown to the user ---
+
+    // A failed call's error: 2xx nothing; 401 the re-login hint on the application window
+    // and the sign-out; any other status, when alerting, the network type 0 (on the main
+    // queue). Callable from any thread.
+    static void handleCMError(const std::shared_ptr<CMError>& error, bool isAlert);
+
     // --- Terminal profile and call rate (built with the SIP server choice) ---
 
     void asyncUpdateTerminalSettings();
