@@ -1,6 +1,7 @@
 #include "components/CodingTools.h"
 
 #include "components/TextTools.h"
+#include "platform/ui/Screen.h"
 
 #include <openssl/evp.h>
 
@@ -185,6 +186,10 @@ int64_t CodingTools::identifyGenderWithIDCard(const std::optional<std::string>& 
     const char16_t sexDigit = units[units.size() - 2];
     return sexDigit == u'0' || sexDigit == u'2' || sexDigit == u'4' || sexDigit == u'6' || sexDigit == u'8' ? 0 : 1;
 }
+
+double CodingTools::getScreenWidth() { return ui::Screen::main().bounds().width(); }
+
+double CodingTools::getScreenHeight() { return ui::Screen::main().bounds().height(); }
 
 std::string CodingTools::encoderURLWithURLString(const std::string& text)
 {

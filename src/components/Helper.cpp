@@ -1,8 +1,8 @@
 #include "components/Helper.h"
 
+#include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "components/TextTools.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key); }
+std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
 
 std::string formatLocal(double millis, const std::string& pattern) { return DateFormatter(pattern).stringFromDate(millis); }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/services/SoundPlayer.h"
 
 #include <openssl/evp.h>
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key); }
+std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
 
 std::string twoDigits(int64_t n) { return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n); }
 
@@ -92,6 +93,10 @@ std::optional<std::string> aes(const std::string& input, bool encrypt)
 }
 
 } // namespace
+
+void ZRUtils::playSound() { services::SoundPlayer::shared().playBundleSound(kRingTone, -1); }
+
+void ZRUtils::stopSound() { services::SoundPlayer::shared().stopBundleSound(kRingTone); }
 
 std::string ZRUtils::formaterSecondsToTimer(int32_t seconds)
 {
@@ -213,6 +218,8 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
         QNLogWrapper::logError("Cannot redirect the standard streams to " + log.string() + ": " + std::strerror(errno));
         return;
     }
+    // Lines logged before the redirect go where they were headed.
+    QNLogWrapper::flush();
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(fd, STDOUT_FILENO);

@@ -55,4 +55,6 @@ public:
     static bool isValidIP(const std::optional<std::string>& text);
     static std::string computationTime(double seconds); // "MM/dd HH:mm"
     static std::string litecomputationTime(double seconds); // "HH:mm"
+
+    static constexpr const char* kRingTone = "ringtone.wav";
 };
