@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +12,9 @@ class ImageView;
 // Makes the image views of member avatars for group and meeting rows: a row side by side,
 // a right-aligned row of 32-point avatars, or a mosaic of up to nine inside one square
 // picture. Each builder returns a new image view with its frame set and no picture, or
-// none where no position is defined; the parent's frame is only read.
-class ContactImageModel : public ui::View {
+// none where no position is defined; the parent's frame is only read. A table cell by
+// descent only: none of the cell's behaviour is used.
+class ContactImageModel : public ui::TableViewCell {
 public:
     ContactImageModel();
 

@@ -110,7 +110,7 @@ public:
     void clickCloseButton(ui::Button* button);
 
     // The dimming with its holes cut out (even-odd: where holes overlap it is dimmed again).
-    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect);
+    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
 
     std::string className() const override { return "ZTFeatureMaskView"; }
 

@@ -14,7 +14,7 @@ public:
     shadeView() = default;
     explicit shadeView(const ui::Rect& frame) : View(frame) {}
 
-    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect);
+    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
 
     std::string className() const override { return "shadeView"; }
