@@ -52,6 +52,9 @@ void LimitTextField::judemaxText()
     if (length > max)
         addShakeAnimation();
     std::string cut = foundation::utf16Prefix(text(), max);
+    // A character of two units across the limit goes whole, so the text stays within it.
+    if (foundation::utf16Length(cut) > max)
+        cut = foundation::utf16Prefix(text(), max - 1);
     if (cut != text())
         setText(std::move(cut));
 }

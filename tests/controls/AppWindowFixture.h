@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextInputMode.h"
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
@@ -34,6 +35,7 @@ protected:
         resetStores();
         foundation::Bundle::main().setPreferredLanguages({"en"});
         services::SystemSound::clearPlayed();
+        ui::TextInputMode::reset();
         window = std::make_shared<ui::Window>();
         app->setWindow(window);
         ui::Application::shared().setDelegate(app);
@@ -42,6 +44,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        ui::TextInputMode::reset();
         UiFixture::TearDown();
         resetStores();
         std::error_code ec;
