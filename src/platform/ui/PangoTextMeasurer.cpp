@@ -1,10 +1,16 @@
 #include "platform/ui/PangoTextMeasurer.h"
 
+#include "platform/foundation/RunLoop.h"
+
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 namespace ui {
 
@@ -21,12 +27,36 @@ bool contains(const std::string& haystack, const char* needle)
 
 struct ContextHolder {
     PangoContext* context = nullptr;
-    ~ContextHolder()
+    ~ContextHolder() { release(); }
+    void release()
     {
         if (context)
             g_object_unref(context);
+        context = nullptr;
     }
 };
+
+ContextHolder& holder()
+{
+    thread_local ContextHolder h;
+    return h;
+}
+
+// At exit the main thread's fonts are let go, so that leak checkers see fontconfig's
+// caches freed rather than lost.
+std::atomic<int> gOtherThreadContexts{0};
+
+void releaseFontsAtExit()
+{
+    holder().release();
+    // Fonts another thread may still hold stay as they are.
+    if (gOtherThreadContexts.load() > 0)
+        return;
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
+
+}
 
 // One layout per call keeps the measurer safe to use from any thread.
 struct LayoutRef {
@@ -66,18 +96,23 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
 
 PangoContext* PangoTextMeasurer::measuringContext()
 {
-    thread_local ContextHolder holder;
-    if (!holder.context) {
+    ContextHolder& h = holder();
+    if (!h.context) {
+        static std::once_flag registered;
+        if (foundation::RunLoop::isMainThread())
+            std::call_once(registered, [] { std::atexit(releaseFontsAtExit); });
+        else
+            ++gOtherThreadContexts;
         PangoFontMap* map = pango_cairo_font_map_get_default();
-        holder.context = pango_font_map_create_context(map);
+        h.context = pango_font_map_create_context(map);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(holder.context, options);
+        pango_cairo_context_set_font_options(h.context, options);
         cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(holder.context, FALSE);
+        pango_context_set_round_glyph_positions(h.context, FALSE);
     }
-    return holder.context;
+    return h.context;
 }
 
 double PangoTextMeasurer::width(const std::string& text, const Font& font) const

@@ -139,7 +139,11 @@ void TextView::setBounds(const Rect& b)
         updateContentSize();
 }
 
-void TextView::layoutSubviews() { updateContentSize(); }
+void TextView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
 
 void TextView::setSelectedRange(Range range)
 {
