@@ -1,16 +1,10 @@
 #include "platform/ui/PangoTextMeasurer.h"
 
-#include "platform/foundation/RunLoop.h"
-
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <mutex>
 
 namespace ui {
 
@@ -40,22 +34,6 @@ ContextHolder& holder()
 {
     thread_local ContextHolder h;
     return h;
-}
-
-// At exit the main thread's fonts are let go, so that leak checkers see fontconfig's
-// caches freed rather than lost.
-std::atomic<int> gOtherThreadContexts{0};
-
-void releaseFontsAtExit()
-{
-    holder().release();
-    // Fonts another thread may still hold stay as they are.
-    if (gOtherThreadContexts.load() > 0)
-        return;
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-
 }
 
 // One layout per call keeps the measurer safe to use from any thread.
@@ -98,11 +76,6 @@ PangoContext* PangoTextMeasurer::measuringContext()
 {
     ContextHolder& h = holder();
     if (!h.context) {
-        static std::once_flag registered;
-        if (foundation::RunLoop::isMainThread())
-            std::call_once(registered, [] { std::atexit(releaseFontsAtExit); });
-        else
-            ++gOtherThreadContexts;
         PangoFontMap* map = pango_cairo_font_map_get_default();
         h.context = pango_font_map_create_context(map);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -158,3 +131,12 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
 void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
 
 } // namespace ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, cairo and pango keep their font caches until the process ends, which the
+// leak checker of the address-sanitized test builds would report at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libpangocairo\nleak:libpango-1.0\nleak:libcairo.so\n";
+}
+#endif

@@ -58,6 +58,8 @@ ScrollView::~ScrollView()
     if (animationEnd_)
         foundation::RunLoop::main().cancel(animationEnd_);
     pan_->removeAllTargets();
+    if (refreshControl_)
+        refreshControl_->scrollView_ = nullptr;
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }

@@ -25,7 +25,11 @@ void TextView::construct()
     setShowsHorizontalScrollIndicator(false);
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    if (editing_)
+        Keyboard::shared().inputDidEndEditing(*this);
+}
 
 void TextView::setText(std::string text)
 {
