@@ -16,8 +16,8 @@
 #include "server/Password.h"
 
 #include <httplib.h>
-#include <sqlite3.h>
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,8 +77,9 @@ public:
         check(sqlite3_open((folder / "floor-users.db").c_str(), &db_) == SQLITE_OK, "open floor");
         exec(db_, cls_.getCreateTableSQL());
         check(sqlite3_open((folder / "floor-secrets.db").c_str(), &secrets_) == SQLITE_OK, "open floor secrets");
-        exec(secrets_, "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL,"
-                       " generic TEXT NOT NULL DEFAULT '', data BLOB NOT NULL, PRIMARY KEY(service, account))");
+        exec(secrets_,
+            "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL,"
+            " generic TEXT NOT NULL DEFAULT '', data BLOB NOT NULL, PRIMARY KEY(service, account))");
     }
     ~Floor()
     {
@@ -214,8 +215,8 @@ int main()
 
     const double ratio = measured / floorTime;
     std::printf("%zu users (%zu bytes), %zu contacts, median of %d runs\n", fetched, bytes.size(), kContacts, kRepeats);
-    std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   goal <= 2.0  %s\n", "getUsers: full fetch, parse, store",
-        measured, floorTime, ratio, ratio <= 2.0 ? "met" : "MISSED");
+    std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   goal <= 2.0  %s\n",
+        "getUsers: full fetch, parse, store", measured, floorTime, ratio, ratio <= 2.0 ? "met" : "MISSED");
 
     server.stop();
     std::error_code ec;
