@@ -26,9 +26,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
+std::string localized(const std::string& key)
+{
+    return PublicUtil::multiLanguageString(key);
+}
 
-std::string twoDigits(int64_t n) { return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int64_t n)
+{
+    return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n);
+}
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -60,9 +66,15 @@ std::string formatSeconds(double seconds, const char* pattern)
 
 } // namespace
 
-void ZRUtils::playSound() { services::SoundPlayer::shared().playBundleSound(kRingTone, -1); }
+void ZRUtils::playSound()
+{
+    services::SoundPlayer::shared().playBundleSound(kRingTone, -1);
+}
 
-void ZRUtils::stopSound() { services::SoundPlayer::shared().stopBundleSound(kRingTone); }
+void ZRUtils::stopSound()
+{
+    services::SoundPlayer::shared().stopBundleSound(kRingTone);
+}
 
 std::string ZRUtils::formaterSecondsToTimer(int32_t seconds)
 {
@@ -91,15 +103,30 @@ std::string ZRUtils::getCurrentTimes()
     return DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(double(foundation::nowMillis()));
 }
 
-std::string ZRUtils::computationTimeforMonth(double seconds) { return formatSeconds(seconds, "yyyy-MM-dd"); }
+std::string ZRUtils::computationTimeforMonth(double seconds)
+{
+    return formatSeconds(seconds, "yyyy-MM-dd");
+}
 
-std::optional<std::string> ZRUtils::bundleFile(const std::string& fileName) { return FileTools::bundleFile(fileName); }
+std::optional<std::string> ZRUtils::bundleFile(const std::string& fileName)
+{
+    return FileTools::bundleFile(fileName);
+}
 
-std::string ZRUtils::get_current_app_path() { return foundation::Sandbox::documents().string(); }
+std::string ZRUtils::get_current_app_path()
+{
+    return foundation::Sandbox::documents().string();
+}
 
-std::string ZRUtils::get_download_app_path() { return (foundation::Sandbox::root() / "Downloads").string(); }
+std::string ZRUtils::get_download_app_path()
+{
+    return (foundation::Sandbox::root() / "Downloads").string();
+}
 
-std::string ZRUtils::get_desktop_app_path() { return (foundation::Sandbox::root() / "Desktop").string(); }
+std::string ZRUtils::get_desktop_app_path()
+{
+    return (foundation::Sandbox::root() / "Desktop").string();
+}
 
 std::string ZRUtils::removeTheStringBlankSpace(const std::string& text)
 {
@@ -123,7 +150,10 @@ bool ZRUtils::isPureNum(const std::optional<std::string>& text)
 
 void ZRUtils::setAnimation(ui::View*, ui::Point, ui::Point, int64_t) { }
 
-ui::Color ZRUtils::colorWithHexString(const std::string& text) { return ColorHex::colorWithHexString(text, 1.0); }
+ui::Color ZRUtils::colorWithHexString(const std::string& text)
+{
+    return ColorHex::colorWithHexString(text, 1.0);
+}
 
 std::string ZRUtils::judgeString(const std::string& name)
 {
@@ -135,11 +165,20 @@ std::string ZRUtils::judgeString(const std::string& name)
     return name;
 }
 
-int64_t ZRUtils::getFileSize(const std::string& path) { return int64_t(FileTools::getFileSize(path)); }
+int64_t ZRUtils::getFileSize(const std::string& path)
+{
+    return int64_t(FileTools::getFileSize(path));
+}
 
-std::string ZRUtils::getLocalAppVersion() { return foundation::Bundle::main().infoString("CFBundleVersion"); }
+std::string ZRUtils::getLocalAppVersion()
+{
+    return foundation::Bundle::main().infoString("CFBundleVersion");
+}
 
-std::string ZRUtils::getBundleID() { return foundation::Bundle::main().infoString("CFBundleIdentifier"); }
+std::string ZRUtils::getBundleID()
+{
+    return foundation::Bundle::main().infoString("CFBundleIdentifier");
+}
 
 int64_t ZRUtils::compareVersion(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
@@ -216,6 +255,12 @@ bool ZRUtils::isValidIP(const std::optional<std::string>& text)
     return true;
 }
 
-std::string ZRUtils::computationTime(double seconds) { return formatSeconds(seconds, "MM/dd HH:mm"); }
+std::string ZRUtils::computationTime(double seconds)
+{
+    return formatSeconds(seconds, "MM/dd HH:mm");
+}
 
-std::string ZRUtils::litecomputationTime(double seconds) { return formatSeconds(seconds, "HH:mm"); }
+std::string ZRUtils::litecomputationTime(double seconds)
+{
+    return formatSeconds(seconds, "HH:mm");
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Geometry.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <optional>
