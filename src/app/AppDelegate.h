@@ -4,6 +4,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "server/CloudManagerDelegate.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,10 @@ public:
     const std::shared_ptr<ui::Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
 
+    // NO at launch; YES once the engine reports a sign-in.
+    bool isLogined() const { return isLogined_.load(); }
+    void setIsLogined(bool value) { isLogined_.store(value); }
+
     // The network changed (the argument is not read: the monitor's state is read again).
     // No network: the server client's network type 0. A network while the stored account
     // is signed in: the SIP server choice is cleared, the network type follows the kind
@@ -45,4 +50,5 @@ public:
 
 private:
     std::shared_ptr<ui::Window> window_;
+    std::atomic<bool> isLogined_ { false };
 };

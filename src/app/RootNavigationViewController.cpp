@@ -1,5 +1,10 @@
 #include "app/RootNavigationViewController.h"
 
+#include "app/AppDelegate.h"
+#include "app/DashBoardViewController.h"
+#include "components/QNLogWrapper.h"
+#include "platform/ui/Window.h"
+
 #include <mutex>
 
 namespace {
@@ -23,4 +28,16 @@ void RootNavigationViewController::viewDidLoad()
     NavigationController::viewDidLoad();
     std::lock_guard lock(gMutex);
     gShared = std::static_pointer_cast<RootNavigationViewController>(sharedController());
+}
+
+void RootNavigationViewController::gotoDashboard()
+{
+    if (!dashBoard_)
+        dashBoard_ = std::make_shared<DashBoardViewController>();
+    AppDelegate* app = AppDelegate::shared();
+    if (!app || !app->window()) {
+        QNLogWrapper::logError("gotoDashboard: no main window");
+        return;
+    }
+    app->window()->setRootViewController(dashBoard_);
 }

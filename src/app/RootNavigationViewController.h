@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class DashBoardViewController;
+
 // The navigation at the main window's root (the sign-in screen or the dashboard), and the
 // holder of a few process-wide values.
 class RootNavigationViewController : public ui::NavigationController {
@@ -25,7 +27,15 @@ public:
     bool isClickLoginBtn() const { return isClickLoginBtn_.load(); }
     void setIsClickLoginBtn(bool value) { isClickLoginBtn_.store(value); }
 
+    // Makes the dashboard the main window's root, building it the first time and reusing
+    // it afterwards. Main thread only. The dashboard's tabs and its joining the server
+    // client's listeners come with the dashboard.
+    void gotoDashboard();
+    // The dashboard gotoDashboard built; none before.
+    const std::shared_ptr<DashBoardViewController>& dashBoard() const { return dashBoard_; }
+
 private:
+    std::shared_ptr<DashBoardViewController> dashBoard_;
     std::atomic<int64_t> lastModifiedTime_ { 0 };
     std::atomic<bool> isClickLoginBtn_ { false };
 };

@@ -1,14 +1,29 @@
 #include "components/Utils.h"
 
+#include "app/AppDelegate.h"
 #include "components/BaseModel.h"
 #include "components/ColorHex.h"
 #include "components/DateFormatter.h"
+#include "components/FileTools.h"
+#include "components/QNLogWrapper.h"
 #include "components/SecureRandom.h"
 #include "components/TextTools.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/services/AudioSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -60,11 +75,236 @@ std::optional<std::string> removePercentEncoding(const std::string& text)
     return out;
 }
 
+std::shared_ptr<ui::ViewController> shared(ui::ViewController* controller)
+{
+    return controller ? controller->sharedController() : nullptr;
+}
+
+std::shared_ptr<ui::Window> firstNormalWindow(const std::vector<std::shared_ptr<ui::Window>>& windows)
+{
+    for (const auto& window : windows)
+        if (window->windowLevel() == ui::WindowLevelNormal)
+            return window;
+    return nullptr;
+}
+
+// What is shown over the stack, as the platform's visible controller: a presentation made
+// from the top screen belongs to the navigation controller (the top of its containers).
+ui::ViewController* visibleController(const ui::NavigationController& nav)
+{
+    if (ui::ViewController* presented = nav.presentedViewController())
+        return presented;
+    return nav.visibleViewController();
+}
+
+// The application delegate's main window, or a window of the normal level when that one
+// is raised above it.
+std::shared_ptr<ui::Window> mainWindow(bool logLevel)
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    std::shared_ptr<ui::Window> window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (logLevel) {
+        char text[64];
+        std::snprintf(text, sizeof text, "window level: %.0f", window->windowLevel());
+        QNLogWrapper::logInfo(text);
+    }
+    if (window->windowLevel() != ui::WindowLevelNormal)
+        if (auto normal = firstNormalWindow(ui::Application::shared().windows()))
+            window = normal;
+    return window;
+}
+
 } // namespace
 
-std::string Utils::getBtnColor() { return foundation::Bundle::main().infoString("BtnHexColor"); }
+std::shared_ptr<ui::ViewController> Utils::getCurrentVC()
+{
+    const auto windows = ui::Application::shared().windows();
+    if (windows.empty())
+        return nullptr;
+    std::shared_ptr<ui::Window> window = windows.front();
+    if (window->windowLevel() != ui::WindowLevelNormal)
+        if (auto normal = firstNormalWindow(windows))
+            window = normal;
+    if (!window->subviews().empty())
+        if (auto* controller = dynamic_cast<ui::ViewController*>(window->subviews().front()->nextResponder()))
+            return controller->sharedController();
+    return window->rootViewController();
+}
 
-ui::Color Utils::colorWithHexString(const std::string& text) { return ColorHex::colorWithHexString(text, 1.0); }
+std::shared_ptr<ui::ViewController> Utils::getCurrentActivityViewController()
+{
+    auto window = mainWindow(true);
+    ui::ViewController* current = window ? window->rootViewController().get() : nullptr;
+    while (current) {
+        ui::ViewController* next = nullptr;
+        if (auto* nav = dynamic_cast<ui::NavigationController*>(current))
+            next = visibleController(*nav);
+        else if (auto* tabs = dynamic_cast<ui::TabBarController*>(current))
+            next = tabs->selectedViewController();
+        else
+            next = current->presentedViewController();
+        if (!next)
+            break;
+        current = next;
+    }
+    return shared(current);
+}
+
+std::shared_ptr<ui::NavigationController> Utils::currentNC()
+{
+    if (ui::Application::shared().windows().empty())
+        return nullptr;
+    auto key = ui::Application::shared().keyWindow();
+    return key ? getCurrentNCFrom(key->rootViewController().get()) : nullptr;
+}
+
+std::shared_ptr<ui::NavigationController> Utils::getCurrentNCFrom(ui::ViewController* controller)
+{
+    if (!controller)
+        return nullptr;
+    if (auto* tabs = dynamic_cast<ui::TabBarController*>(controller))
+        return getCurrentNCFrom(tabs->selectedViewController());
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(controller)) {
+        ui::ViewController* next
+            = nav->presentedViewController() ? nav->presentedViewController() : nav->topViewController();
+        return getCurrentNCFrom(next);
+    }
+    if (auto* presented = controller->presentedViewController())
+        return getCurrentNCFrom(presented);
+    if (auto* nav = controller->navigationController())
+        return std::static_pointer_cast<ui::NavigationController>(nav->sharedController());
+    return nullptr;
+}
+
+std::shared_ptr<ui::ViewController> Utils::getWindowRootViewController()
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    return delegate && delegate->window() ? delegate->window()->rootViewController() : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> Utils::getTopChildViewController()
+{
+    auto root = getWindowRootViewController();
+    ui::ViewController* current = root.get();
+    while (current) {
+        ui::ViewController* next = nullptr;
+        if (current->presentedViewController())
+            next = current->presentedViewController();
+        else if (dynamic_cast<ui::NavigationController*>(current))
+            next = current->childViewControllers().empty() ? nullptr : current->childViewControllers().back().get();
+        else if (auto* tabs = dynamic_cast<ui::TabBarController*>(current))
+            next = tabs->selectedViewController();
+        if (!next)
+            break;
+        current = next;
+    }
+    if (current && !current->childViewControllers().empty())
+        return current->childViewControllers().back();
+    return shared(current);
+}
+
+void Utils::backToRootViewcontroller()
+{
+    auto top = getTopChildViewController();
+    ui::ViewController* bottom = top.get();
+    // Up through presentations and through the containers they were made from.
+    while (bottom) {
+        if (auto* presenting = bottom->presentingViewController())
+            bottom = presenting;
+        else if (auto* parent = bottom->parentViewController())
+            bottom = parent;
+        else
+            break;
+    }
+    if (bottom && bottom->presentedViewController())
+        bottom->dismissViewController(true);
+}
+
+void Utils::setSpeaker()
+{
+    auto& session = services::AudioSession::sharedInstance();
+    // The video-chat mode and these options exist on every system version the client
+    // runs on, so they are always set.
+    session.setCategory(services::AudioSession::Category::PlayAndRecord, services::AudioSession::Mode::VideoChat,
+        services::AudioSession::DuckOthers | services::AudioSession::AllowBluetooth);
+    session.overrideOutputAudioPort(services::AudioSession::PortOverride::Speaker);
+    session.setActive(true);
+}
+
+void Utils::setReceiver()
+{
+    services::AudioSession::sharedInstance().overrideOutputAudioPort(services::AudioSession::PortOverride::None);
+}
+
+bool Utils::isHeadSetPlugging()
+{
+    for (const auto& port : services::AudioSession::sharedInstance().currentRoute().outputs)
+        if (port.type == services::AudioSession::PortType::BuiltInReceiver
+            || port.type == services::AudioSession::PortType::BuiltInSpeaker)
+            return false;
+    return true;
+}
+
+std::shared_ptr<ui::Image> Utils::imageByScalingToSize(const std::shared_ptr<ui::Image>& image)
+{
+    if (!image)
+        return nullptr;
+    const ui::Size size = image->size();
+    if (size.width < 200)
+        return image;
+    const ui::Size target = size.width > size.height ? ui::Size { size.width * 200 / size.height, 200 }
+                                                     : ui::Size { 200, size.height * 200 / size.width };
+    return imageByScalingAndCroppingForSourceImage(image, target);
+}
+
+std::shared_ptr<ui::Image> Utils::imageByScalingAndCroppingForSourceImage(
+    const std::shared_ptr<ui::Image>& image, ui::Size size)
+{
+    if (!image || size.width <= 0 || size.height <= 0)
+        return nullptr;
+    const double w = image->size().width, h = image->size().height;
+    ui::Rect drawn(0, 0, size.width, size.height);
+    if (w != size.width || h != size.height) {
+        const double a = size.width / w;
+        const double b = size.height / h;
+        const double f = std::max(a, b);
+        drawn = ui::Rect(0, 0, w * f, h * f);
+        if (a > b)
+            drawn.origin.y = (size.height - h * f) / 2;
+        else if (a < b)
+            drawn.origin.x = (size.width - w * f) / 2;
+    }
+    ui::GraphicsContext context(size, 1.0);
+    context.drawImage(*image, drawn);
+    return context.makeImage();
+}
+
+void Utils::saveImage(const std::shared_ptr<ui::Image>& image)
+{
+    const std::string path = FileTools::getDocumentsFailePath() + "/user_icon.jpg";
+    if (FileTools::isExistWithFile(path))
+        FileTools::deleteTheFileWithFilePath(path);
+    if (image)
+        image->writeJPEG(path, 1.0);
+}
+
+double Utils::getWidthWithText(const std::string& text, double height, double fontSize)
+{
+    const double unlimited = double(std::numeric_limits<float>::max());
+    return ui::TextMeasurer::current()->measure(text, ui::Font::systemFont(fontSize), { unlimited, height }).width;
+}
+
+std::string Utils::getBtnColor()
+{
+    return foundation::Bundle::main().infoString("BtnHexColor");
+}
+
+ui::Color Utils::colorWithHexString(const std::string& text)
+{
+    return ColorHex::colorWithHexString(text, 1.0);
+}
 
 std::string Utils::judgeString(const std::string& name)
 {
@@ -119,7 +359,10 @@ std::optional<nlohmann::json> Utils::getURLParameters(const std::string& url)
     return nlohmann::json { { *key, *value } };
 }
 
-std::string Utils::uuid() { return securerandom::uuid(true); }
+std::string Utils::uuid()
+{
+    return securerandom::uuid(true);
+}
 
 std::vector<std::string> Utils::defaultEmoticons()
 {

@@ -11,55 +11,55 @@ namespace emulator::password {
 
 namespace {
 
-    std::array<unsigned char, 16> keyBytes(std::string_view text)
-    {
-        std::array<unsigned char, 16> bytes {};
-        for (size_t i = 0; i < bytes.size() && i < text.size(); ++i)
-            bytes[i] = static_cast<unsigned char>(text[i]);
-        return bytes;
-    }
+std::array<unsigned char, 16> keyBytes(std::string_view text)
+{
+    std::array<unsigned char, 16> bytes {};
+    for (size_t i = 0; i < bytes.size() && i < text.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(text[i]);
+    return bytes;
+}
 
-    int base64Value(char c)
-    {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    }
+int base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
 
-    // Strict RFC 4648 decoding: the standard alphabet, padded to a multiple of 4, no breaks.
-    std::optional<std::string> decodeBase64(std::string_view text)
-    {
-        if (text.empty() || text.size() % 4 != 0)
-            return std::nullopt;
-        size_t padding = text.back() == '=' ? (text[text.size() - 2] == '=' ? 2 : 1) : 0;
-        std::string out;
-        out.reserve(text.size() / 4 * 3);
-        for (size_t i = 0; i < text.size(); i += 4) {
-            bool last = i + 4 == text.size();
-            int v[4];
-            for (size_t j = 0; j < 4; ++j) {
-                bool pad = last && j >= 4 - padding;
-                v[j] = pad ? 0 : base64Value(text[i + j]);
-                if (v[j] < 0)
-                    return std::nullopt;
-            }
-            uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
-            out.push_back(static_cast<char>(n >> 16));
-            if (!(last && padding == 2))
-                out.push_back(static_cast<char>((n >> 8) & 0xff));
-            if (!(last && padding >= 1))
-                out.push_back(static_cast<char>(n & 0xff));
+// Strict RFC 4648 decoding: the standard alphabet, padded to a multiple of 4, no breaks.
+std::optional<std::string> decodeBase64(std::string_view text)
+{
+    if (text.empty() || text.size() % 4 != 0)
+        return std::nullopt;
+    size_t padding = text.back() == '=' ? (text[text.size() - 2] == '=' ? 2 : 1) : 0;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        bool last = i + 4 == text.size();
+        int v[4];
+        for (size_t j = 0; j < 4; ++j) {
+            bool pad = last && j >= 4 - padding;
+            v[j] = pad ? 0 : base64Value(text[i + j]);
+            if (v[j] < 0)
+                return std::nullopt;
         }
-        return out;
+        uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
+        out.push_back(static_cast<char>(n >> 16));
+        if (!(last && padding == 2))
+            out.push_back(static_cast<char>((n >> 8) & 0xff));
+        if (!(last && padding >= 1))
+            out.push_back(static_cast<char>(n & 0xff));
     }
+    return out;
+}
 
 } // namespace
 

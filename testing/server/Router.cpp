@@ -73,6 +73,12 @@ void Exchange::reply(int status, const nlohmann::json& body)
     response.set_content(body.dump(), "application/json;charset=UTF-8");
 }
 
+void Exchange::replyText(int status, std::string jsonText)
+{
+    response.status = status;
+    response.set_content(std::move(jsonText), "application/json;charset=UTF-8");
+}
+
 void Exchange::fail(int status, int errorCode, const std::string& info)
 {
     nlohmann::json body = { { "errorInfo", info } };
@@ -103,24 +109,25 @@ std::string Exchange::contentType() const
 
 namespace {
 
-    // The value of a parameter ("boundary", "name", ...) of a header value, without quotes.
-    std::string headerParameter(const std::string& value, const std::string& name)
-    {
-        size_t start = value.find(';');
-        while (start != std::string::npos) {
-            size_t end = value.find(';', start + 1);
-            std::string piece = trim(value.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-            size_t equals = piece.find('=');
-            if (equals != std::string::npos && equalsIgnoringCase(trim(piece.substr(0, equals)), name)) {
-                std::string v = trim(piece.substr(equals + 1));
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-                    v = v.substr(1, v.size() - 2);
-                return v;
-            }
-            start = end;
+// The value of a parameter ("boundary", "name", ...) of a header value, without quotes.
+std::string headerParameter(const std::string& value, const std::string& name)
+{
+    size_t start = value.find(';');
+    while (start != std::string::npos) {
+        size_t end = value.find(';', start + 1);
+        std::string piece
+            = trim(value.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+        size_t equals = piece.find('=');
+        if (equals != std::string::npos && equalsIgnoringCase(trim(piece.substr(0, equals)), name)) {
+            std::string v = trim(piece.substr(equals + 1));
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+                v = v.substr(1, v.size() - 2);
+            return v;
         }
-        return {};
+        start = end;
     }
+    return {};
+}
 
 } // namespace
 
@@ -194,30 +201,30 @@ std::optional<nlohmann::json> Exchange::objectBody()
 
 namespace {
 
-    std::optional<int64_t> decimal(const std::string& text)
-    {
-        if (text.empty() || text.size() > 18)
-            return std::nullopt;
-        size_t i = text[0] == '-' ? 1 : 0;
-        if (i == text.size())
-            return std::nullopt;
-        int64_t value = 0;
-        for (; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return std::nullopt;
-            value = value * 10 + (text[i] - '0');
-        }
-        return text[0] == '-' ? -value : value;
-    }
-
-    std::optional<int64_t> integerOf(const nlohmann::json& value)
-    {
-        if (value.is_number_integer())
-            return value.get<int64_t>();
-        if (value.is_string())
-            return decimal(value.get<std::string>());
+std::optional<int64_t> decimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 18)
         return std::nullopt;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
     }
+    return text[0] == '-' ? -value : value;
+}
+
+std::optional<int64_t> integerOf(const nlohmann::json& value)
+{
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_string())
+        return decimal(value.get<std::string>());
+    return std::nullopt;
+}
 
 } // namespace
 

@@ -17,15 +17,15 @@ class Emulator;
 
 // The server's "errorCode" values besides the sign-in's own.
 namespace errors {
-    constexpr int kTokenInvalid = 1010; // missing, ended or unknown token
-    constexpr int kWrongPassword = 2001; // sign-in: unknown account or wrong password
-    constexpr int kAccountDisabled = 2010; // sign-in: the account is disabled
-    constexpr int kAccountExpired = 2020; // sign-in: the account has expired
-    constexpr int kBadRequest = 4000; // a body or parameter the route cannot use
-    constexpr int kForbidden = 4003; // the account may not do this
-    constexpr int kNotFound = 4004; // no such record (or not one the account may see)
-    constexpr int kConflict = 4009; // the record is not in a state that allows it
-    constexpr int kTooLarge = 4013;
+constexpr int kTokenInvalid = 1010; // missing, ended or unknown token
+constexpr int kWrongPassword = 2001; // sign-in: unknown account or wrong password
+constexpr int kAccountDisabled = 2010; // sign-in: the account is disabled
+constexpr int kAccountExpired = 2020; // sign-in: the account has expired
+constexpr int kBadRequest = 4000; // a body or parameter the route cannot use
+constexpr int kForbidden = 4003; // the account may not do this
+constexpr int kNotFound = 4004; // no such record (or not one the account may see)
+constexpr int kConflict = 4009; // the record is not in a state that allows it
+constexpr int kTooLarge = 4013;
 } // namespace errors
 
 // One part of a multipart form.
@@ -56,6 +56,7 @@ struct Exchange {
     std::optional<nlohmann::json> json() const;
 
     void reply(int status, const nlohmann::json& body);
+    void replyText(int status, std::string jsonText); // a body already written as JSON
     // {"errorCode": code, "errorInfo": info}; code 0 leaves "errorCode" out.
     void fail(int status, int errorCode, const std::string& info);
     void ok(); // 200 {"result": "ok"}

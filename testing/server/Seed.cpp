@@ -48,7 +48,10 @@ public:
             fail("is not an object");
     }
 
-    [[noreturn]] void fail(const std::string& what) const { throw std::invalid_argument("seed: " + where_ + " " + what); }
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw std::invalid_argument("seed: " + where_ + " " + what);
+    }
 
     bool has(const char* key) const { return record_.contains(key) && !record_[key].is_null(); }
 
@@ -224,8 +227,8 @@ void applySeed(State::Data& data, const json& document)
             data.terminalProfiles[id] = defaultProfile(data.users[id]);
     }
     for (const auto& [id, profile] : profiles)
-        data.terminalProfiles[id] = readProfile(Fields(*profile, "terminalProfile of account " + std::to_string(id)),
-            data.terminalProfiles[id]);
+        data.terminalProfiles[id] = readProfile(
+            Fields(*profile, "terminalProfile of account " + std::to_string(id)), data.terminalProfiles[id]);
 
     const json& contacts = list(document, "contacts");
     for (size_t i = 0; i < contacts.size(); ++i) {
@@ -374,9 +377,9 @@ constexpr std::array<Hanzi, 26> kFamilies { { { "张", "zhang" }, { "王", "wang
 constexpr std::array<Hanzi, 30> kGivenNames { { { "伟", "wei" }, { "娜", "na" }, { "芳", "fang" }, { "敏", "min" },
     { "静", "jing" }, { "丽", "li" }, { "强", "qiang" }, { "磊", "lei" }, { "军", "jun" }, { "洋", "yang" },
     { "勇", "yong" }, { "艳", "yan" }, { "杰", "jie" }, { "娟", "juan" }, { "涛", "tao" }, { "明", "ming" },
-    { "超", "chao" }, { "秀英", "xiuying" }, { "霞", "xia" }, { "平", "ping" }, { "刚", "gang" },
-    { "桂英", "guiying" }, { "晓东", "xiaodong" }, { "海燕", "haiyan" }, { "建华", "jianhua" },
-    { "志强", "zhiqiang" }, { "欣怡", "xinyi" }, { "子涵", "zihan" }, { "浩然", "haoran" }, { "思远", "siyuan" } } };
+    { "超", "chao" }, { "秀英", "xiuying" }, { "霞", "xia" }, { "平", "ping" }, { "刚", "gang" }, { "桂英", "guiying" },
+    { "晓东", "xiaodong" }, { "海燕", "haiyan" }, { "建华", "jianhua" }, { "志强", "zhiqiang" }, { "欣怡", "xinyi" },
+    { "子涵", "zihan" }, { "浩然", "haoran" }, { "思远", "siyuan" } } };
 
 constexpr std::array<const char*, 26> kFirstNames { "Anna", "Ben", "Clara", "David", "Elena", "Felix", "Grace",
     "Hannah", "Ivan", "Julia", "Karl", "Laura", "Marco", "Nina", "Oscar", "Paula", "Quentin", "Rosa", "Samuel", "Tina",
@@ -392,9 +395,10 @@ struct Department {
     const char* name;
 };
 
-constexpr std::array<Department, 7> kDepartments { { { 1, "Fenwa 总部", 11, "研发部" }, { 1, "Fenwa 总部", 12, "市场部" },
-    { 1, "Fenwa 总部", 13, "财务部" }, { 2, "上海分公司", 21, "销售部" }, { 2, "上海分公司", 22, "客户服务部" },
-    { 3, "Berlin Office", 31, "Engineering" }, { 3, "Berlin Office", 32, "Sales" } } };
+constexpr std::array<Department, 7> kDepartments { { { 1, "Fenwa 总部", 11, "研发部" },
+    { 1, "Fenwa 总部", 12, "市场部" }, { 1, "Fenwa 总部", 13, "财务部" }, { 2, "上海分公司", 21, "销售部" },
+    { 2, "上海分公司", 22, "客户服务部" }, { 3, "Berlin Office", 31, "Engineering" },
+    { 3, "Berlin Office", 32, "Sales" } } };
 
 std::string digits(int64_t value, int width)
 {
@@ -435,8 +439,9 @@ json generatedUser(int64_t id, size_t n, std::set<std::string>& names)
         display = std::string(first) + " " + last;
         account = asciiName(first) + "." + asciiName(last);
     }
-    for (std::string base = account; !names.insert(account).second;)
-        account = base + std::to_string(id % 1000);
+    std::string base = account;
+    for (int64_t k = id; !names.insert(account).second; ++k)
+        account = base + std::to_string(k);
     const Department& dep = chinese ? kDepartments[n % 5] : kDepartments[5 + n % 2];
     bool berlin = dep.orgId == 3;
     std::string extension = "6" + digits(id, 4);
@@ -577,7 +582,8 @@ nlohmann::json State::defaultSeed()
     meetings.back()["contacts"] = { 5002, 5004 };
     // Traditional meetings invite directory users: wangfang is among the first one's users,
     // only among the second one's contacts, which a traditional meeting does not go by.
-    meetings.push_back(meeting(7004, "Board meeting", 1002, today + 2 * day + 14 * hour, hour, "APPROVED", "TRADITIONAL"));
+    meetings.push_back(
+        meeting(7004, "Board meeting", 1002, today + 2 * day + 14 * hour, hour, "APPROVED", "TRADITIONAL"));
     meetings.back()["users"] = { 1001, 1003, 1010 };
     meetings.back()["endpoints"] = { 3 };
     meetings.push_back(meeting(7005, "客户交流会", 1003, today + 3 * day + 15 * hour, hour, "APPROVED", "TRADITIONAL"));
@@ -593,7 +599,8 @@ nlohmann::json State::defaultSeed()
     // Lena's, running, inviting wangfang: she may control it, wangfang may not.
     meetings.push_back(meeting(7008, "All hands", 1002, now - 5 * minute, 2 * hour, "ONGOING", "MERTA"));
     meetings.back()["contacts"] = { 5015, 5016 };
-    meetings.back()["participants"] = json::array({ { { "userId", 1002 } }, { { "userId", 1003 }, { "videoMode", false } } });
+    meetings.back()["participants"]
+        = json::array({ { { "userId", 1002 } }, { { "userId", 1003 }, { "videoMode", false } } });
     meetings.push_back(meeting(7009, "Budget 2025", 1003, today + 4 * day + 9 * hour, hour, "APPROVED", "MERTA"));
     meetings.back()["contacts"] = { 5024, 5025 };
     meetings.back()["confPassword"] = "";

@@ -74,8 +74,7 @@ void SipListener::run()
             continue;
         if (fds[0].revents & POLLIN) {
             char drain[16];
-            while (::read(wake, drain, sizeof drain) > 0) {
-            }
+            while (::read(wake, drain, sizeof drain) > 0) { }
             continue; // listenFd_ may have changed
         }
         if (count == 2 && (fds[1].revents & POLLIN)) {
@@ -125,6 +124,9 @@ bool SipListener::setReachable(bool reachable)
     if (reachable) {
         listenFd_ = openSocket(port_);
     } else {
+        // The thread may be in poll() on it, which keeps the socket alive past close();
+        // shutting it down first stops it listening at once.
+        ::shutdown(listenFd_, SHUT_RDWR);
         ::close(listenFd_);
         listenFd_ = -1;
     }

@@ -106,7 +106,6 @@ std::optional<bool> State::whiteboardStarted(const std::string& room, const std:
     return it->second.started;
 }
 
-
 // ---- Clock ----
 
 int64_t State::Data::now() const

@@ -207,7 +207,8 @@ public:
     // `count` meetings scheduled by the account (0: the first account), each inviting
     // `contactsEach` of its contacts (made from directory users when it has too few) and
     // `usersEach` directory users; their ids.
-    std::vector<int64_t> seedMeetings(size_t count, size_t contactsEach = 5, size_t usersEach = 5, int64_t accountId = 0);
+    std::vector<int64_t> seedMeetings(
+        size_t count, size_t contactsEach = 5, size_t usersEach = 5, int64_t accountId = 0);
 
     // Accounts.
     std::optional<Account> findAccount(const std::string& account) const;

@@ -1,147 +1,273 @@
 #include "server/Wire.h"
 
-namespace emulator::wire {
+#include <charconv>
 
-namespace {
+namespace emulator {
 
-    nlohmann::json orNull(const std::string& text)
-    {
-        return text.empty() ? nlohmann::json() : nlohmann::json(text);
-    }
-
-} // namespace
-
-nlohmann::json user(const User& u)
+void JsonWriter::separate()
 {
-    return {
-        { "id", u.id },
-        { "name", u.name },
-        { "displayName", u.displayName },
-        { "email", u.email },
-        { "telephone", u.telephone },
-        { "cellphone", u.cellphone },
-        { "imageURL", u.imageURL },
-        { "company", u.company },
-        { "systemManager", u.systemManager },
-        { "orgId", u.orgId },
-        { "orgName", u.orgName },
-        { "departmentId", u.departmentId },
-        { "depName", u.depName },
-        { "sipUserName", u.sipUserName },
-        { "sipAuthName", u.sipAuthName },
-        { "vmr", u.vmr },
-        { "callNumber", u.callNumber },
-    };
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back())
+            out_.push_back(',');
+        first_.back() = false;
+    }
 }
 
-nlohmann::json person(const State::Data& data, int64_t userId)
+JsonWriter& JsonWriter::beginObject()
+{
+    separate();
+    out_.push_back('{');
+    first_.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::endObject()
+{
+    out_.push_back('}');
+    first_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::beginArray()
+{
+    separate();
+    out_.push_back('[');
+    first_.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::endArray()
+{
+    out_.push_back(']');
+    first_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name)
+{
+    value(name);
+    out_.push_back(':');
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(std::string_view text)
+{
+    separate();
+    static const char hex[] = "0123456789abcdef";
+    out_.push_back('"');
+    size_t plain = 0; // start of the run of characters that need no escape
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out_.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out_ += "\\\"";
+            break;
+        case '\\':
+            out_ += "\\\\";
+            break;
+        case '\n':
+            out_ += "\\n";
+            break;
+        case '\r':
+            out_ += "\\r";
+            break;
+        case '\t':
+            out_ += "\\t";
+            break;
+        default:
+            out_ += "\\u00";
+            out_.push_back(hex[c >> 4]);
+            out_.push_back(hex[c & 15]);
+        }
+    }
+    out_.append(text.data() + plain, text.size() - plain);
+    out_.push_back('"');
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(int64_t number)
+{
+    separate();
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    out_.append(buffer, end);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(bool flag)
+{
+    separate();
+    out_ += flag ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::null()
+{
+    separate();
+    out_ += "null";
+    return *this;
+}
+
+namespace wire {
+
+void user(JsonWriter& out, const User& u)
+{
+    out.beginObject()
+        .field("id", u.id)
+        .field("name", u.name)
+        .field("displayName", u.displayName)
+        .field("email", u.email)
+        .field("telephone", u.telephone)
+        .field("cellphone", u.cellphone)
+        .field("imageURL", u.imageURL)
+        .field("company", u.company)
+        .field("systemManager", u.systemManager)
+        .field("orgId", u.orgId)
+        .field("orgName", u.orgName)
+        .field("departmentId", u.departmentId)
+        .field("depName", u.depName)
+        .field("sipUserName", u.sipUserName)
+        .field("sipAuthName", u.sipAuthName)
+        .field("vmr", u.vmr)
+        .field("callNumber", u.callNumber)
+        .endObject();
+}
+
+void person(JsonWriter& out, const State::Data& data, int64_t userId)
 {
     auto it = data.users.find(userId);
-    if (it == data.users.end())
-        return { { "id", userId }, { "name", "" }, { "displayName", "" }, { "imageURL", "" } };
-    const User& u = it->second;
-    return { { "id", u.id }, { "name", u.name }, { "displayName", u.displayName }, { "imageURL", u.imageURL } };
+    static const User nobody;
+    const User& u = it == data.users.end() ? nobody : it->second;
+    out.beginObject()
+        .field("id", userId)
+        .field("name", u.name)
+        .field("displayName", u.displayName)
+        .field("imageURL", u.imageURL)
+        .endObject();
 }
 
-nlohmann::json contact(const State::Data& data, const Contact& c)
+void contact(JsonWriter& out, const State::Data& data, const Contact& c)
 {
     auto it = c.userId > 0 ? data.users.find(c.userId) : data.users.end();
+    out.beginObject().field("id", c.id).field("userId", c.userId).field("name", c.name);
     if (it == data.users.end()) {
-        return {
-            { "id", c.id },
-            { "userId", c.userId },
-            { "name", c.name },
-            { "userName", "" },
-            { "orgName", "" },
-            { "callNumber", c.callNumber },
-            { "email", nullptr },
-            { "telephone", nullptr },
-            { "cellphone", nullptr },
-            { "imageURL", "" },
-            { "company", 0 },
-            { "systemManager", false },
-            { "status", nullptr },
-        };
+        out.field("userName", "")
+            .field("orgName", "")
+            .field("callNumber", c.callNumber)
+            .key("email")
+            .null()
+            .key("telephone")
+            .null()
+            .key("cellphone")
+            .null()
+            .field("imageURL", "")
+            .field("company", 0)
+            .field("systemManager", false)
+            .key("status")
+            .null();
+    } else {
+        const User& u = it->second;
+        out.field("userName", u.name)
+            .field("orgName", u.orgName)
+            .field("callNumber", u.callNumber)
+            .key("email")
+            .textOrNull(u.email)
+            .key("telephone")
+            .textOrNull(u.telephone)
+            .key("cellphone")
+            .textOrNull(u.cellphone)
+            .field("imageURL", u.imageURL)
+            .field("company", u.company)
+            .field("systemManager", u.systemManager)
+            .field("status", "ACTIVE");
     }
-    const User& u = it->second;
-    return {
-        { "id", c.id },
-        { "userId", u.id },
-        { "name", c.name },
-        { "userName", u.name },
-        { "orgName", u.orgName },
-        { "callNumber", u.callNumber },
-        { "email", orNull(u.email) },
-        { "telephone", orNull(u.telephone) },
-        { "cellphone", orNull(u.cellphone) },
-        { "imageURL", u.imageURL },
-        { "company", u.company },
-        { "systemManager", u.systemManager },
-        { "status", "ACTIVE" },
-    };
+    out.endObject();
 }
 
-nlohmann::json group(const State::Data& data, const Group& g)
+void group(JsonWriter& out, const State::Data& data, const Group& g)
 {
-    nlohmann::json members = nlohmann::json::array();
+    out.beginObject().field("id", g.id).field("name", g.name).field("ownerId", g.ownerId).key("contacts").beginArray();
     for (int64_t id : g.contactIds) {
         if (auto it = data.contacts.find(id); it != data.contacts.end())
-            members.push_back(contact(data, it->second));
+            contact(out, data, it->second);
     }
-    return { { "id", g.id }, { "name", g.name }, { "ownerId", g.ownerId }, { "contacts", std::move(members) } };
+    out.endArray().endObject();
 }
 
-nlohmann::json endpoint(const Endpoint& e)
+void endpoint(JsonWriter& out, const Endpoint& e)
 {
-    return { { "id", e.id }, { "name", e.name }, { "type", e.type }, { "e164", orNull(e.e164) }, { "ip", e.ip },
-        { "callSpeed", e.callSpeed } };
+    out.beginObject()
+        .field("id", e.id)
+        .field("name", e.name)
+        .field("type", e.type)
+        .key("e164")
+        .textOrNull(e.e164)
+        .field("ip", e.ip)
+        .field("callSpeed", e.callSpeed)
+        .endObject();
 }
 
-nlohmann::json meeting(const State::Data& data, const Meeting& m)
+void meeting(JsonWriter& out, const State::Data& data, const Meeting& m)
 {
-    nlohmann::json contacts = nlohmann::json::array();
+    const std::string& status = m.deleted ? std::string("DELETED") : m.status;
+    out.beginObject()
+        .field("id", m.id)
+        .field("numericId", m.numericId)
+        .field("name", m.name)
+        .field("startTime", m.startTime)
+        .field("duration", m.duration)
+        .field("lastModifiedTime", m.lastModifiedTime)
+        .field("masterEndpointId", m.endpointIds.empty() ? int64_t(0) : m.endpointIds.front())
+        .key("applicant");
+    person(out, data, m.applicantId);
+    out.field("confPassword", m.confPassword)
+        .field("layout", m.layout)
+        .field("status", status)
+        .field("confStatus", status)
+        .field("autoRedialing", "false")
+        .field("contactNum", std::to_string(m.contacts.size()))
+        .field("remarks", m.remarks)
+        .field("groupId", m.groupId)
+        .field("confType", m.confType)
+        .field("confDefinition", "1080P")
+        .key("contacts")
+        .beginArray();
     for (const Contact& c : m.contacts)
-        contacts.push_back(contact(data, c));
-    nlohmann::json users = nlohmann::json::array();
+        contact(out, data, c);
+    out.endArray().key("users").beginArray();
     for (int64_t id : m.userIds) {
         if (auto it = data.users.find(id); it != data.users.end())
-            users.push_back(user(it->second));
+            user(out, it->second);
     }
-    nlohmann::json endpoints = nlohmann::json::array();
+    out.endArray().key("endpoints").beginArray();
     for (int64_t id : m.endpointIds) {
         if (auto it = data.endpoints.find(id); it != data.endpoints.end())
-            endpoints.push_back(endpoint(it->second));
+            endpoint(out, it->second);
     }
-    std::string status = m.deleted ? "DELETED" : m.status;
-    return {
-        { "id", m.id },
-        { "numericId", m.numericId },
-        { "name", m.name },
-        { "startTime", m.startTime },
-        { "duration", m.duration },
-        { "lastModifiedTime", m.lastModifiedTime },
-        { "masterEndpointId", m.endpointIds.empty() ? 0 : m.endpointIds.front() },
-        { "applicant", person(data, m.applicantId) },
-        { "confPassword", m.confPassword },
-        { "layout", m.layout },
-        { "status", status },
-        { "confStatus", status },
-        { "autoRedialing", "false" },
-        { "contactNum", std::to_string(m.contacts.size()) },
-        { "remarks", m.remarks },
-        { "groupId", m.groupId },
-        { "confType", m.confType },
-        { "confDefinition", "1080P" },
-        { "contacts", std::move(contacts) },
-        { "users", std::move(users) },
-        { "endpoints", std::move(endpoints) },
-    };
+    out.endArray().endObject();
 }
 
-nlohmann::json participant(const Participant& p)
+void participant(JsonWriter& out, const Participant& p)
 {
-    return { { "id", p.id }, { "userId", p.userId }, { "name", p.name }, { "callNumber", p.callNumber },
-        { "videoMode", p.videoMode }, { "audioMuted", p.muted } };
+    out.beginObject()
+        .field("id", p.id)
+        .field("userId", p.userId)
+        .field("name", p.name)
+        .field("callNumber", p.callNumber)
+        .field("videoMode", p.videoMode)
+        .field("audioMuted", p.muted)
+        .endObject();
 }
 
-} // namespace emulator::wire
+} // namespace wire
+
+} // namespace emulator

@@ -1,6 +1,7 @@
 // fenwa-server: the local conferencing-server emulator as a process. Once it listens it
 // prints one line on stdout, tab-separated key=value fields:
-//     port=<https port>	whiteboard_port=<plain-http port>	sip_port=<SIP listener port>	ca_file=<CA to trust>
+//     port=<https port>	whiteboard_port=<plain-http port>	sip_port=<SIP listener port>	ca_file=<CA to
+//     trust>
 // and serves until SIGINT or SIGTERM.
 #include "server/Emulator.h"
 

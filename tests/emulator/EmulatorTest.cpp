@@ -1,4 +1,5 @@
 #include "server/Emulator.h"
+#include "Rest.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -18,6 +19,7 @@
 
 using emulator::Emulator;
 using emulator::ScriptedReply;
+using emulator::State;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 
@@ -272,8 +274,30 @@ TEST(EmulatorSeed, DefaultSeedHasAccountsAndABadSeedIsRefused)
     options.seed = false;
     EXPECT_FALSE(Emulator(options).state().findAccount("wangfang"));
 
+    // The default seed: accounts in every sign-in state, a directory, contacts, groups, meetings.
+    State& state = seeded.state();
+    EXPECT_TRUE(state.findAccount("zhangwei")->passwordChangeRequired);
+    EXPECT_EQ(state.findAccount("liuyang")->status, emulator::AccountStatus::Disabled);
+    EXPECT_EQ(state.findAccount("olaf.kern")->status, emulator::AccountStatus::Expired);
+    EXPECT_GE(state.locked([](const State::Data& d) { return d.users.size(); }), 130u);
+    EXPECT_EQ(state.contactsOf(1001).size(), 14u);
+    EXPECT_EQ(state.groupsOf(1001).size(), 3u);
+    EXPECT_EQ(state.locked([](const State::Data& d) { return d.meetings.size(); }), 10u);
+    EXPECT_TRUE(state.terminalProfile(1001).has_value());
+    // A bad document adds nothing, even what came before its fault.
+    options.seed = true;
+    options.seedData = json::parse(R"({"users":[{"id":3001,"name":"kept?"}],"contacts":[{"owner":1}]})");
+    EXPECT_THROW(Emulator { options }, std::invalid_argument);
+    EXPECT_THROW(seeded.state().seed(options.seedData), std::invalid_argument);
+    EXPECT_FALSE(seeded.state().user(3001));
+
     for (const char* bad : { R"({"accounts":{}})", R"({"accounts":[{"account":"x"}]})",
-             R"({"accounts":[{"id":1,"account":"a"},{"id":1,"account":"b"}]})" }) {
+             R"({"accounts":[{"id":1,"account":"a"},{"id":1,"account":"b"}]})", R"({"users":[{"id":"7"}]})",
+             R"({"contacts":[{"owner":424242,"userId":1001}]})", R"({"contacts":[{"owner":1001,"userId":424242}]})",
+             R"({"groups":[{"owner":1001,"name":"g","contacts":[5015]}]})",
+             R"({"meetings":[{"name":"m","applicant":1001,"startTime":0,"duration":1,"contacts":[5015]}]})",
+             R"({"meetings":[{"name":"m","applicant":1001,"startTime":"soon","duration":1}]})",
+             R"({"accounts":[{"id":9,"account":"a","status":"asleep"}]})" }) {
         options.seed = true;
         options.seedData = json::parse(bad);
         EXPECT_THROW(Emulator { options }, std::invalid_argument) << bad;
@@ -311,7 +335,9 @@ TEST(EmulatorProgram, PrintsItsPortsAndCAFileThenServesUntilTerminated)
         fields[field.substr(0, field.find('='))] = field.substr(field.find('=') + 1);
         start = end == std::string::npos ? text.size() : end + 1;
     }
-    ASSERT_TRUE(fields.count("port") && fields.count("whiteboard_port") && fields.count("ca_file")) << line;
+    ASSERT_TRUE(
+        fields.count("port") && fields.count("whiteboard_port") && fields.count("sip_port") && fields.count("ca_file"))
+        << line;
 
     httplib::SSLClient client("127.0.0.1", std::stoi(fields["port"]));
     client.set_ca_cert_path(fields["ca_file"].c_str());
@@ -319,6 +345,13 @@ TEST(EmulatorProgram, PrintsItsPortsAndCAFileThenServesUntilTerminated)
     auto reply = client.Get("/api/rest/v2.0/acsToken");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 401);
+    // The default seed is loaded: an account signs in.
+    json credentials = { { "account", "wangfang" }, { "password", emulator::test::Rest::sha1Hex("Fenwa#2024") } };
+    auto login = client.Put("/api/rest/v2.0/login", credentials.dump(), "application/json");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    EXPECT_FALSE(json::parse(login->body).value("token", "").empty());
+    EXPECT_GT(std::stoi(fields["sip_port"]), 0);
     httplib::Client edge("127.0.0.1", std::stoi(fields["whiteboard_port"]));
     EXPECT_EQ(edge.Get("/acs/api/started/1")->status, 401);
 

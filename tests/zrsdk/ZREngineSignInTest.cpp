@@ -210,6 +210,7 @@ TEST_F(EngineSignInTest, APasswordChangeTheServerAcceptsSignsInAgainWithTheNewPa
     engine->changePassword(oldPassword, newPassword);
     ASSERT_TRUE(pumpUntil([&] { return recorder->count() > 0; }));
     EXPECT_EQ(recorder->names().front(), "onLoginSucceed");
+    ASSERT_TRUE(engine->settle()); // the registration the new sign-in starts at once
 
     auto requests = server->requests();
     ASSERT_EQ(requests.size(), 2u);

@@ -8,7 +8,9 @@ namespace foundation {
 
 namespace {
 std::mutex gClockMutex;
-std::shared_ptr<Clock> gClock = std::make_shared<RealClock>();
+// Never destroyed: threads that run to the end of the process (an engine's run loop) read
+// the clock until then, after the static destructors have started.
+std::shared_ptr<Clock>& gClock = *new std::shared_ptr<Clock>(std::make_shared<RealClock>());
 } // namespace
 
 Clock& Clock::current()
@@ -21,7 +23,7 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock)
 {
     std::lock_guard lock(gClockMutex);
     // The previous clock is kept alive for the process: timers may still read it.
-    static std::vector<std::shared_ptr<Clock>> retired;
+    static auto& retired = *new std::vector<std::shared_ptr<Clock>>();
     retired.push_back(gClock);
     gClock = std::move(clock);
 }

@@ -257,8 +257,10 @@ void View::removeFromSuperview()
     if (oldWindow) {
         if (auto* first = dynamic_cast<View*>(oldWindow->firstResponder()); first && first->isDescendantOf(this)) {
             first->resignFirstResponder();
-            if (oldWindow->firstResponder() == first)
+            if (oldWindow->firstResponder() == first) {
                 oldWindow->setFirstResponder(nullptr);
+                first->firstResponderDidChange(false);
+            }
         }
     }
     willMoveToSuperview(nullptr);
@@ -457,6 +459,7 @@ bool View::endEditing(bool force)
     bool resigned = first->resignFirstResponder();
     if (!resigned && force) {
         w->setFirstResponder(nullptr);
+        first->firstResponderDidChange(false);
         resigned = true;
     }
     return resigned;

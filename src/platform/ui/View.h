@@ -15,6 +15,7 @@
 namespace ui {
 
 class GestureRecognizer;
+class GraphicsContext;
 class ViewController;
 class Window;
 
@@ -190,6 +191,10 @@ public:
     void setNeedsDisplay() { needsDisplay_ = true; }
     bool needsDisplay() const { return needsDisplay_; }
     void clearNeedsDisplay() { needsDisplay_ = false; }
+    // What the view draws of its own, in its bounds' coordinates: above its background and
+    // below its sublayers and subviews. The renderer calls it with a context over the
+    // picture it makes (also the current context while it runs).
+    virtual void drawRect(GraphicsContext& context, const Rect& rect) {}
 
     // Hit testing: the deepest visible, interactive view under the point (in this view's
     // coordinates), later subviews first. Hidden views, views nearly transparent

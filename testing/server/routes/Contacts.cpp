@@ -17,7 +17,7 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
+const std::string kRest = kRestBase;
 
 } // namespace
 
@@ -27,13 +27,14 @@ void addContactRoutes(Router& router)
         auto account = ex.requireToken();
         if (!account)
             return;
-        ex.reply(200, ex.state.locked([&](const State::Data& data) {
-            nlohmann::json list = nlohmann::json::array();
+        ex.replyText(200, ex.state.locked([&](const State::Data& data) {
+            JsonWriter out;
+            out.beginArray();
             for (const auto& [id, c] : data.contacts) {
                 if (c.ownerId == *account)
-                    list.push_back(wire::contact(data, c));
+                    wire::contact(out, data, c);
             }
-            return list;
+            return out.endArray().take();
         }));
     });
 
@@ -44,15 +45,15 @@ void addContactRoutes(Router& router)
         auto id = ex.pathId(0, "contact");
         if (!id)
             return;
-        auto contact = ex.state.locked([&](const State::Data& data) -> std::optional<nlohmann::json> {
+        auto contact = ex.state.locked([&](const State::Data& data) -> std::optional<std::string> {
             auto it = data.contacts.find(*id);
             if (it == data.contacts.end() || it->second.ownerId != *account)
                 return std::nullopt;
-            return wire::contact(data, it->second);
+            return wire::text(wire::contact, data, it->second);
         });
         if (!contact)
             return ex.fail(404, errors::kNotFound, "No such contact.");
-        ex.reply(200, *contact);
+        ex.replyText(200, *contact);
     });
 
     router.add("POST", kRest + "contacts", [](Exchange& ex) {
@@ -66,7 +67,7 @@ void addContactRoutes(Router& router)
         if (userId == *account)
             return ex.fail(400, errors::kBadRequest, "You cannot add yourself as a contact.");
         enum { Added, NoUser, Known } outcome;
-        nlohmann::json added;
+        std::string added;
         ex.state.locked([&](State::Data& data) {
             auto user = data.users.find(userId);
             if (user == data.users.end()) {
@@ -82,14 +83,14 @@ void addContactRoutes(Router& router)
             const User& u = user->second;
             Contact c { data.nextContactId++, *account, userId, u.displayName.empty() ? u.name : u.displayName, "" };
             data.contacts[c.id] = c;
-            added = wire::contact(data, c);
+            added = wire::text(wire::contact, data, c);
             outcome = Added;
         });
         if (outcome == NoUser)
             return ex.fail(404, errors::kNotFound, "No such user.");
         if (outcome == Known)
             return ex.fail(409, errors::kConflict, "The user is already one of your contacts.");
-        ex.reply(201, added);
+        ex.replyText(201, added);
     });
 
     router.add("DELETE", kRest + "contacts/{id}", [](Exchange& ex) {

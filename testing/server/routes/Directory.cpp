@@ -20,7 +20,7 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
+const std::string kRest = kRestBase;
 
 } // namespace
 

@@ -21,13 +21,13 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
+const std::string kRest = kRestBase;
 
-    Group* ownGroup(State::Data& data, int64_t id, int64_t account)
-    {
-        auto it = data.groups.find(id);
-        return it == data.groups.end() || it->second.ownerId != account ? nullptr : &it->second;
-    }
+Group* ownGroup(State::Data& data, int64_t id, int64_t account)
+{
+    auto it = data.groups.find(id);
+    return it == data.groups.end() || it->second.ownerId != account ? nullptr : &it->second;
+}
 
 } // namespace
 
@@ -37,13 +37,14 @@ void addGroupRoutes(Router& router)
         auto account = ex.requireToken();
         if (!account)
             return;
-        ex.reply(200, ex.state.locked([&](const State::Data& data) {
-            nlohmann::json list = nlohmann::json::array();
+        ex.replyText(200, ex.state.locked([&](const State::Data& data) {
+            JsonWriter out;
+            out.beginArray();
             for (const auto& [id, g] : data.groups) {
                 if (g.ownerId == *account)
-                    list.push_back(wire::group(data, g));
+                    wire::group(out, data, g);
             }
-            return list;
+            return out.endArray().take();
         }));
     });
 
@@ -52,13 +53,13 @@ void addGroupRoutes(Router& router)
         auto id = account ? ex.pathId(0, "group") : std::nullopt;
         if (!id)
             return;
-        auto group = ex.state.locked([&](State::Data& data) -> std::optional<nlohmann::json> {
+        auto group = ex.state.locked([&](State::Data& data) -> std::optional<std::string> {
             Group* g = ownGroup(data, *id, *account);
-            return g ? std::optional(wire::group(data, *g)) : std::nullopt;
+            return g ? std::optional(wire::text(wire::group, data, *g)) : std::nullopt;
         });
         if (!group)
             return ex.fail(404, errors::kNotFound, "No such group.");
-        ex.reply(200, *group);
+        ex.replyText(200, *group);
     });
 
     router.add("PUT", kRest + "groups/{id}", [](Exchange& ex) {

@@ -44,221 +44,221 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
+const std::string kRest = kRestBase;
 
-    struct Schedule {
-        std::string name;
-        int64_t startTime = 0;
-        int64_t duration = 0;
-        int64_t groupId = 0;
-        std::string confType = "MERTA";
-        std::string layout = "0X0";
-        std::vector<int64_t> contactIds;
-        std::vector<int64_t> endpointIds;
-        std::optional<std::string> confPassword;
-        std::optional<std::string> remarks;
-    };
+struct Schedule {
+    std::string name;
+    int64_t startTime = 0;
+    int64_t duration = 0;
+    int64_t groupId = 0;
+    std::string confType = "MERTA";
+    std::string layout = "0X0";
+    std::vector<int64_t> contactIds;
+    std::vector<int64_t> endpointIds;
+    std::optional<std::string> confPassword;
+    std::optional<std::string> remarks;
+};
 
-    std::optional<Schedule> readSchedule(Exchange& ex)
-    {
-        auto body = ex.objectBody();
-        if (!body)
-            return std::nullopt;
-        Schedule s;
-        std::string password, remarks;
-        if (!ex.text(*body, "name", s.name, true) || !ex.integer(*body, "startTime", s.startTime, true)
-            || !ex.integer(*body, "duration", s.duration, true) || !ex.integer(*body, "groupId", s.groupId)
-            || !ex.text(*body, "confType", s.confType) || !ex.text(*body, "layout", s.layout)
-            || !ex.idList(*body, "contactIds", s.contactIds) || !ex.idList(*body, "endpointIds", s.endpointIds)
-            || !ex.text(*body, "confPassword", password) || !ex.text(*body, "remarks", remarks))
-            return std::nullopt;
-        if (body->contains("confPassword") && !(*body)["confPassword"].is_null())
-            s.confPassword = password;
-        if (body->contains("remarks") && !(*body)["remarks"].is_null())
-            s.remarks = remarks;
-        if (s.name.find_first_not_of(" \t") == std::string::npos) {
-            ex.fail(400, errors::kBadRequest, "The meeting needs a name.");
-            return std::nullopt;
-        }
-        if (s.startTime < 0 || s.duration <= 0) {
-            ex.fail(400, errors::kBadRequest, "The meeting needs a start and a duration above 0.");
-            return std::nullopt;
-        }
-        if (s.confType != "MERTA" && s.confType != "TRADITIONAL") {
-            ex.fail(400, errors::kBadRequest, "\"confType\" must be MERTA or TRADITIONAL.");
-            return std::nullopt;
-        }
-        return s;
+std::optional<Schedule> readSchedule(Exchange& ex)
+{
+    auto body = ex.objectBody();
+    if (!body)
+        return std::nullopt;
+    Schedule s;
+    std::string password, remarks;
+    if (!ex.text(*body, "name", s.name, true) || !ex.integer(*body, "startTime", s.startTime, true)
+        || !ex.integer(*body, "duration", s.duration, true) || !ex.integer(*body, "groupId", s.groupId)
+        || !ex.text(*body, "confType", s.confType) || !ex.text(*body, "layout", s.layout)
+        || !ex.idList(*body, "contactIds", s.contactIds) || !ex.idList(*body, "endpointIds", s.endpointIds)
+        || !ex.text(*body, "confPassword", password) || !ex.text(*body, "remarks", remarks))
+        return std::nullopt;
+    if (body->contains("confPassword") && !(*body)["confPassword"].is_null())
+        s.confPassword = password;
+    if (body->contains("remarks") && !(*body)["remarks"].is_null())
+        s.remarks = remarks;
+    if (s.name.find_first_not_of(" \t") == std::string::npos) {
+        ex.fail(400, errors::kBadRequest, "The meeting needs a name.");
+        return std::nullopt;
     }
+    if (s.startTime < 0 || s.duration <= 0) {
+        ex.fail(400, errors::kBadRequest, "The meeting needs a start and a duration above 0.");
+        return std::nullopt;
+    }
+    if (s.confType != "MERTA" && s.confType != "TRADITIONAL") {
+        ex.fail(400, errors::kBadRequest, "\"confType\" must be MERTA or TRADITIONAL.");
+        return std::nullopt;
+    }
+    return s;
+}
 
-    // Applies the schedule to the meeting; an error text when it names what the account
-    // may not use.
-    std::optional<std::string> apply(State::Data& data, int64_t account, const Schedule& s, Meeting& m)
-    {
-        if (s.startTime + s.duration <= data.now())
-            return "The meeting would end before now.";
-        if (s.groupId != 0) {
-            auto g = data.groups.find(s.groupId);
-            if (g == data.groups.end() || g->second.ownerId != account)
-                return std::to_string(s.groupId) + " is not one of your groups.";
+// Applies the schedule to the meeting; an error text when it names what the account
+// may not use.
+std::optional<std::string> apply(State::Data& data, int64_t account, const Schedule& s, Meeting& m)
+{
+    if (s.startTime + s.duration <= data.now())
+        return "The meeting would end before now.";
+    if (s.groupId != 0) {
+        auto g = data.groups.find(s.groupId);
+        if (g == data.groups.end() || g->second.ownerId != account)
+            return std::to_string(s.groupId) + " is not one of your groups.";
+    }
+    std::vector<Contact> contacts;
+    std::vector<int64_t> users;
+    for (int64_t id : s.contactIds) {
+        auto c = data.contacts.find(id);
+        if (c == data.contacts.end() || c->second.ownerId != account)
+            return std::to_string(id) + " is not one of your contacts.";
+        if (std::none_of(contacts.begin(), contacts.end(), [id](const Contact& k) { return k.id == id; }))
+            contacts.push_back(c->second);
+        int64_t user = c->second.userId;
+        if (user > 0 && std::find(users.begin(), users.end(), user) == users.end())
+            users.push_back(user);
+    }
+    for (int64_t id : s.endpointIds) {
+        if (!data.endpoints.count(id))
+            return "There is no endpoint " + std::to_string(id) + ".";
+    }
+    m.name = s.name;
+    m.startTime = s.startTime;
+    m.duration = s.duration;
+    m.groupId = s.groupId;
+    m.confType = s.confType;
+    m.layout = s.layout;
+    m.contacts = std::move(contacts);
+    m.userIds = std::move(users);
+    m.endpointIds = s.endpointIds;
+    if (s.confPassword)
+        m.confPassword = *s.confPassword;
+    if (s.remarks)
+        m.remarks = *s.remarks;
+    bool started = s.startTime <= data.now();
+    if (!started)
+        m.participants.clear();
+    m.status = started ? "ONGOING" : "APPROVED";
+    m.lastModifiedTime = data.stamp();
+    return std::nullopt;
+}
+
+int64_t companyOf(const State::Data& data, int64_t account)
+{
+    auto it = data.users.find(account);
+    return it == data.users.end() ? 0 : it->second.company;
+}
+
+// The meeting when the account may see it (not cancelled, same company).
+Meeting* visible(State::Data& data, int64_t id, int64_t account)
+{
+    auto it = data.meetings.find(id);
+    if (it == data.meetings.end() || it->second.deleted || it->second.company != companyOf(data, account))
+        return nullptr;
+    return &it->second;
+}
+
+// The outcome of a change under the lock: an answer to give, or none for success.
+struct Refusal {
+    int status;
+    int code;
+    std::string info;
+};
+
+// Finds the meeting the account may change; a refusal otherwise.
+std::optional<Refusal> changeable(State::Data& data, int64_t id, int64_t account, Meeting*& out)
+{
+    out = visible(data, id, account);
+    if (!out)
+        return Refusal { 404, errors::kNotFound, "No such meeting." };
+    if (out->applicantId != account)
+        return Refusal { 403, errors::kForbidden, "Only the person who scheduled the meeting may change it." };
+    return std::nullopt;
+}
+
+void answer(Exchange& ex, const std::optional<Refusal>& refusal)
+{
+    if (refusal)
+        ex.fail(refusal->status, refusal->code, refusal->info);
+    else
+        ex.ok();
+}
+
+// The people of a participants or invitation body.
+struct People {
+    std::vector<int64_t> userIds;
+    std::vector<int64_t> contactIds;
+    std::vector<std::string> callNumbers;
+};
+
+std::optional<People> readPeople(Exchange& ex)
+{
+    auto body = ex.objectBody();
+    People p;
+    if (!body || !ex.idList(*body, "userIds", p.userIds) || !ex.idList(*body, "contactIds", p.contactIds))
+        return std::nullopt;
+    if (auto it = body->find("callNumbers"); it != body->end() && !it->is_null()) {
+        bool good = it->is_array();
+        for (size_t i = 0; good && i < it->size(); ++i) {
+            good = (*it)[i].is_string() && !(*it)[i].get<std::string>().empty();
+            if (good)
+                p.callNumbers.push_back((*it)[i].get<std::string>());
         }
-        std::vector<Contact> contacts;
-        std::vector<int64_t> users;
-        for (int64_t id : s.contactIds) {
-            auto c = data.contacts.find(id);
-            if (c == data.contacts.end() || c->second.ownerId != account)
-                return std::to_string(id) + " is not one of your contacts.";
-            if (std::none_of(contacts.begin(), contacts.end(), [id](const Contact& k) { return k.id == id; }))
-                contacts.push_back(c->second);
-            int64_t user = c->second.userId;
-            if (user > 0 && std::find(users.begin(), users.end(), user) == users.end())
-                users.push_back(user);
+        if (!good) {
+            ex.fail(400, errors::kBadRequest, "\"callNumbers\" must be a list of numbers as text.");
+            return std::nullopt;
         }
-        for (int64_t id : s.endpointIds) {
-            if (!data.endpoints.count(id))
-                return "There is no endpoint " + std::to_string(id) + ".";
-        }
-        m.name = s.name;
-        m.startTime = s.startTime;
-        m.duration = s.duration;
-        m.groupId = s.groupId;
-        m.confType = s.confType;
-        m.layout = s.layout;
-        m.contacts = std::move(contacts);
-        m.userIds = std::move(users);
-        m.endpointIds = s.endpointIds;
-        if (s.confPassword)
-            m.confPassword = *s.confPassword;
-        if (s.remarks)
-            m.remarks = *s.remarks;
-        bool started = s.startTime <= data.now();
-        if (!started)
-            m.participants.clear();
-        m.status = started ? "ONGOING" : "APPROVED";
+    }
+    if (p.userIds.empty() && p.contactIds.empty() && p.callNumbers.empty()) {
+        ex.fail(400, errors::kBadRequest, "Name someone in \"userIds\", \"contactIds\" or \"callNumbers\".");
+        return std::nullopt;
+    }
+    return p;
+}
+
+// Checks the people against the directory and the applicant's contacts; adds them to
+// the meeting's invitees and/or calls them in.
+std::optional<Refusal> bringIn(State::Data& data, Meeting& m, const People& people, bool invite, bool callIn)
+{
+    std::vector<const User*> users;
+    std::vector<const Contact*> contacts;
+    for (int64_t id : people.userIds) {
+        auto u = data.users.find(id);
+        if (u == data.users.end())
+            return Refusal { 400, errors::kBadRequest, "There is no user " + std::to_string(id) + "." };
+        users.push_back(&u->second);
+    }
+    for (int64_t id : people.contactIds) {
+        auto c = data.contacts.find(id);
+        if (c == data.contacts.end() || c->second.ownerId != m.applicantId)
+            return Refusal { 400, errors::kBadRequest, std::to_string(id) + " is not one of your contacts." };
+        contacts.push_back(&c->second);
+    }
+    auto join = [&](int64_t userId, const std::string& name, const std::string& number) {
+        Participant p;
+        p.id = std::to_string(m.numericId) + "-" + std::to_string(data.nextParticipant++);
+        p.userId = userId;
+        p.name = name;
+        p.callNumber = number;
+        m.participants.push_back(p);
+    };
+    for (const User* u : users) {
+        if (invite && std::find(m.userIds.begin(), m.userIds.end(), u->id) == m.userIds.end())
+            m.userIds.push_back(u->id);
+        if (callIn)
+            join(u->id, u->displayName.empty() ? u->name : u->displayName, u->callNumber);
+    }
+    for (const Contact* c : contacts) {
+        if (invite
+            && std::none_of(m.contacts.begin(), m.contacts.end(), [c](const Contact& k) { return k.id == c->id; }))
+            m.contacts.push_back(*c);
+        if (callIn)
+            join(c->userId, c->name, c->callNumber);
+    }
+    if (callIn) {
+        for (const std::string& number : people.callNumbers)
+            join(0, number, number);
+    }
+    if (invite)
         m.lastModifiedTime = data.stamp();
-        return std::nullopt;
-    }
-
-    int64_t companyOf(const State::Data& data, int64_t account)
-    {
-        auto it = data.users.find(account);
-        return it == data.users.end() ? 0 : it->second.company;
-    }
-
-    // The meeting when the account may see it (not cancelled, same company).
-    Meeting* visible(State::Data& data, int64_t id, int64_t account)
-    {
-        auto it = data.meetings.find(id);
-        if (it == data.meetings.end() || it->second.deleted || it->second.company != companyOf(data, account))
-            return nullptr;
-        return &it->second;
-    }
-
-    // The outcome of a change under the lock: an answer to give, or none for success.
-    struct Refusal {
-        int status;
-        int code;
-        std::string info;
-    };
-
-    // Finds the meeting the account may change; a refusal otherwise.
-    std::optional<Refusal> changeable(State::Data& data, int64_t id, int64_t account, Meeting*& out)
-    {
-        out = visible(data, id, account);
-        if (!out)
-            return Refusal { 404, errors::kNotFound, "No such meeting." };
-        if (out->applicantId != account)
-            return Refusal { 403, errors::kForbidden, "Only the person who scheduled the meeting may change it." };
-        return std::nullopt;
-    }
-
-    void answer(Exchange& ex, const std::optional<Refusal>& refusal)
-    {
-        if (refusal)
-            ex.fail(refusal->status, refusal->code, refusal->info);
-        else
-            ex.ok();
-    }
-
-    // The people of a participants or invitation body.
-    struct People {
-        std::vector<int64_t> userIds;
-        std::vector<int64_t> contactIds;
-        std::vector<std::string> callNumbers;
-    };
-
-    std::optional<People> readPeople(Exchange& ex)
-    {
-        auto body = ex.objectBody();
-        People p;
-        if (!body || !ex.idList(*body, "userIds", p.userIds) || !ex.idList(*body, "contactIds", p.contactIds))
-            return std::nullopt;
-        if (auto it = body->find("callNumbers"); it != body->end() && !it->is_null()) {
-            bool good = it->is_array();
-            for (size_t i = 0; good && i < it->size(); ++i) {
-                good = (*it)[i].is_string() && !(*it)[i].get<std::string>().empty();
-                if (good)
-                    p.callNumbers.push_back((*it)[i].get<std::string>());
-            }
-            if (!good) {
-                ex.fail(400, errors::kBadRequest, "\"callNumbers\" must be a list of numbers as text.");
-                return std::nullopt;
-            }
-        }
-        if (p.userIds.empty() && p.contactIds.empty() && p.callNumbers.empty()) {
-            ex.fail(400, errors::kBadRequest, "Name someone in \"userIds\", \"contactIds\" or \"callNumbers\".");
-            return std::nullopt;
-        }
-        return p;
-    }
-
-    // Checks the people against the directory and the applicant's contacts; adds them to
-    // the meeting's invitees and/or calls them in.
-    std::optional<Refusal> bringIn(State::Data& data, Meeting& m, const People& people, bool invite, bool callIn)
-    {
-        std::vector<const User*> users;
-        std::vector<const Contact*> contacts;
-        for (int64_t id : people.userIds) {
-            auto u = data.users.find(id);
-            if (u == data.users.end())
-                return Refusal { 400, errors::kBadRequest, "There is no user " + std::to_string(id) + "." };
-            users.push_back(&u->second);
-        }
-        for (int64_t id : people.contactIds) {
-            auto c = data.contacts.find(id);
-            if (c == data.contacts.end() || c->second.ownerId != m.applicantId)
-                return Refusal { 400, errors::kBadRequest, std::to_string(id) + " is not one of your contacts." };
-            contacts.push_back(&c->second);
-        }
-        auto join = [&](int64_t userId, const std::string& name, const std::string& number) {
-            Participant p;
-            p.id = std::to_string(m.numericId) + "-" + std::to_string(data.nextParticipant++);
-            p.userId = userId;
-            p.name = name;
-            p.callNumber = number;
-            m.participants.push_back(p);
-        };
-        for (const User* u : users) {
-            if (invite && std::find(m.userIds.begin(), m.userIds.end(), u->id) == m.userIds.end())
-                m.userIds.push_back(u->id);
-            if (callIn)
-                join(u->id, u->displayName.empty() ? u->name : u->displayName, u->callNumber);
-        }
-        for (const Contact* c : contacts) {
-            if (invite
-                && std::none_of(m.contacts.begin(), m.contacts.end(), [c](const Contact& k) { return k.id == c->id; }))
-                m.contacts.push_back(*c);
-            if (callIn)
-                join(c->userId, c->name, c->callNumber);
-        }
-        if (callIn) {
-            for (const std::string& number : people.callNumbers)
-                join(0, number, number);
-        }
-        if (invite)
-            m.lastModifiedTime = data.stamp();
-        return std::nullopt;
-    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -276,20 +276,19 @@ void addMeetingRoutes(Router& router)
             return;
         if (ex.request.has_param("joinMode") && ex.query("joinMode") != "MERTA")
             return ex.fail(400, errors::kBadRequest, "\"joinMode\" must be MERTA.");
-        std::string body = ex.state.locked([&](const State::Data& data) {
+        ex.replyText(200, ex.state.locked([&](const State::Data& data) {
             int64_t company = companyOf(data, *account);
-            nlohmann::json list = nlohmann::json::array();
+            JsonWriter out;
+            out.beginArray();
             for (const auto& [id, m] : data.meetings) {
                 if (m.company != company)
                     continue;
                 if (cursor > 0 ? m.lastModifiedTime <= cursor : m.deleted)
                     continue;
-                list.push_back(wire::meeting(data, m));
+                wire::meeting(out, data, m);
             }
-            return list.dump();
-        });
-        ex.response.status = 200;
-        ex.response.set_content(body, "application/json;charset=UTF-8");
+            return out.endArray().take();
+        }));
     });
 
     router.add("POST", kRest + "meetings", [](Exchange& ex) {
@@ -299,7 +298,7 @@ void addMeetingRoutes(Router& router)
         auto schedule = readSchedule(ex);
         if (!schedule)
             return;
-        nlohmann::json made;
+        std::string made;
         auto refusal = ex.state.locked([&](State::Data& data) -> std::optional<std::string> {
             Meeting m;
             m.applicantId = *account;
@@ -308,13 +307,13 @@ void addMeetingRoutes(Router& router)
                 return error;
             m.id = data.nextMeetingId++;
             m.numericId = data.takeNumericId();
-            made = wire::meeting(data, m);
+            made = wire::text(wire::meeting, data, m);
             data.meetings[m.id] = std::move(m);
             return std::nullopt;
         });
         if (refusal)
             return ex.fail(400, errors::kBadRequest, *refusal);
-        ex.reply(201, made);
+        ex.replyText(201, made);
     });
 
     router.add("PUT", kRest + "meetings/{id}", [](Exchange& ex) {
@@ -325,7 +324,7 @@ void addMeetingRoutes(Router& router)
         auto schedule = readSchedule(ex);
         if (!schedule)
             return;
-        nlohmann::json changed;
+        std::string changed;
         auto refusal = ex.state.locked([&](State::Data& data) -> std::optional<Refusal> {
             Meeting* m = nullptr;
             if (auto refused = changeable(data, *id, *account, m))
@@ -336,12 +335,12 @@ void addMeetingRoutes(Router& router)
             if (auto error = apply(data, *account, *schedule, next))
                 return Refusal { 400, errors::kBadRequest, *error };
             *m = std::move(next);
-            changed = wire::meeting(data, *m);
+            changed = wire::text(wire::meeting, data, *m);
             return std::nullopt;
         });
         if (refusal)
             return ex.fail(refusal->status, refusal->code, refusal->info);
-        ex.reply(200, changed);
+        ex.replyText(200, changed);
     });
 
     router.add("DELETE", kRest + "meetings/{id}", [](Exchange& ex) {
@@ -446,22 +445,23 @@ void addMeetingRoutes(Router& router)
         auto number = account ? ex.pathId(0, "meeting") : std::nullopt;
         if (!number)
             return;
-        auto list = ex.state.locked([&](State::Data& data) -> std::optional<nlohmann::json> {
+        auto list = ex.state.locked([&](State::Data& data) -> std::optional<std::string> {
             for (auto& [id, m] : data.meetings) {
                 if (m.numericId != *number || !visible(data, id, *account))
                     continue;
-                nlohmann::json people = nlohmann::json::array();
+                JsonWriter out;
+                out.beginArray();
                 if (m.status == "ONGOING") {
                     for (const Participant& p : m.participants)
-                        people.push_back(wire::participant(p));
+                        wire::participant(out, p);
                 }
-                return people;
+                return std::optional(out.endArray().take());
             }
-            return std::nullopt;
+            return std::optional<std::string>();
         });
         if (!list)
             return ex.fail(404, errors::kNotFound, "No such meeting.");
-        ex.reply(200, *list);
+        ex.replyText(200, *list);
     });
 }
 

@@ -39,54 +39,54 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
+const std::string kRest = kRestBase;
 
-    // Every value of the body must be text; "required" keys must be present.
-    bool allText(Exchange& ex, const nlohmann::json& body, std::initializer_list<const char*> required)
-    {
-        for (const auto& [key, value] : body.items()) {
-            if (!value.is_string()) {
-                ex.fail(400, errors::kBadRequest, "\"" + key + "\" must be text.");
-                return false;
-            }
+// Every value of the body must be text; "required" keys must be present.
+bool allText(Exchange& ex, const nlohmann::json& body, std::initializer_list<const char*> required)
+{
+    for (const auto& [key, value] : body.items()) {
+        if (!value.is_string()) {
+            ex.fail(400, errors::kBadRequest, "\"" + key + "\" must be text.");
+            return false;
         }
-        for (const char* key : required) {
-            std::string ignored;
-            if (!ex.text(body, key, ignored, true))
-                return false;
-        }
-        return true;
     }
+    for (const char* key : required) {
+        std::string ignored;
+        if (!ex.text(body, key, ignored, true))
+            return false;
+    }
+    return true;
+}
 
-    nlohmann::json loginAnswer(const State::Data& data, const Account& account, const std::string& token)
-    {
-        const User& u = data.users.at(account.id);
-        nlohmann::json profile = {
-            { "id", account.id },
-            { "name", u.name },
-            { "displayName", u.displayName },
-            { "email", u.email },
-            { "telephone", u.telephone },
-            { "cellphone", u.cellphone },
-            { "imageURL", u.imageURL },
-            { "company", u.company },
-            { "systemmanager", u.systemManager },
-            { "callNumber", u.callNumber },
-            { "vmr", u.vmr },
-            { "sipUserName", u.sipUserName },
-            { "sipAuthName", u.sipAuthName },
-            { "passwordModifiedByUser", account.passwordChangeRequired ? "false" : "true" },
-        };
-        bool ksv = data.capabilities.appServerType == "KSV";
-        nlohmann::json terminal = {
-            { "appServerType", data.capabilities.appServerType },
-            { "urlSuffixForPC", ksv ? "/webapp/#/" : "" },
-            { "urlSuffixForMobile", ksv ? "/mobile/#/" : "" },
-            { "qos_DSCP", "46" },
-        };
-        return { { "token", token }, { "passwordChangeRequired", account.passwordChangeRequired },
-            { "profile", std::move(profile) }, { "terminalProfile", std::move(terminal) } };
-    }
+nlohmann::json loginAnswer(const State::Data& data, const Account& account, const std::string& token)
+{
+    const User& u = data.users.at(account.id);
+    nlohmann::json profile = {
+        { "id", account.id },
+        { "name", u.name },
+        { "displayName", u.displayName },
+        { "email", u.email },
+        { "telephone", u.telephone },
+        { "cellphone", u.cellphone },
+        { "imageURL", u.imageURL },
+        { "company", u.company },
+        { "systemmanager", u.systemManager },
+        { "callNumber", u.callNumber },
+        { "vmr", u.vmr },
+        { "sipUserName", u.sipUserName },
+        { "sipAuthName", u.sipAuthName },
+        { "passwordModifiedByUser", account.passwordChangeRequired ? "false" : "true" },
+    };
+    bool ksv = data.capabilities.appServerType == "KSV";
+    nlohmann::json terminal = {
+        { "appServerType", data.capabilities.appServerType },
+        { "urlSuffixForPC", ksv ? "/webapp/#/" : "" },
+        { "urlSuffixForMobile", ksv ? "/mobile/#/" : "" },
+        { "qos_DSCP", "46" },
+    };
+    return { { "token", token }, { "passwordChangeRequired", account.passwordChangeRequired },
+        { "profile", std::move(profile) }, { "terminalProfile", std::move(terminal) } };
+}
 
 } // namespace
 
@@ -139,9 +139,8 @@ void addSessionRoutes(Router& router)
             return;
         ex.state.locked([&](State::Data& data) {
             std::string serial = body->value("deviceSN", "");
-            std::erase_if(data.terminals, [&](const Received& r) {
-                return r.accountId == *account && r.body.value("deviceSN", "") == serial;
-            });
+            std::erase_if(data.terminals,
+                [&](const Received& r) { return r.accountId == *account && r.body.value("deviceSN", "") == serial; });
             data.terminals.push_back({ *account, data.now(), *body });
         });
         ex.ok();

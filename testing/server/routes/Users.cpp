@@ -32,20 +32,20 @@ namespace emulator {
 
 namespace {
 
-    const std::string kRest = kRestBase;
-    constexpr size_t kMaxAvatar = 5 * 1024 * 1024;
+const std::string kRest = kRestBase;
+constexpr size_t kMaxAvatar = 5 * 1024 * 1024;
 
-    std::string lowerAscii(std::string text)
-    {
-        std::transform(text.begin(), text.end(), text.begin(),
-            [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
-        return text;
-    }
+std::string lowerAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+    return text;
+}
 
-    bool holds(const std::string& field, const std::string& lowerFilter)
-    {
-        return lowerAscii(field).find(lowerFilter) != std::string::npos;
-    }
+bool holds(const std::string& field, const std::string& lowerFilter)
+{
+    return lowerAscii(field).find(lowerFilter) != std::string::npos;
+}
 
 } // namespace
 
@@ -62,21 +62,23 @@ void addUserRoutes(Router& router)
             return;
         bool filtered = ex.request.has_param("userName");
         std::string filter = lowerAscii(ex.query("userName"));
-        std::string body = ex.state.locked([&](const State::Data& data) {
-            nlohmann::json users = nlohmann::json::array();
+        ex.replyText(200, ex.state.locked([&](const State::Data& data) {
+            JsonWriter out;
+            out.reserve(data.users.size() * 400);
+            out.beginArray();
+            int64_t count = 0;
             for (const auto& [id, u] : data.users) {
-                if (top > 0 && users.size() >= static_cast<size_t>(top))
+                if (top > 0 && count >= top)
                     break;
                 if (filtered
                     && !(holds(u.name, filter) || holds(u.displayName, filter) || holds(u.sipUserName, filter)
                         || holds(u.callNumber, filter)))
                     continue;
-                users.push_back(wire::user(u));
+                wire::user(out, u);
+                ++count;
             }
-            return users.dump();
-        });
-        ex.response.status = 200;
-        ex.response.set_content(body, "application/json;charset=UTF-8");
+            return out.endArray().take();
+        }));
     });
 
     router.add("GET", kRest + "users/{id}", [](Exchange& ex) {
@@ -88,7 +90,7 @@ void addUserRoutes(Router& router)
         auto user = ex.state.user(*id);
         if (!user)
             return ex.fail(404, errors::kNotFound, "No such user.");
-        ex.reply(200, wire::user(*user));
+        ex.replyText(200, wire::text(wire::user, *user));
     });
 
     router.add("PUT", kRest + "users/{id}", [](Exchange& ex) {
@@ -107,7 +109,7 @@ void addUserRoutes(Router& router)
         }
         if (*id != *account)
             return ex.fail(403, errors::kForbidden, "Only your own profile can be changed.");
-        auto updated = ex.state.locked([&](State::Data& data) -> std::optional<nlohmann::json> {
+        auto updated = ex.state.locked([&](State::Data& data) -> std::optional<std::string> {
             auto it = data.users.find(*id);
             if (it == data.users.end())
                 return std::nullopt;
@@ -117,11 +119,11 @@ void addUserRoutes(Router& router)
                 if (body->contains(key))
                     *field = (*body)[key].get<std::string>();
             }
-            return wire::user(u);
+            return wire::text(wire::user, u);
         });
         if (!updated)
             return ex.fail(404, errors::kNotFound, "No such user.");
-        ex.reply(200, *updated);
+        ex.replyText(200, *updated);
     });
 
     router.add("PUT", kRest + "user/{id}/password", [](Exchange& ex) {

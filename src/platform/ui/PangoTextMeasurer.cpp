@@ -1,0 +1,125 @@
+#include "platform/ui/PangoTextMeasurer.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kFamilies = "Noto Sans CJK SC,Noto Sans,DejaVu Sans,sans-serif";
+
+bool contains(const std::string& haystack, const char* needle)
+{
+    std::string h = haystack;
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
+    return h.find(needle) != std::string::npos;
+}
+
+struct ContextHolder {
+    PangoContext* context = nullptr;
+    ~ContextHolder()
+    {
+        if (context)
+            g_object_unref(context);
+    }
+};
+
+// One layout per call keeps the measurer safe to use from any thread.
+struct LayoutRef {
+    PangoLayout* layout;
+    explicit LayoutRef(const Font& font) : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
+    {
+        PangoFontDescription* desc = PangoTextMeasurer::fontDescription(font);
+        pango_layout_set_font_description(layout, desc);
+        pango_font_description_free(desc);
+    }
+    ~LayoutRef() { g_object_unref(layout); }
+    LayoutRef(const LayoutRef&) = delete;
+    LayoutRef& operator=(const LayoutRef&) = delete;
+};
+
+} // namespace
+
+PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
+{
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, kFamilies);
+    const std::string& name = font.name();
+    PangoWeight weight = PANGO_WEIGHT_NORMAL;
+    if (font.isBold() || contains(name, "bold") || contains(name, "heavy") || contains(name, "black"))
+        weight = PANGO_WEIGHT_BOLD;
+    else if (contains(name, "semibold") || contains(name, "medium"))
+        weight = PANGO_WEIGHT_MEDIUM;
+    else if (contains(name, "light") || contains(name, "thin"))
+        weight = PANGO_WEIGHT_LIGHT;
+    pango_font_description_set_weight(desc, weight);
+    if (contains(name, "italic") || contains(name, "oblique"))
+        pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    double size = std::isfinite(font.pointSize()) && font.pointSize() > 0 ? std::min(font.pointSize(), 4096.0) : 1.0;
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    return desc;
+}
+
+PangoContext* PangoTextMeasurer::measuringContext()
+{
+    thread_local ContextHolder holder;
+    if (!holder.context) {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        holder.context = pango_font_map_create_context(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(holder.context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(holder.context, FALSE);
+    }
+    return holder.context;
+}
+
+double PangoTextMeasurer::width(const std::string& text, const Font& font) const
+{
+    if (text.empty())
+        return 0;
+    LayoutRef l(font);
+    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(l.layout, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+double PangoTextMeasurer::lineHeight(const Font& font) const { return font.pointSize() * 1.2; }
+
+TextMeasurer::Layout PangoTextMeasurer::layout(
+    const std::string& text, const Font& font, double maxWidth, int maxLines, LineBreakMode mode) const
+{
+    bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharWrap;
+    if (text.empty() || maxWidth <= 0 || (maxLines == 1 && !wraps))
+        return TextMeasurer::layout(text, font, maxWidth, maxLines, mode);
+    LayoutRef l(font);
+    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_width(l.layout, static_cast<int>(std::min(maxWidth, 1e6) * PANGO_SCALE));
+    pango_layout_set_wrap(l.layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    Layout out;
+    for (GSList* it = pango_layout_get_lines_readonly(l.layout); it; it = it->next) {
+        if (maxLines > 0 && static_cast<int>(out.lines.size()) >= maxLines)
+            break;
+        auto* line = static_cast<PangoLayoutLine*>(it->data);
+        std::string s = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\t'))
+            s.pop_back();
+        out.lines.push_back(std::move(s));
+    }
+    double widest = 0;
+    for (auto& s : out.lines)
+        widest = std::max(widest, width(s, font));
+    out.size = {widest, static_cast<double>(out.lines.size()) * lineHeight(font)};
+    return out;
+}
+
+void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
+
+} // namespace ui

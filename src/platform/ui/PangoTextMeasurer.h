@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/TextMeasurer.h"
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoContext PangoContext;
+
+namespace ui {
+
+// Text metrics from the fonts the renderer draws with (pango over fontconfig): the
+// system font is "Noto Sans CJK SC", which has Latin and CJK glyphs, with "Noto Sans" and
+// "DejaVu Sans" behind it for anything it lacks; a named font keeps its weight and slant
+// and is set in the same faces. Widths are unhinted, so they scale with the point size.
+// The line height is 1.2 times the point size, as the platform's system font has it.
+// The application installs it at start; tests keep the fixed measurer unless they ask.
+class PangoTextMeasurer : public TextMeasurer {
+public:
+    double width(const std::string& text, const Font& font) const override;
+    double lineHeight(const Font& font) const override;
+    Layout layout(const std::string& text, const Font& font, double maxWidth, int maxLines,
+        LineBreakMode mode = LineBreakMode::WordWrap) const override;
+
+    // A new description of the font (the caller frees it with pango_font_description_free).
+    static PangoFontDescription* fontDescription(const Font& font);
+    // The calling thread's measuring context, with the renderer's font options.
+    static PangoContext* measuringContext();
+    // Makes this the current measurer.
+    static void install();
+};
+
+} // namespace ui

@@ -1,0 +1,257 @@
+#include "platform/ui/TextDrawing.h"
+
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PangoTextMeasurer.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::TruncateHead:
+        return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::TruncateMiddle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::TruncateTail:
+        return PANGO_ELLIPSIZE_END;
+    default:
+        return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+uint16_t channel(double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+
+// A pango layout of the text set as the style says, with its lines placed on the
+// platform's line height.
+class SetText {
+public:
+    SetText(cairo_t* cr, const std::string& text, const PangoAttrList* attributes, const Rect& rect, const TextStyle& style)
+        : text_(text)
+        , style_(style)
+        , rect_(rect)
+    {
+        layout_ = cr ? pango_cairo_create_layout(cr) : pango_layout_new(PangoTextMeasurer::measuringContext());
+        if (cr) {
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            PangoContext* pc = pango_layout_get_context(layout_);
+            pango_cairo_context_set_font_options(pc, options);
+            pango_context_set_round_glyph_positions(pc, FALSE);
+            cairo_font_options_destroy(options);
+            pango_layout_context_changed(layout_);
+        }
+        PangoFontDescription* desc = PangoTextMeasurer::fontDescription(style.font);
+        pango_layout_set_font_description(layout_, desc);
+        pango_font_description_free(desc);
+        std::string shown = text;
+        if (style.numberOfLines == 1)
+            std::replace(shown.begin(), shown.end(), '\n', ' ');
+        pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
+        if (attributes)
+            pango_layout_set_attributes(layout_, const_cast<PangoAttrList*>(attributes));
+        bool wraps = style.numberOfLines != 1;
+        if (rect.width() > 0 && std::isfinite(rect.width())) {
+            bool clip = style.lineBreakMode == LineBreakMode::Clip;
+            if (wraps || !clip)
+                pango_layout_set_width(layout_, static_cast<int>(std::min(rect.width(), 1e6) * PANGO_SCALE));
+            pango_layout_set_wrap(
+                layout_, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            int lines = style.numberOfLines;
+            if (lines == 0 && rect.height() > 0 && std::isfinite(rect.height()))
+                lines = std::max(1, static_cast<int>(std::floor(rect.height() / lineHeight() + 1e-6)));
+            if (lines > 0) {
+                // Truncation shows on the last line that fits; word and char wrap cut it plainly.
+                pango_layout_set_ellipsize(layout_, ellipsizeFor(style.lineBreakMode));
+                pango_layout_set_height(layout_, -lines);
+                maxLines_ = lines;
+            }
+        }
+    }
+    ~SetText() { g_object_unref(layout_); }
+    SetText(const SetText&) = delete;
+    SetText& operator=(const SetText&) = delete;
+
+    double lineHeight() const { return style_.font.pointSize() * 1.2; }
+    int lineCount() const
+    {
+        int n = pango_layout_get_line_count(layout_);
+        return maxLines_ > 0 ? std::min(n, maxLines_) : n;
+    }
+    double top() const
+    {
+        double h = lineCount() * lineHeight();
+        return style_.centreVertically ? rect_.y() + (rect_.height() - h) / 2 : rect_.y();
+    }
+    double lineX(PangoLayoutLine* line) const
+    {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        double w = static_cast<double>(logical.width) / PANGO_SCALE;
+        double x = rect_.x() + static_cast<double>(logical.x) / PANGO_SCALE;
+        if (style_.alignment == TextAlignment::Center)
+            x += (rect_.width() - w) / 2;
+        else if (style_.alignment == TextAlignment::Right)
+            x += rect_.width() - w;
+        return x;
+    }
+    // The baseline of line i: the font's box centred on the line.
+    double baseline(PangoLayoutLine* line, int i) const
+    {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        double ascent = -static_cast<double>(logical.y) / PANGO_SCALE;
+        double height = static_cast<double>(logical.height) / PANGO_SCALE;
+        return top() + i * lineHeight() + (lineHeight() - height) / 2 + ascent;
+    }
+
+    void draw(cairo_t* cr, const Color& color)
+    {
+        cairo_save(cr);
+        if (style_.lineBreakMode == LineBreakMode::Clip) {
+            cairo_rectangle(cr, rect_.x(), rect_.y(), rect_.width(), rect_.height());
+            cairo_clip(cr);
+        }
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        int n = lineCount();
+        for (int i = 0; i < n; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, i);
+            cairo_move_to(cr, lineX(line), baseline(line, i));
+            pango_cairo_show_layout_line(cr, line);
+        }
+        cairo_restore(cr);
+    }
+
+    Rect caret(size_t utf16Offset) const
+    {
+        int index = static_cast<int>(foundation::utf8OffsetOfUtf16(text_, utf16Offset));
+        int lineIndex = 0, x = 0;
+        pango_layout_index_to_line_x(layout_, index, FALSE, &lineIndex, &x);
+        lineIndex = std::clamp(lineIndex, 0, std::max(0, lineCount() - 1));
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, lineIndex);
+        double cx = (line ? lineX(line) : rect_.x()) + static_cast<double>(x) / PANGO_SCALE;
+        if (!line || text_.empty()) {
+            cx = rect_.x();
+            if (style_.alignment == TextAlignment::Center)
+                cx += rect_.width() / 2;
+            else if (style_.alignment == TextAlignment::Right)
+                cx += rect_.width();
+        }
+        double t = text_.empty() ? (style_.centreVertically ? rect_.y() + (rect_.height() - lineHeight()) / 2 : rect_.y())
+                                 : top() + lineIndex * lineHeight();
+        return Rect(cx, t, 0, lineHeight());
+    }
+
+    Size size() const
+    {
+        double w = 0;
+        int n = lineCount();
+        for (int i = 0; i < n; ++i) {
+            PangoRectangle logical;
+            pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, i), nullptr, &logical);
+            w = std::max(w, static_cast<double>(logical.width) / PANGO_SCALE);
+        }
+        return {w, n * lineHeight()};
+    }
+
+private:
+    std::string text_;
+    TextStyle style_;
+    Rect rect_;
+    PangoLayout* layout_ = nullptr;
+    int maxLines_ = 0;
+};
+
+struct AttrListDeleter {
+    void operator()(PangoAttrList* l) const { pango_attr_list_unref(l); }
+};
+
+std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedString& text, double alpha)
+{
+    std::unique_ptr<PangoAttrList, AttrListDeleter> list(pango_attr_list_new());
+    const std::string& s = text.string();
+    for (auto& run : text.runs()) {
+        auto start = static_cast<guint>(foundation::utf8OffsetOfUtf16(s, run.range.location));
+        auto end = static_cast<guint>(foundation::utf8OffsetOfUtf16(s, run.range.end()));
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list.get(), a);
+        };
+        const StringAttributes& at = run.attributes;
+        if (at.font) {
+            PangoFontDescription* desc = PangoTextMeasurer::fontDescription(*at.font);
+            add(pango_attr_font_desc_new(desc));
+            pango_font_description_free(desc);
+        }
+        if (at.foregroundColor) {
+            const Color& c = *at.foregroundColor;
+            add(pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b)));
+            add(pango_attr_foreground_alpha_new(channel(c.a * alpha)));
+        }
+        if (at.backgroundColor) {
+            const Color& c = *at.backgroundColor;
+            add(pango_attr_background_new(channel(c.r), channel(c.g), channel(c.b)));
+            add(pango_attr_background_alpha_new(channel(c.a * alpha)));
+        }
+        if (at.underlineStyle && *at.underlineStyle != UnderlineStyle::None) {
+            add(pango_attr_underline_new(*at.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                                        : PANGO_UNDERLINE_SINGLE));
+            if (at.underlineColor) {
+                const Color& c = *at.underlineColor;
+                add(pango_attr_underline_color_new(channel(c.r), channel(c.g), channel(c.b)));
+            }
+        }
+        if (at.kern)
+            add(pango_attr_letter_spacing_new(static_cast<int>(*at.kern * PANGO_SCALE)));
+    }
+    return list;
+}
+
+} // namespace
+
+void TextDrawing::draw(GraphicsContext& context, const std::string& text, const Rect& rect, const TextStyle& style)
+{
+    if (text.empty() || !context.cairo())
+        return;
+    SetText set(context.cairo(), text, nullptr, rect, style);
+    set.draw(context.cairo(), style.color.withAlpha(style.color.a * context.alpha()));
+}
+
+void TextDrawing::draw(GraphicsContext& context, const AttributedString& text, const Rect& rect, const TextStyle& style)
+{
+    if (text.string().empty() || !context.cairo())
+        return;
+    auto attrs = attributesOf(text, context.alpha());
+    TextStyle s = style;
+    // The first run's font sets the line height.
+    if (auto f = text.attributesAt(0).font)
+        s.font = *f;
+    SetText set(context.cairo(), text.string(), attrs.get(), rect, s);
+    set.draw(context.cairo(), style.color.withAlpha(style.color.a * context.alpha()));
+}
+
+Rect TextDrawing::caretRect(const std::string& text, const Rect& rect, const TextStyle& style, size_t utf16Offset)
+{
+    SetText set(nullptr, text, nullptr, rect, style);
+    return set.caret(utf16Offset);
+}
+
+Size TextDrawing::size(const std::string& text, const TextStyle& style, double width)
+{
+    if (text.empty())
+        return {0, 0};
+    SetText set(nullptr, text, nullptr, Rect(0, 0, width, 0), style);
+    return set.size();
+}
+
+} // namespace ui
