@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,9 +17,19 @@
 #include <utility>
 #include <vector>
 
+class FeedbackModel;
+
 namespace foundation {
 class Timer;
+struct InterfaceAddress;
 }
+namespace ui {
+class Image;
+}
+class ConfCalendar;
+class ConfContact;
+class ConfUser;
+class ConferenceModel;
 
 // The one client of the conferencing server's REST interface: the sign-in state, the URL
 // bases, small caches, the SIP server choice, and the listener registry through which
@@ -213,6 +224,221 @@ public:
     void asyncUpdateTerminalSettings();
     void updateCallSpeed();
 
+    // --- Sign-in and device registration ---
+
+    // The capability query: stores the server with setServerAddress, then GET "license"
+    // (no token). The reply object on success, else null (nothing reported). Blocking,
+    // despite its name.
+    nlohmann::json asyncNeedAES(const std::string& server);
+    // The REST sign-in, for a token that is no longer valid: the password encoded as the
+    // server asks (AES form when withEncryption, else the engine's form), PUT "login"; on
+    // success the new record is held and stored as the only LoginInfo row (its password in
+    // the account's keychain item, never in the record), the device is registered and the
+    // engine signs in 0.3 s later on the main queue. None on failure: status 0 tells the
+    // listeners httpFailed 0; a refused account fills error (when given) with the status,
+    // the server's "errorCode" and "errorInfo", and 2001, 2010 and 2020 end a held signed-in
+    // record's session (didLogoffWithSuccess).
+    std::shared_ptr<LoginInfo> loginWithAccount(const std::string& account, const std::string& password,
+        const std::string& server, std::shared_ptr<CMError>* error, bool withEncryption);
+    // Nothing while one runs; else on a global queue, then didLoginWithAccount.
+    void asyncLoginWithAccount(
+        const std::string& account, const std::string& password, const std::string& server, bool withEncryption);
+    // Takes up a stored sign-in: its server and token, the device registration, a full
+    // meetings fetch next, the dashboard's SIP registration and the contacts and users
+    // preloads on global queues.
+    void loginWithPrevLoginInfo(const std::shared_ptr<LoginInfo>& info);
+    // On a global queue: POST "terminals" with the device's facts, every value text. Silent.
+    void asyncUpdateDeviceInfo();
+    void _operationsAfterLogin();
+    // The device registration's body.
+    nlohmann::json deviceInfo() const;
+    // The dotted IPv4 address of the last "en0" or "pdp_ip0" interface; "" when none.
+    std::string getIPAddress() const;
+    static std::string getIPAddress(const std::vector<foundation::InterfaceAddress>& addresses);
+    // GET "ongoingmeetings/controllable" for the meeting number: the reply object, or null
+    // on failure (nothing reported).
+    nlohmann::json ongoingmeetings(const std::string& numericId, const std::string& token);
+    // The REST part of the sign-out: PUT "logout"; the token becomes "" when the server
+    // accepted it; the caches and the chosen SIP server are emptied in every case. Whether
+    // the server accepted it.
+    bool logoff();
+    // The sign-out, from any thread: the record (held or stored) marked signed out and
+    // stored, then no record held; the engine signed out; didLogoffWithSuccess; then, on a
+    // global queue, the meetings timer stopped and logoff.
+    void asyncLogoff();
+
+    // --- Users, avatar, password, push and feedback ---
+
+    // The directory (its first size entries when size > 0) stored as the User table, each
+    // user flagged when one of the account's contacts points at it. None for an empty
+    // answer; on failure the stored users when the server answered, else none, with the
+    // full failure report.
+    ModelsOrNone<User> getUsers(int32_t size);
+    // getUsers, then the cache when a full fetch gave users, then didGetUsers.
+    void asyncGetUsers(int32_t size);
+    // One user; none on failure (a token failure reported).
+    std::shared_ptr<User> getUserById(int64_t userId);
+    // Users whose names hold the text, flagged like the directory; nothing stored. Failures
+    // give an empty list and are not reported.
+    ModelsOrNone<User> searchUserByFilter(const std::string& filter);
+    void asyncSearchUserByFilter(const std::string& filter);
+    // Changes the user's profile (PUT "users/<id>", every value text); on success the
+    // signed-in record takes its telephone, cellphone, e-mail and display name. The reply
+    // (null for none).
+    nlohmann::json updateUser(const std::shared_ptr<User>& user);
+    // didUpdateUser with the reply, withheld for a token failure.
+    void asyncUpdateUser(const std::shared_ptr<User>& user);
+    // Uploads the picture as the account's avatar (JPEG at 0.75, multipart part
+    // "UserPicture"); on success contacts and users are fetched again. Silent.
+    bool uploadImage(const ui::Image& image);
+    // Changes the account's password (both sent as SHA-1); on success the new password
+    // replaces the account's keychain item and the record is stored signed in. None on
+    // success, else the message.
+    std::optional<std::string> updatePassowrd(const std::string& newPassword, const std::string& oldPassword);
+    void asyncUpdatePassowrd(const std::string& newPassword, const std::string& oldPassword);
+    // None when the password is the account's; else the message. A password that does not
+    // match is not reported to httpFailed.
+    std::optional<std::string> validatePassowrd(const std::string& password);
+    void asyncValidatePassowrd(const std::string& password);
+    // On a global queue: a call push to the user (nothing for 0), video when the last
+    // contact card started a video call. Logged only.
+    void asyncSendAPNSPushTo(int64_t userId);
+    // POST "feedbacks" to the feedback service (the configuration value
+    // "FeedbackServiceBase", a REST root ending in "/api/rest/v1.0/"). None on success.
+    std::optional<std::string> submitUserFeedback(const FeedbackModel& feedback);
+    // Without network: didSubmitUserFeedback "error" at once (the guard shows its notice);
+    // else submitUserFeedback on a global queue, then didSubmitUserFeedback. Main thread.
+    void asyncSubmitUserFeedback(const std::shared_ptr<FeedbackModel>& feedback);
+    // The first cached directory user with the SIP user name, else a user made from the
+    // first contact with that number; none when neither.
+    std::shared_ptr<User> getUserBySipUserName(const std::string& sipUserName);
+    std::shared_ptr<User> getContactBySipUserName(const std::string& sipUserName);
+
+    static constexpr const char* kFeedbackServiceInfoKey = "FeedbackServiceBase";
+    // The server's text for a password that does not match.
+    static constexpr const char* kPasswordMismatchInfo = "校验原密码失败。";
+
+    // --- Contacts ---
+
+    // The account's contacts stored as the Contact table (entries without a directory user
+    // dropped). None for an empty answer; on failure the stored contacts, newest first
+    // (only a token failure reported).
+    ModelsOrNone<Contact> getContacts();
+    // getContacts, its result as the cache (none included), then didGetContacts.
+    void asyncGetContacts();
+    // One contact; none on failure or for an answer without "id".
+    std::shared_ptr<Contact> getContactById(int64_t contactId);
+    // Adds the directory user as a contact: "" on success, else the message.
+    std::optional<std::string> addContact(int64_t userId);
+    void asyncAddContact(int64_t userId);
+    // Deletes the contact (and its stored row): none on success, else the message.
+    std::optional<std::string> delContact(int64_t contactId);
+    void asyncDelContact(int64_t contactId);
+
+    // --- Meetings: synchronisation and cache ---
+
+    // One synchronisation on a global queue, after the one that is running, if any: a full
+    // fetch when the cursor (the root navigation's lastModifiedTime) is 0, else the changes
+    // after it. The answer is merged in memory and written in one transaction; the cursor
+    // becomes the answer's largest "lastModifiedTime" only after the commit, and the calendar
+    // follows after it. Listeners get didFetchConferences with none (read the stored meetings
+    // again), or with the stored meetings when an incremental answer is empty.
+    void asyncFetchConferences();
+    // The same synchronisation on the caller's thread; it waits for a running one.
+    void fetchConferences();
+    // On a global queue: didFetchConferences with the stored meetings.
+    void asyncFetchConferencesFromSqlite();
+    // The stored meetings, newest id first, with their invitees. A meeting without a start
+    // or a duration reads as "ONGOING".
+    std::vector<std::shared_ptr<Conference>> fetchConferencesFromSqlite();
+    // The first stored meeting whose number, written in decimal, is the text: a new record
+    // with only its id, name, number and status.
+    std::shared_ptr<Conference> fetchConferenceFromSqliteByNumericId(const std::string& numericId);
+    // The first stored row with that number; for an unknown number that begins with "800",
+    // "810" or "820", a new unsaved row named by the text.
+    std::shared_ptr<ConferenceModel> fetchConferenceByNumericIdFromSqlite(const std::string& numericId);
+    // The first stored meeting whose status is "ONGOING".
+    std::shared_ptr<Conference> getOngoingConference();
+
+    // Invitees of one meeting, on the caller's thread. Contacts with the same name collapse
+    // into the one read last.
+    std::vector<std::shared_ptr<ConfContact>> getConfContactByConfId(int64_t confId);
+    std::vector<std::shared_ptr<ConfUser>> getConfUserByConfId(int64_t confId);
+    bool saveConfContact(const ConfContact& contact);
+    bool saveConfUser(const ConfUser& user);
+    bool removeConfContactByconfId(int64_t confId);
+    bool removeConfUserByconfId(int64_t confId);
+    // Replaces the meeting's rows with the list (whose rows carry their own confId), together.
+    bool saveConfContactList(const std::vector<std::shared_ptr<ConfContact>>& list, int64_t confId);
+    bool saveConfUserList(const std::vector<std::shared_ptr<ConfUser>>& list, int64_t confId);
+
+    // --- Meetings: scheduling, cancelling and calendar entries ---
+
+    // POST "meetings" for a meeting without an id (below 1), else PUT "meetings/<id>". On
+    // success the answer is stored and the reply holds "startTime", "duration", "status",
+    // "confId", "confPassword", "numericId" (when answered) and "errorInfo" "". On failure
+    // one httpFailed (1010 for a token failure, else the status) and the reply is the
+    // server's error body with a non-empty "errorInfo" ("1010" for a token failure).
+    nlohmann::json scheduleConference(const Conference& conference);
+    void asyncScheduleConference(std::shared_ptr<Conference> conference, bool isRightNow);
+    // Stores a meeting as the server sends it (the invitees and calendar follow at the
+    // next synchronisation).
+    void saveToSqlite(const nlohmann::json& meeting);
+    // DELETE "meetings/<id>": none on success, else a message (the server's, or a text of
+    // our own when it gave none). No httpFailed; nothing stored changes.
+    std::optional<std::string> cancelConference(int64_t confId);
+    void asyncCancelConference(int64_t confId);
+    // Tells the other listeners refreshAutoJoinConf (not this client, which may be one).
+    void refreshAutoJoinConf() override;
+
+    // The meeting's calendar event follows its status: removed for "DELETED" and
+    // "FINISHED", written or updated otherwise. Calendar work runs one operation at a time,
+    // in the order asked for, each until its link row is written or removed.
+    void setConfCalendar(const Conference& conference);
+    void asyncSaveConfCalendar(const Conference& conference);
+    void asyncDelConfCalendar(int64_t confId);
+    // Each asks for calendar access and does its work when the answer comes.
+    void saveConfCalendar(const Conference& conference);
+    void delConfCalendar(int64_t confId);
+    // The first link row of the meeting.
+    std::shared_ptr<ConfCalendar> getConfByConfId(int64_t confId);
+    // Calendar operations queued or running (tests wait for 0).
+    size_t pendingCalendarOperations() const;
+
+    // --- Meetings: in-meeting control and participants ---
+
+    // Each command answers none on success, else a message: "1010" for a token failure,
+    // the server's "errorInfo", or a text of our own when it gave none. A null parameter
+    // sends no body. Text path pieces are percent-encoded.
+    // PUT "meetings/<id>/control/<type>"; token-only failure variant.
+    std::optional<std::string> controlConference(
+        int64_t confId, const std::string& controlType, const nlohmann::json& parameter = nullptr);
+    // didControlOnConference with needForward true exactly for the type "terminate".
+    void asyncControlConference(int64_t confId, std::string controlType, nlohmann::json parameter = nullptr);
+    // PUT "meetings/<id>/participants/<partId>/control/<type>"; full failure variant.
+    std::optional<std::string> controlConferenceParticipant(const std::string& partId, int64_t confId,
+        const std::string& controlType, const nlohmann::json& parameter = nullptr);
+    void asyncControlConferenceParticipant(
+        std::string partId, int64_t confId, std::string controlType, nlohmann::json parameter = nullptr);
+    // POST "meetings/<id>/participants"; addContact sends the same request.
+    std::optional<std::string> addPart(int64_t confId, const nlohmann::json& parameter);
+    void asyncAddPart(int64_t confId, nlohmann::json parameter);
+    std::optional<std::string> addContact(int64_t confId, const nlohmann::json& parameter);
+    void asyncAddContact(int64_t confId, nlohmann::json parameter);
+    // POST "meetings/<id>/inviteParticipants".
+    std::optional<std::string> inviteParticipants(int64_t confId, const nlohmann::json& parameter);
+    void asyncInviteParticipants(int64_t confId, nlohmann::json parameter);
+    // PUT "meetings/<id>/participants/<partId>/control/remove", no body.
+    std::optional<std::string> removePart(int64_t confId, const std::string& partId);
+    void asyncRemovePart(int64_t confId, std::string partId);
+    // GET "meetings/<number>/simpleparticipants": the participants with their avatar
+    // addresses; none for an empty list or a failure (token-only variant).
+    ModelsOrNone<ParticipantModel> fetchMcsParticipants(const std::string& numericId);
+    // Nothing at all with the server kind "KSV" (read now); otherwise the list goes to
+    // didFetchMcsParticipant when the view is to open, else to didFetchMcsPartNumbers.
+    void asyncFetchMcsParticipants(const std::string& numericId, bool isOpenView);
+    void getVideoTopNumPeople(int64_t value) { }
+
     // Back to the state of a fresh process: no fields, no listeners (tests).
     void resetForTesting();
 
@@ -244,4 +470,38 @@ private:
 
     mutable std::mutex delegatesMutex_;
     std::vector<std::weak_ptr<CloudManagerDelegate>> delegates_;
+
+    // --- Sign-in, users and contacts ---
+
+    // "token=<the token, encoded>".
+    std::string tokenQuery() const;
+    // Changes the held record through a copy that then replaces it, so that readers on
+    // other threads never see it half-changed; false when none is held.
+    bool updateHeldLoginInfo(const std::function<void(LoginInfo&)>& change);
+    // The record to change: a copy of the held one, else the stored row; none when neither.
+    std::shared_ptr<LoginInfo> loginInfoCopy() const;
+    // Replaces the stored LoginInfo rows with the record, in one transaction.
+    static bool storeLoginInfo(const LoginInfo& info);
+    // logoff for a given session: the held record it found (none: nothing to mark) and
+    // the token it ends.
+    bool logoffSession(const std::shared_ptr<LoginInfo>& held, const std::string& sessionToken);
+    // Flags each user whose userId one of the contacts points at.
+    static std::vector<std::shared_ptr<User>> flagged(
+        std::vector<std::shared_ptr<User>> users, const ModelsOrNone<Contact>& contacts);
+
+    // --- Meetings ---
+    struct CalendarTicket;
+    // A failed command's message when the server gave none: never empty, so that no
+    // caller takes a failure for success.
+    static std::string failureText(const Reply& reply);
+    void enqueueCalendar(std::function<void(std::shared_ptr<CalendarTicket>)> operation);
+    void runNextCalendarOperation();
+    void saveConfCalendar(const Conference& conference, std::shared_ptr<CalendarTicket> ticket);
+    void delConfCalendar(int64_t confId, std::shared_ptr<CalendarTicket> ticket);
+
+    std::mutex syncMutex_; // held for one whole synchronisation
+    std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
+    mutable std::mutex calendarMutex_;
+    std::deque<std::function<void(std::shared_ptr<CalendarTicket>)>> calendarQueue_;
+    bool calendarRunning_ = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/QNLogWrapper.h"
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -17,11 +19,19 @@ public:
     {
         previous_ = spdlog::default_logger();
         sink_ = std::make_shared<Sink>();
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
+        logger_ = std::make_shared<spdlog::logger>("capture", sink_);
+        logger_->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger_);
     }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
+    // The capture keeps its own reference, so the logger's last release happens here and
+    // not inside the (uninstrumented) logging library, where ThreadSanitizer cannot see it.
+    // Lines still queued for the log thread are written first, so that thread holds no
+    // reference to the capture's logger when it goes.
+    ~LogCapture()
+    {
+        QNLogWrapper::flush();
+        spdlog::set_default_logger(previous_);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -58,6 +68,7 @@ private:
 
     std::shared_ptr<spdlog::logger> previous_;
     std::shared_ptr<Sink> sink_;
+    std::shared_ptr<spdlog::logger> logger_;
 };
 
 } // namespace fenwa::test
