@@ -44,6 +44,7 @@ TEST_F(CustomPickerViewTest, OkWithoutTouchingTheWheelsGivesTheTimeOfBuildingWit
     EXPECT_EQ(p->datePicker()->frame(), Rect(0, 25, 375, 215));
     EXPECT_EQ(p->datePicker()->locale(), "zh_CN");
     EXPECT_EQ(p->datePicker()->datePickerMode(), ui::DatePickerMode::DateAndTime);
+    EXPECT_EQ(p->datePicker()->date(), built); // the wheels start at now too
     auto& ok = keyWithTag(*p, CustomPickerView::kOkTag);
     auto& cancel = keyWithTag(*p, CustomPickerView::kCancelTag);
     EXPECT_EQ(ok.frame(), Rect(325, 5, 40, 20));
