@@ -114,7 +114,10 @@ void ScrollView::setContentSize(Size size)
 {
     if (!std::isfinite(size.width) || !std::isfinite(size.height))
         return;
-    contentSize_ = {std::max(0.0, size.width), std::max(0.0, size.height)};
+    Size clamped{std::max(0.0, size.width), std::max(0.0, size.height)};
+    if (clamped == contentSize_)
+        return; // a layout pass that sets the same size must not ask for another
+    contentSize_ = clamped;
     setNeedsLayout();
 }
 
