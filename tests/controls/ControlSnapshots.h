@@ -12,6 +12,12 @@
 
 namespace fenwa::test {
 
+inline bool snapshotsWanted()
+{
+    const char* dir = std::getenv("FENWA_SNAPSHOT_DIR");
+    return dir && *dir;
+}
+
 // The screen as the renderer draws it, written to $FENWA_SNAPSHOT_DIR as "<name>.png"
 // when that is set (nothing is drawn otherwise).
 inline void snapshotScreen(const std::string& name)

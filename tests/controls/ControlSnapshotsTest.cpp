@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
+        if (!fenwa::test::snapshotsWanted())
+            GTEST_SKIP() << "FENWA_SNAPSHOT_DIR is not set";
         // Laid out with the metrics the pictures are drawn with.
         ui::PangoTextMeasurer::install();
         window->setBackgroundColor(ui::Color::whiteColor());

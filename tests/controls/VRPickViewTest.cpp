@@ -153,6 +153,31 @@ TEST_F(VRPickViewTest, TheYearStepperCanNameTheTwentyNinthOfFebruaryOfAnOrdinary
     EXPECT_EQ(results->results.at(0), "2025-02-29 10:00 +0800");
 }
 
+TEST_F(VRPickViewTest, DatesAroundMonthAndYearEndsKeepTheirDayAndTakeTheLabelsYear)
+{
+    struct Case {
+        const char* wheels;
+        int stepsRight;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"2025-01-31 23:59", 0, "2025-01-31 23:59 +0800"},
+        {"2025-02-01 00:00", 0, "2025-02-01 00:00 +0800"},
+        {"2025-04-30 12:00", 1, "2026-04-30 12:00 +0800"},
+        {"2025-12-31 23:59", 1, "2026-12-31 23:59 +0800"},
+        {"2026-01-01 00:00", 0, "2026-01-01 00:00 +0800"},
+        {"2026-01-01 00:01", 3, "2029-01-01 00:01 +0800"},
+    };
+    for (const Case& c : cases) {
+        auto panel = datePanel(local(c.wheels));
+        for (int i = 0; i < c.stepsRight; ++i)
+            panel->setYearRight();
+        panel->doneClick();
+        ASSERT_FALSE(results->results.empty());
+        EXPECT_EQ(results->results.back(), c.text) << c.wheels;
+    }
+}
+
 TEST_F(VRPickViewTest, WithoutADefaultDateTheLabelShowsThisYear)
 {
     auto panel = datePanel(std::nullopt);
