@@ -74,7 +74,7 @@ DatePicker::~DatePicker() = default;
 
 void DatePicker::construct()
 {
-    date_ = foundation::Clock::current().nowMicros() / 1000;
+    date_ = foundation::nowMillis(); // wall time: the wheels start at now
     wheels_ = std::make_shared<PickerView>(bounds());
     wheels_->setAutoresizingMask(Autoresizing::FlexibleSize);
     // The picker belongs to this control, which answers for its wheels.
@@ -287,7 +287,7 @@ std::optional<std::string> DatePicker::titleForRow(PickerView&, int row, int com
         first.tm_mday += row;
         first.tm_hour = 12;
         int64_t day = fromLocalParts(first);
-        if (startOfDay(day) == startOfDay(foundation::Clock::current().nowMicros() / 1000))
+        if (startOfDay(day) == startOfDay(foundation::nowMillis()))
             return std::string(zh ? "今天" : "Today");
         std::tm p = localParts(day);
         if (zh)
