@@ -25,7 +25,8 @@ bool AccountPassword::store(int64_t accountId, const std::string& password)
         QNLogWrapper::logError("sign-in password not kept: no account");
         return false;
     }
-    const long status = Keychain::shared().setItems({ KeychainItem { kService, std::to_string(accountId), {}, password } });
+    const long status
+        = Keychain::shared().setItems({ KeychainItem { kService, std::to_string(accountId), {}, password } });
     if (status != foundation::kKeychainSuccess) {
         QNLogWrapper::logError("sign-in password of account " + std::to_string(accountId)
             + " not kept, keychain status = " + std::to_string(status));

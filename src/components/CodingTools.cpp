@@ -58,7 +58,8 @@ std::string CodingTools::stringByEncodeData(const std::string& data)
     out.reserve((data.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
-        const uint32_t v = uint32_t(uint8_t(data[i])) << 16 | uint32_t(uint8_t(data[i + 1])) << 8 | uint8_t(data[i + 2]);
+        const uint32_t v
+            = uint32_t(uint8_t(data[i])) << 16 | uint32_t(uint8_t(data[i + 1])) << 8 | uint8_t(data[i + 2]);
         out.push_back(kBase64[v >> 18]);
         out.push_back(kBase64[(v >> 12) & 63]);
         out.push_back(kBase64[(v >> 6) & 63]);
@@ -109,7 +110,10 @@ std::optional<std::string> CodingTools::decodeString(const std::string& text)
     return out;
 }
 
-bool CodingTools::isAvailablePhone(const std::string& text) { return texttools::matchesWhole("^1[0-9]{10}$", text); }
+bool CodingTools::isAvailablePhone(const std::string& text)
+{
+    return texttools::matchesWhole("^1[0-9]{10}$", text);
+}
 
 bool CodingTools::isAvailableEmail(const std::string& text)
 {
@@ -158,8 +162,9 @@ bool CodingTools::isAvailableIDCard(const std::string& text)
 {
     if (text.empty())
         return false;
-    static const char* const pattern = R"(^(^[1-9]\d{7}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])\d{3}$)|)"
-                                       R"((^[1-9]\d{5}[1-9]\d{3}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])((\d{4})|\d{3}[Xx])$)$)";
+    static const char* const pattern
+        = R"(^(^[1-9]\d{7}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])\d{3}$)|)"
+          R"((^[1-9]\d{5}[1-9]\d{3}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])((\d{4})|\d{3}[Xx])$)$)";
     if (!texttools::matchesWhole(pattern, text))
         return false;
     if (text.size() != 18)
@@ -187,9 +192,15 @@ int64_t CodingTools::identifyGenderWithIDCard(const std::optional<std::string>& 
     return sexDigit == u'0' || sexDigit == u'2' || sexDigit == u'4' || sexDigit == u'6' || sexDigit == u'8' ? 0 : 1;
 }
 
-double CodingTools::getScreenWidth() { return ui::Screen::main().bounds().width(); }
+double CodingTools::getScreenWidth()
+{
+    return ui::Screen::main().bounds().width();
+}
 
-double CodingTools::getScreenHeight() { return ui::Screen::main().bounds().height(); }
+double CodingTools::getScreenHeight()
+{
+    return ui::Screen::main().bounds().height();
+}
 
 std::string CodingTools::encoderURLWithURLString(const std::string& text)
 {

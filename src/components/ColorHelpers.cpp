@@ -19,11 +19,14 @@ std::string componentText(uint32_t value, int shift)
 
 ui::Color ColorHelpers::UIColorFromHex(int64_t hex, double alpha)
 {
-    return ui::Color::rgba(double((hex >> 16) & 0xFF) / 255.0, double((hex >> 8) & 0xFF) / 255.0,
-        double(hex & 0xFF) / 255.0, alpha);
+    return ui::Color::rgba(
+        double((hex >> 16) & 0xFF) / 255.0, double((hex >> 8) & 0xFF) / 255.0, double(hex & 0xFF) / 255.0, alpha);
 }
 
-ui::Color ColorHelpers::UIColorFromHex(int64_t hex) { return UIColorFromHex(hex, 1.0); }
+ui::Color ColorHelpers::UIColorFromHex(int64_t hex)
+{
+    return UIColorFromHex(hex, 1.0);
+}
 
 uint32_t ColorHelpers::hexStringChangeToInteger(const std::string& text)
 {
@@ -37,13 +40,25 @@ uint32_t ColorHelpers::hexStringChangeToInteger(const std::string& text)
     return texttools::scanHexInt(replaced).value_or(0);
 }
 
-ui::Color ColorHelpers::UIColorFormHexString(const std::string& text) { return UIColorFromHex(hexStringChangeToInteger(text)); }
+ui::Color ColorHelpers::UIColorFormHexString(const std::string& text)
+{
+    return UIColorFromHex(hexStringChangeToInteger(text));
+}
 
-std::string ColorHelpers::getRColorFromHex(const std::string& text) { return componentText(hexStringChangeToInteger(text), 16); }
+std::string ColorHelpers::getRColorFromHex(const std::string& text)
+{
+    return componentText(hexStringChangeToInteger(text), 16);
+}
 
-std::string ColorHelpers::getGColorFromHex(const std::string& text) { return componentText(hexStringChangeToInteger(text), 8); }
+std::string ColorHelpers::getGColorFromHex(const std::string& text)
+{
+    return componentText(hexStringChangeToInteger(text), 8);
+}
 
-std::string ColorHelpers::getBColorFromHex(const std::string& text) { return componentText(hexStringChangeToInteger(text), 0); }
+std::string ColorHelpers::getBColorFromHex(const std::string& text)
+{
+    return componentText(hexStringChangeToInteger(text), 0);
+}
 
 std::string ColorHelpers::HexFromUIColor(const ui::Color& color)
 {

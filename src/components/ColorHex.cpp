@@ -29,4 +29,7 @@ ui::Color ColorHex::colorWithHexString(const std::string& text, double alpha)
         component(units, 0) / 255.0f, component(units, 2) / 255.0f, component(units, 4) / 255.0f, alpha);
 }
 
-ui::Color ColorHex::colorWithHexString(const std::string& text) { return colorWithHexString(text, 1.0); }
+ui::Color ColorHex::colorWithHexString(const std::string& text)
+{
+    return colorWithHexString(text, 1.0);
+}

@@ -36,10 +36,16 @@ std::optional<double> readDay(const std::string& text, int64_t type)
     return reader.dateFromString(day);
 }
 
-int64_t compareInstants(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
+int64_t compareInstants(double a, double b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 // Two-digit groups: 0 to 9 with a leading zero, anything else as it is.
-std::string group(int64_t value) { return (value >= 0 && value <= 9 ? "0" : "") + std::to_string(value); }
+std::string group(int64_t value)
+{
+    return (value >= 0 && value <= 9 ? "0" : "") + std::to_string(value);
+}
 
 } // namespace
 

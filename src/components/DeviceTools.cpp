@@ -26,7 +26,8 @@ foundation::KeychainQuery uuidQuery()
 std::string storedUUID()
 {
     std::vector<foundation::KeychainItem> items;
-    if (foundation::Keychain::shared().copyMatching(uuidQuery(), items) != foundation::kKeychainSuccess || items.empty())
+    if (foundation::Keychain::shared().copyMatching(uuidQuery(), items) != foundation::kKeychainSuccess
+        || items.empty())
         return {};
     return items.front().data;
 }
@@ -61,7 +62,10 @@ void DeviceTools::saveUUIDToKeyChainWithUUIDString(const std::string& uuid)
         keychain.update(uuidQuery(), uuid);
 }
 
-std::string DeviceTools::getUUIDString() { return securerandom::uuid(false); }
+std::string DeviceTools::getUUIDString()
+{
+    return securerandom::uuid(false);
+}
 
 std::string DeviceTools::getDeviceName()
 {
@@ -128,17 +132,35 @@ std::string DeviceTools::getOriginalSystemVersion()
     return text;
 }
 
-std::string DeviceTools::getSystemVersion() { return foundation::Device::current().systemVersion(); }
+std::string DeviceTools::getSystemVersion()
+{
+    return foundation::Device::current().systemVersion();
+}
 
-std::string DeviceTools::getiPhoneName() { return foundation::Device::current().name(); }
+std::string DeviceTools::getiPhoneName()
+{
+    return foundation::Device::current().name();
+}
 
-float DeviceTools::getBatteryLevel() { return -1.0f; }
+float DeviceTools::getBatteryLevel()
+{
+    return -1.0f;
+}
 
-std::string DeviceTools::getAppVersion() { return foundation::Bundle::main().infoString("CFBundleShortVersionString"); }
+std::string DeviceTools::getAppVersion()
+{
+    return foundation::Bundle::main().infoString("CFBundleShortVersionString");
+}
 
-std::string DeviceTools::getAppBuild() { return foundation::Bundle::main().infoString("CFBundleVersion"); }
+std::string DeviceTools::getAppBuild()
+{
+    return foundation::Bundle::main().infoString("CFBundleVersion");
+}
 
-std::string DeviceTools::getAppBundleIdentify() { return foundation::Bundle::main().infoString("CFBundleIdentifier"); }
+std::string DeviceTools::getAppBundleIdentify()
+{
+    return foundation::Bundle::main().infoString("CFBundleIdentifier");
+}
 
 std::string DeviceTools::getDeviceIPAdress()
 {

@@ -10,15 +10,24 @@
 
 namespace fs = std::filesystem;
 
-std::string FileTools::getDocumentsFailePath() { return foundation::Sandbox::documents().string(); }
+std::string FileTools::getDocumentsFailePath()
+{
+    return foundation::Sandbox::documents().string();
+}
 
-std::string FileTools::getCacheFilePath() { return foundation::Sandbox::caches().string(); }
+std::string FileTools::getCacheFilePath()
+{
+    return foundation::Sandbox::caches().string();
+}
 
-std::string FileTools::getTmpFilePath() { return foundation::Sandbox::temporary().string(); }
+std::string FileTools::getTmpFilePath()
+{
+    return foundation::Sandbox::temporary().string();
+}
 
 uint64_t FileTools::getFileSize(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
         return 0;
     return uint64_t(info.st_size);

@@ -5,20 +5,34 @@
 #include "components/TextTools.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/TextField.h"
 
 #include <cmath>
 #include <unordered_map>
 
 namespace {
 
-std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
+std::string localized(const std::string& key)
+{
+    return PublicUtil::multiLanguageString(key);
+}
 
-std::string formatLocal(double millis, const std::string& pattern) { return DateFormatter(pattern).stringFromDate(millis); }
+std::string formatLocal(double millis, const std::string& pattern)
+{
+    return DateFormatter(pattern).stringFromDate(millis);
+}
 
 // Below 10 (tested on the unsigned value) with a leading zero, else as it is.
-std::string twoDigits(int64_t n) { return (uint64_t(n) < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int64_t n)
+{
+    return (uint64_t(n) < 10 ? "0" : "") + std::to_string(n);
+}
 
-int weight(char16_t unit) { return unit >= 0x4E01 && unit <= 0x9FFE ? 2 : 1; }
+int weight(char16_t unit)
+{
+    return unit >= 0x4E01 && unit <= 0x9FFE ? 2 : 1;
+}
 
 } // namespace
 
@@ -41,11 +55,20 @@ std::string Helper::formaterTime(double millis)
     return formaterDate(int64_t(std::floor(millis)));
 }
 
-std::string Helper::formaterDateByConf(int64_t dateMillis) { return formatLocal(double(dateMillis), "yyyy-MM-dd HH:mm"); }
+std::string Helper::formaterDateByConf(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "yyyy-MM-dd HH:mm");
+}
 
-std::string Helper::formaterDateByConf2(int64_t dateMillis) { return formatLocal(double(dateMillis), "yyyy-MM-dd"); }
+std::string Helper::formaterDateByConf2(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "yyyy-MM-dd");
+}
 
-std::string Helper::formaterDateByPush(int64_t dateMillis) { return formatLocal(double(dateMillis), "MM-dd HH:mm"); }
+std::string Helper::formaterDateByPush(int64_t dateMillis)
+{
+    return formatLocal(double(dateMillis), "MM-dd HH:mm");
+}
 
 std::string Helper::formaterTimeByConf(double millis)
 {
@@ -164,6 +187,34 @@ std::string Helper::convertToString(const std::string& text, int32_t len)
     return text;
 }
 
+void Helper::textFiledEditChanged(ui::TextField& textField, int32_t maxLength)
+{
+    const std::string text = textField.text();
+    if (textField.textInputMode().primaryLanguage() == "zh-Hans") {
+        // Composed text is cut only once it is committed.
+        if (textField.markedTextRange() || convertToInt(text) <= maxLength)
+            return;
+        const std::u16string units = texttools::toUtf16(text);
+        int64_t sum = 0;
+        size_t keep = units.size();
+        for (size_t i = 0; i < units.size(); ++i) {
+            sum += weight(units[i]);
+            if (sum == maxLength) {
+                keep = i + 1;
+                break;
+            }
+            if (sum > maxLength) {
+                keep = i;
+                break;
+            }
+        }
+        textField.setText(foundation::utf16Prefix(text, keep));
+        return;
+    }
+    if (maxLength >= 0 && texttools::utf16Length(text) > size_t(maxLength))
+        textField.setText(foundation::utf16Prefix(text, size_t(maxLength)));
+}
+
 bool Helper::getIsIpad()
 {
     const std::string model = foundation::Device::current().model();
@@ -172,7 +223,10 @@ bool Helper::getIsIpad()
     return model == "iPad";
 }
 
-std::string Helper::getIOSVersion() { return foundation::Device::current().systemVersion(); }
+std::string Helper::getIOSVersion()
+{
+    return foundation::Device::current().systemVersion();
+}
 
 std::string Helper::getDeviceName()
 {

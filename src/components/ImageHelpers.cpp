@@ -2,6 +2,8 @@
 
 #include "components/QNLogWrapper.h"
 #include "components/Utils.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BoxBlur.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Pixels.h"
@@ -49,7 +51,8 @@ std::shared_ptr<ui::Image> ImageHelpers::compressToTargetSize(const std::shared_
     return image ? image->scaledTo(size, 1.0) : nullptr;
 }
 
-std::shared_ptr<ui::Image> ImageHelpers::cutImageToTargetRect(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
+std::shared_ptr<ui::Image> ImageHelpers::cutImageToTargetRect(
+    const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
 {
     return image ? image->cropped(rect) : nullptr;
 }
@@ -113,4 +116,19 @@ std::shared_ptr<ui::Image> ImageHelpers::getColorImageWithColor(const ui::Color&
     return createImageWithColor(color, { double(0.1f), double(0.1f) });
 }
 
-std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC() { return Utils::getCurrentVC(); }
+void ImageHelpers::saveImage(const std::shared_ptr<ui::Image>& image)
+{
+    services::PhotoAlbum::shared().saveImage(image, [](const std::optional<std::string>& error) {
+        // Shown over the current screen; with no screen there is no one to tell.
+        if (!getCurrentVC())
+            return;
+        auto alert = std::make_shared<ui::AlertView>(
+            "提示", error ? "保存失败" : "保存成功", nullptr, std::nullopt, std::vector<std::string> { "确定" });
+        alert->show();
+    });
+}
+
+std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC()
+{
+    return Utils::getCurrentVC();
+}

@@ -29,7 +29,8 @@ public:
         return compressToTargetWidth(image, width);
     }
     static std::shared_ptr<ui::Image> compressToTargetHeight(const std::shared_ptr<ui::Image>& image, double height);
-    static std::shared_ptr<ui::Image> compressImageToTargetHeight(const std::shared_ptr<ui::Image>& image, double height)
+    static std::shared_ptr<ui::Image> compressImageToTargetHeight(
+        const std::shared_ptr<ui::Image>& image, double height)
     {
         return compressToTargetHeight(image, height);
     }
@@ -39,7 +40,8 @@ public:
         return compressToTargetSize(image, size);
     }
     // The part inside the rectangle of pixels; none when it misses the image.
-    static std::shared_ptr<ui::Image> cutImageToTargetRect(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect);
+    static std::shared_ptr<ui::Image> cutImageToTargetRect(
+        const std::shared_ptr<ui::Image>& image, const ui::Rect& rect);
     static std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, const ui::Rect& rect)
     {
         return cutImageToTargetRect(image, rect);
@@ -61,6 +63,10 @@ public:
     static std::shared_ptr<ui::Image> createImageWithColor(const ui::Color& color, ui::Size size);
     // 0.1 x 0.1 points.
     static std::shared_ptr<ui::Image> getColorImageWithColor(const ui::Color& color);
+    // Saves the image to the photo album, then tells the user in an alert whether that
+    // worked ("保存成功" or "保存失败").
+    static void saveImage(const std::shared_ptr<ui::Image>& image);
+    static void saveImageWithImage(const std::shared_ptr<ui::Image>& image) { saveImage(image); }
     // The controller that shows the album's answer.
     static std::shared_ptr<ui::ViewController> getCurrentVC();
 };

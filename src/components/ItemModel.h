@@ -2,6 +2,8 @@
 
 #include "server/CloudManagerDelegate.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +17,15 @@ class User;
 // nothing is cached.
 class ItemModel {
 public:
-    // The user's contacts. The server fetch behind it comes with the server client's
-    // contacts; until then it answers none.
+    // The user's contacts, waiting on the calling thread for the server's answer (the
+    // stored contacts when the request fails). An answer of none or no contacts also starts
+    // the background fetch that fills the server client's cache and tells its listeners.
     static ModelsOrNone<Contact> getContacts();
-    // The enterprise directory, never waiting. The cache read and the fetch of an empty
-    // cache come with the server client's users; until then it answers none.
+    // The enterprise directory as the server client caches it, never waiting. An empty
+    // cache also starts the full directory fetch in the background.
     static ModelsOrNone<User> getUsers();
+    // The first user of getUsers with that id; none when there is none.
+    static std::shared_ptr<User> getUserById(int64_t userId);
 
     // --- Picker rows ---
 

@@ -48,7 +48,10 @@ void LanguageTool::initUserLanguage()
     loadBundle(*language);
 }
 
-std::optional<std::string> LanguageTool::userLanguage() { return foundation::UserDefaults::standard().string(kLanguageKey); }
+std::optional<std::string> LanguageTool::userLanguage()
+{
+    return foundation::UserDefaults::standard().string(kLanguageKey);
+}
 
 void LanguageTool::setUserlanguage(const std::string& language)
 {

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 
-std::string SettingsData::getFilePath() { return (foundation::Sandbox::library() / "settings.xml").string(); }
+std::string SettingsData::getFilePath()
+{
+    return (foundation::Sandbox::library() / "settings.xml").string();
+}
 
 SettingsData& SettingsData::sharedInstance()
 {

@@ -1,10 +1,13 @@
 #include "components/StringHelpers.h"
 
 #include "components/TextTools.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 
 bool StringHelpers::isDigital(const std::string& text)
 {
@@ -39,16 +42,25 @@ bool StringHelpers::isEmpty(const std::string& text)
     return true;
 }
 
-bool StringHelpers::isEmptyWithString(const char* text) { return !text || isEmpty(text); }
+bool StringHelpers::isEmptyWithString(const char* text)
+{
+    return !text || isEmpty(text);
+}
 
-bool StringHelpers::isEmptyWithString(const std::optional<std::string>& text) { return !text || isEmpty(*text); }
+bool StringHelpers::isEmptyWithString(const std::optional<std::string>& text)
+{
+    return !text || isEmpty(*text);
+}
 
 bool StringHelpers::isEmptyWithString(const nlohmann::json& value)
 {
     return !value.is_string() || isEmpty(value.get_ref<const std::string&>());
 }
 
-bool StringHelpers::isContainsSpaces(const std::string& text) { return text.find(' ') != std::string::npos; }
+bool StringHelpers::isContainsSpaces(const std::string& text)
+{
+    return text.find(' ') != std::string::npos;
+}
 
 int64_t StringHelpers::compareWithOtherNumberString(const std::string& text, const std::string& other)
 {
@@ -127,4 +139,30 @@ std::string StringHelpers::binaryConversionToHexWithData(const std::optional<std
         out.push_back(hex[byte & 0xF]);
     }
     return out;
+}
+
+void StringHelpers::paster(const std::string& text)
+{
+    ui::Pasteboard::general().setString(text);
+}
+
+ui::Size StringHelpers::calculateSizeWithFont(const std::string& text, const ui::Font& font, ui::Size maxSize)
+{
+    const ui::Size size = ui::TextMeasurer::current()->measure(text, font, maxSize);
+    return { std::ceil(size.width), std::ceil(size.height) };
+}
+
+ui::Size StringHelpers::calculateSizeWithFont(const std::string& text, const ui::Font& font)
+{
+    return calculateSizeWithFont(text, font, { kUnlimited, kUnlimited });
+}
+
+double StringHelpers::calculateWidthWithMaxHeight(const std::string& text, double maxHeight, const ui::Font& font)
+{
+    return calculateSizeWithFont(text, font, { kUnlimited, maxHeight }).width;
+}
+
+double StringHelpers::calculateHeightWithMaxWidth(const std::string& text, double maxWidth, const ui::Font& font)
+{
+    return calculateSizeWithFont(text, font, { maxWidth, kUnlimited }).height;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -56,4 +59,33 @@ public:
     }
     // Two lower-case hex digits per byte.
     static std::string binaryConversionToHexWithData(const std::optional<std::string>& data);
+
+    // Puts the text on the general pasteboard.
+    static void paster(const std::string& text);
+    static void pasterString(const std::string& text) { paster(text); }
+
+    // The size the text needs in the font within the largest size, wrapped at words, each
+    // side rounded up to a whole number.
+    static ui::Size calculateSizeWithFont(const std::string& text, const ui::Font& font, ui::Size maxSize);
+    // Without limits.
+    static ui::Size calculateSizeWithFont(const std::string& text, const ui::Font& font);
+    static ui::Size calculateSizeWithString(const std::string& text, const ui::Font& font)
+    {
+        return calculateSizeWithFont(text, font);
+    }
+    // The width with unlimited width and the given height.
+    static double calculateWidthWithMaxHeight(const std::string& text, double maxHeight, const ui::Font& font);
+    static double calculateWidthWithString(const std::string& text, double maxHeight, const ui::Font& font)
+    {
+        return calculateWidthWithMaxHeight(text, maxHeight, font);
+    }
+    // The height with the given width and unlimited height.
+    static double calculateHeightWithMaxWidth(const std::string& text, double maxWidth, const ui::Font& font);
+    static double calculateHeightWithString(const std::string& text, double maxWidth, const ui::Font& font)
+    {
+        return calculateHeightWithMaxWidth(text, maxWidth, font);
+    }
+
+    // The largest single-precision float: no limit.
+    static constexpr double kUnlimited = 3.4028234663852886e38;
 };

@@ -1,5 +1,7 @@
 #include "components/TextTools.h"
 
+#include "platform/foundation/Utf16.h"
+
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -102,44 +104,17 @@ int hexDigit(char c)
 
 std::u16string toUtf16(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const char32_t cp = decodeOne(text, i);
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
+    return foundation::toUtf16(std::string(text));
 }
 
 std::string fromUtf16(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
+    return foundation::fromUtf16(std::u16string(text));
 }
 
 size_t utf16Length(std::string_view text)
 {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size();)
-        n += decodeOne(text, i) >= 0x10000 ? 2 : 1;
-    return n;
+    return foundation::utf16Length(std::string(text));
 }
 
 std::u32string toCodePoints(std::string_view text)
@@ -168,8 +143,8 @@ std::optional<int64_t> scanInteger(std::string_view text, size_t* consumed)
         negative = text[i++] == '-';
     const size_t digitsStart = i;
     uint64_t value = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit
+        = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const unsigned digit = unsigned(text[i] - '0');
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
@@ -181,7 +156,10 @@ std::optional<int64_t> scanInteger(std::string_view text, size_t* consumed)
     return negative ? int64_t(0 - value) : int64_t(value);
 }
 
-int64_t integerValue(std::string_view text) { return scanInteger(text).value_or(0); }
+int64_t integerValue(std::string_view text)
+{
+    return scanInteger(text).value_or(0);
+}
 
 int32_t intValue(std::string_view text)
 {
@@ -224,7 +202,10 @@ std::optional<uint32_t> scanHexInt(std::string_view text, size_t* consumed)
     return uint32_t(value);
 }
 
-bool isWhitespace(char32_t c) { return c == 0x09 || u_charType(UChar32(c)) == U_SPACE_SEPARATOR; }
+bool isWhitespace(char32_t c)
+{
+    return c == 0x09 || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+}
 
 bool isWhitespaceOrNewline(char32_t c)
 {
@@ -248,7 +229,8 @@ std::string trimWhitespaceAndNewlines(std::string_view text)
 bool matchesWhole(std::string_view pattern, std::string_view text)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString upattern = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())));
+    const icu::UnicodeString upattern
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())));
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(upattern, 0, status));
     if (U_FAILURE(status) || !compiled)
         return false;

@@ -9,9 +9,8 @@
 // or cuts text it does so in UTF-16 code units, as the mobile platform's strings do.
 namespace texttools {
 
-// Invalid UTF-8 bytes become U+FFFD.
+// The platform's conversions (foundation/Utf16.h) for views of text.
 std::u16string toUtf16(std::string_view text);
-// Unpaired surrogates become U+FFFD.
 std::string fromUtf16(std::u16string_view text);
 size_t utf16Length(std::string_view text);
 std::u32string toCodePoints(std::string_view text);

@@ -167,7 +167,8 @@ std::shared_ptr<ui::NavigationController> Utils::getCurrentNCFrom(ui::ViewContro
     if (auto* tabs = dynamic_cast<ui::TabBarController*>(controller))
         return getCurrentNCFrom(tabs->selectedViewController());
     if (auto* nav = dynamic_cast<ui::NavigationController*>(controller)) {
-        ui::ViewController* next = nav->presentedViewController() ? nav->presentedViewController() : nav->topViewController();
+        ui::ViewController* next
+            = nav->presentedViewController() ? nav->presentedViewController() : nav->topViewController();
         return getCurrentNCFrom(next);
     }
     if (auto* presented = controller->presentedViewController())
@@ -295,9 +296,15 @@ double Utils::getWidthWithText(const std::string& text, double height, double fo
     return ui::TextMeasurer::current()->measure(text, ui::Font::systemFont(fontSize), { unlimited, height }).width;
 }
 
-std::string Utils::getBtnColor() { return foundation::Bundle::main().infoString("BtnHexColor"); }
+std::string Utils::getBtnColor()
+{
+    return foundation::Bundle::main().infoString("BtnHexColor");
+}
 
-ui::Color Utils::colorWithHexString(const std::string& text) { return ColorHex::colorWithHexString(text, 1.0); }
+ui::Color Utils::colorWithHexString(const std::string& text)
+{
+    return ColorHex::colorWithHexString(text, 1.0);
+}
 
 std::string Utils::judgeString(const std::string& name)
 {
@@ -352,7 +359,10 @@ std::optional<nlohmann::json> Utils::getURLParameters(const std::string& url)
     return nlohmann::json { { *key, *value } };
 }
 
-std::string Utils::uuid() { return securerandom::uuid(true); }
+std::string Utils::uuid()
+{
+    return securerandom::uuid(true);
+}
 
 std::vector<std::string> Utils::defaultEmoticons()
 {

@@ -4,8 +4,7 @@
 
 namespace {
 
-template <class F>
-void changeFrame(ui::View& view, F&& change)
+template <class F> void changeFrame(ui::View& view, F&& change)
 {
     ui::Rect frame = view.frame();
     change(frame);
@@ -44,14 +43,20 @@ void ViewConvenience::setFrameHeight(ui::View& view, double height)
     changeFrame(view, [&](ui::Rect& f) { f.size.height = height; });
 }
 
-double ViewConvenience::frameRight(const ui::View& view) { return view.frame().origin.x + view.frame().size.width; }
+double ViewConvenience::frameRight(const ui::View& view)
+{
+    return view.frame().origin.x + view.frame().size.width;
+}
 
 void ViewConvenience::setFrameRight(ui::View& view, double right)
 {
     changeFrame(view, [&](ui::Rect& f) { f.origin.x = right - f.size.width; });
 }
 
-double ViewConvenience::frameBottom(const ui::View& view) { return view.frame().origin.y + view.frame().size.height; }
+double ViewConvenience::frameBottom(const ui::View& view)
+{
+    return view.frame().origin.y + view.frame().size.height;
+}
 
 void ViewConvenience::setFrameBottom(ui::View& view, double bottom)
 {

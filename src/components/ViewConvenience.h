@@ -48,8 +48,7 @@ public:
     static bool containsSubView(const ui::View& view, const ui::View* subview);
     // Whether a direct subview is of exactly that class (a subclass does not count).
     static bool containsSubViewOfClassType(const ui::View& view, const std::type_info& type);
-    template <class T>
-    static bool containsSubViewOfClassType(const ui::View& view)
+    template <class T> static bool containsSubViewOfClassType(const ui::View& view)
     {
         return containsSubViewOfClassType(view, typeid(T));
     }

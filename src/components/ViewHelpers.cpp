@@ -28,9 +28,15 @@ void ViewHelpers::setMiddleY(ui::View& view, double middle)
     view.setFrame(frame);
 }
 
-void ViewHelpers::setCenterX(ui::View& view, double x) { view.setCenter({ x, view.center().y }); }
+void ViewHelpers::setCenterX(ui::View& view, double x)
+{
+    view.setCenter({ x, view.center().y });
+}
 
-void ViewHelpers::setCenterY(ui::View& view, double y) { view.setCenter({ view.center().x, y }); }
+void ViewHelpers::setCenterY(ui::View& view, double y)
+{
+    view.setCenter({ view.center().x, y });
+}
 
 int64_t ViewHelpers::determineThePositionShipWithOtherView(const ui::View& view, const ui::View* other)
 {

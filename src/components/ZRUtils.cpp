@@ -1,6 +1,5 @@
 #include "components/ZRUtils.h"
 
-#include "components/CodingTools.h"
 #include "components/ColorHex.h"
 #include "components/DateFormatter.h"
 #include "components/FileTools.h"
@@ -12,28 +11,30 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/SoundPlayer.h"
-
-#include <openssl/evp.h>
+#include "server/AES128Encrypt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string localized(const std::string& key) { return PublicUtil::multiLanguageString(key); }
+std::string localized(const std::string& key)
+{
+    return PublicUtil::multiLanguageString(key);
+}
 
-std::string twoDigits(int64_t n) { return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int64_t n)
+{
+    return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n);
+}
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -63,40 +64,17 @@ std::string formatSeconds(double seconds, const char* pattern)
     return DateFormatter(pattern).stringFromDate(seconds * 1000.0);
 }
 
-// The configured key or vector: at most 16 bytes of its text, zero-filled.
-std::array<unsigned char, 16> keyMaterial(const char* infoKey)
-{
-    std::array<unsigned char, 16> out {};
-    const std::string value = foundation::Bundle::main().infoString(infoKey);
-    std::memcpy(out.data(), value.data(), std::min(value.size(), out.size()));
-    return out;
-}
-
-std::optional<std::string> aes(const std::string& input, bool encrypt)
-{
-    const auto key = keyMaterial("Gkey");
-    const auto iv = keyMaterial("GIv");
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
-        return std::nullopt;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    std::string out(input.size() + 16, '\0');
-    int written = 0;
-    int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-            reinterpret_cast<const unsigned char*>(input.data()), int(input.size()))
-            != 1
-        || EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1)
-        return std::nullopt;
-    out.resize(size_t(written + last));
-    return out;
-}
-
 } // namespace
 
-void ZRUtils::playSound() { services::SoundPlayer::shared().playBundleSound(kRingTone, -1); }
+void ZRUtils::playSound()
+{
+    services::SoundPlayer::shared().playBundleSound(kRingTone, -1);
+}
 
-void ZRUtils::stopSound() { services::SoundPlayer::shared().stopBundleSound(kRingTone); }
+void ZRUtils::stopSound()
+{
+    services::SoundPlayer::shared().stopBundleSound(kRingTone);
+}
 
 std::string ZRUtils::formaterSecondsToTimer(int32_t seconds)
 {
@@ -125,15 +103,30 @@ std::string ZRUtils::getCurrentTimes()
     return DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(double(foundation::nowMillis()));
 }
 
-std::string ZRUtils::computationTimeforMonth(double seconds) { return formatSeconds(seconds, "yyyy-MM-dd"); }
+std::string ZRUtils::computationTimeforMonth(double seconds)
+{
+    return formatSeconds(seconds, "yyyy-MM-dd");
+}
 
-std::optional<std::string> ZRUtils::bundleFile(const std::string& fileName) { return FileTools::bundleFile(fileName); }
+std::optional<std::string> ZRUtils::bundleFile(const std::string& fileName)
+{
+    return FileTools::bundleFile(fileName);
+}
 
-std::string ZRUtils::get_current_app_path() { return foundation::Sandbox::documents().string(); }
+std::string ZRUtils::get_current_app_path()
+{
+    return foundation::Sandbox::documents().string();
+}
 
-std::string ZRUtils::get_download_app_path() { return (foundation::Sandbox::root() / "Downloads").string(); }
+std::string ZRUtils::get_download_app_path()
+{
+    return (foundation::Sandbox::root() / "Downloads").string();
+}
 
-std::string ZRUtils::get_desktop_app_path() { return (foundation::Sandbox::root() / "Desktop").string(); }
+std::string ZRUtils::get_desktop_app_path()
+{
+    return (foundation::Sandbox::root() / "Desktop").string();
+}
 
 std::string ZRUtils::removeTheStringBlankSpace(const std::string& text)
 {
@@ -157,7 +150,10 @@ bool ZRUtils::isPureNum(const std::optional<std::string>& text)
 
 void ZRUtils::setAnimation(ui::View*, ui::Point, ui::Point, int64_t) { }
 
-ui::Color ZRUtils::colorWithHexString(const std::string& text) { return ColorHex::colorWithHexString(text, 1.0); }
+ui::Color ZRUtils::colorWithHexString(const std::string& text)
+{
+    return ColorHex::colorWithHexString(text, 1.0);
+}
 
 std::string ZRUtils::judgeString(const std::string& name)
 {
@@ -169,11 +165,20 @@ std::string ZRUtils::judgeString(const std::string& name)
     return name;
 }
 
-int64_t ZRUtils::getFileSize(const std::string& path) { return int64_t(FileTools::getFileSize(path)); }
+int64_t ZRUtils::getFileSize(const std::string& path)
+{
+    return int64_t(FileTools::getFileSize(path));
+}
 
-std::string ZRUtils::getLocalAppVersion() { return foundation::Bundle::main().infoString("CFBundleVersion"); }
+std::string ZRUtils::getLocalAppVersion()
+{
+    return foundation::Bundle::main().infoString("CFBundleVersion");
+}
 
-std::string ZRUtils::getBundleID() { return foundation::Bundle::main().infoString("CFBundleIdentifier"); }
+std::string ZRUtils::getBundleID()
+{
+    return foundation::Bundle::main().infoString("CFBundleIdentifier");
+}
 
 int64_t ZRUtils::compareVersion(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
@@ -229,23 +234,12 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
 
 std::optional<std::string> ZRUtils::AES128Encrypt(const std::string& text)
 {
-    std::string plain = text;
-    plain.append(16 - plain.size() % 16, '\0');
-    auto cipher = aes(plain, true);
-    if (!cipher)
-        return std::nullopt;
-    return CodingTools::stringByEncodeData(*cipher);
+    return ::AES128Encrypt::AES128Encrypt(text);
 }
 
 std::optional<std::string> ZRUtils::AES128Decrypt(const std::string& base64)
 {
-    auto cipher = CodingTools::decodeString(base64);
-    if (!cipher || cipher->size() % 16 != 0)
-        return std::nullopt;
-    auto plain = aes(*cipher, false);
-    if (!plain)
-        return std::nullopt;
-    return PublicUtil::NSStringFromCString(plain->data(), plain->size());
+    return ::AES128Encrypt::AES128Decrypt(base64);
 }
 
 bool ZRUtils::isValidIP(const std::optional<std::string>& text)
@@ -261,6 +255,12 @@ bool ZRUtils::isValidIP(const std::optional<std::string>& text)
     return true;
 }
 
-std::string ZRUtils::computationTime(double seconds) { return formatSeconds(seconds, "MM/dd HH:mm"); }
+std::string ZRUtils::computationTime(double seconds)
+{
+    return formatSeconds(seconds, "MM/dd HH:mm");
+}
 
-std::string ZRUtils::litecomputationTime(double seconds) { return formatSeconds(seconds, "HH:mm"); }
+std::string ZRUtils::litecomputationTime(double seconds)
+{
+    return formatSeconds(seconds, "HH:mm");
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Geometry.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,8 +46,9 @@ public:
     // Keeps "ZRLOG.log" of the Log folder below 20,000,000 bytes (the older part goes to
     // "ZRLOG2.log") and sends the standard output and error into it.
     static void saveNewLogWhenOldLogTooBig();
-    // AES-128-CBC with the configuration's "Gkey" and "GIv", zero-filled to whole
-    // blocks, as standard Base64; none when the cipher fails.
+    // The sign-in password's AES form (server/AES128Encrypt.h): AES-128-CBC with the
+    // configuration's "Gkey" and "GIv", zero-filled to whole blocks, as standard Base64;
+    // none when the cipher fails.
     static std::optional<std::string> AES128Encrypt(const std::string& text);
     // The inverse; the filling zeros stay at the end. None for text that is no Base64,
     // no whole blocks or no UTF-8.

@@ -8,12 +8,10 @@
 #include "components/ItemModel.h"
 #include "components/LoginInfo.h"
 #include "components/QNLogWrapper.h"
+#include "components/Utils.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 #include "zrsdk/ZREngineObj.h"
 
@@ -32,9 +30,8 @@ bool isSecretKey(const std::string& key)
     std::string lower(key);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     static constexpr std::array<std::string_view, 5> kWords { "password", "passwd", "pwd", "token", "secret" };
-    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
-        return lower.find(word) != std::string::npos;
-    });
+    return std::any_of(
+        kWords.begin(), kWords.end(), [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 // The dictionary as a log line may show it: every secret entry left out, at any depth.
@@ -73,62 +70,6 @@ Json convertValue(const Json& value)
         return nullptr;
     }
 }
-
-// ---- Screen lookups: a private stand-in for Utils::getCurrentVC and
-// Utils::getCurrentActivityViewController, which the utilities are bringing. Replace both
-// with the Utils members when they land. Main thread only. ----
-
-// The controller of the main-level window.
-ui::ViewController* currentVC()
-{
-    const auto windows = ui::Application::shared().windows();
-    if (windows.empty())
-        return nullptr;
-    std::shared_ptr<ui::Window> window = windows.front();
-    if (window->windowLevel() != ui::WindowLevelNormal) {
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
-        if (normal != windows.end())
-            window = *normal;
-    }
-    if (!window->subviews().empty())
-        if (auto* controller = dynamic_cast<ui::ViewController*>(window->subviews().front()->nextResponder()))
-            return controller;
-    return window->rootViewController().get();
-}
-
-// The top-most visible controller, from the main window's root; the root itself when it
-// shows nothing above it.
-ui::ViewController* currentActivityViewController()
-{
-    AppDelegate* app = AppDelegate::shared();
-    std::shared_ptr<ui::Window> window = app ? app->window() : nullptr;
-    if (!window || window->windowLevel() != ui::WindowLevelNormal) {
-        const auto windows = ui::Application::shared().windows();
-        auto normal = std::find_if(windows.begin(), windows.end(),
-            [](const auto& w) { return w->windowLevel() == ui::WindowLevelNormal; });
-        if (normal != windows.end())
-            window = *normal;
-    }
-    if (!window)
-        return nullptr;
-    ui::ViewController* controller = window->rootViewController().get();
-    while (controller) {
-        ui::ViewController* next = nullptr;
-        if (auto* nav = dynamic_cast<ui::NavigationController*>(controller))
-            next = nav->visibleViewController();
-        else if (auto* tabs = dynamic_cast<ui::TabBarController*>(controller))
-            next = tabs->selectedViewController();
-        else
-            next = controller->presentedViewController();
-        if (!next)
-            break;
-        controller = next;
-    }
-    return controller;
-}
-
-// ---- end of the stand-in ----
 
 } // namespace
 
@@ -228,11 +169,11 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     if (!user)
         return;
 
-    // 1. The user as a dictionary; the log line leaves out every secret.
+    // The user as a dictionary; the log line leaves out every secret.
     const Json dic = dicFromObject(*user);
     QNLogWrapper::logInfo("userInfo:" + withoutSecrets(dic).dump());
 
-    // 2.
+    // Signed in; the inputs of this sign-in, read once.
     std::string server, account, pwd, appServerType;
     {
         std::lock_guard lock(mutex_);
@@ -243,7 +184,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
         appServerType = appServerType_;
     }
 
-    // 3. The account record. The typed password goes to the keychain below, never into it.
+    // The account record. The typed password goes to the keychain below, never into it.
     auto info = LoginInfo::createModelFromDic(dic);
     info->setAccountId(user->userId());
     info->setIsLogined(true);
@@ -255,14 +196,14 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     info->setUrlSuffixForMobile(ksv ? kKSVUrlSuffixForMobile : "");
     info->setAppServerType(appServerType);
 
-    // 4.
+    // The server client takes the session token.
     auto cloud = CloudManager::sharedInstance();
     cloud->setToken(info->token());
 
-    // 5.
+    // No sign-in button press is pending any more.
     RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(false);
 
-    // 6. Another account (or none before): its cached contacts and users are not ours, nor
+    // Another account (or none before): its cached contacts and users are not ours, nor
     // is the per-account database file opened for it.
     auto db = DBManager::sharedInstance();
     auto stored = db->loadTableFirstData<LoginInfo>();
@@ -272,7 +213,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
         cloud->setCacheUsers(std::nullopt);
     }
 
-    // 7. The stored row is replaced in one step, so no failure leaves the table empty.
+    // The stored row is replaced in one step, so no failure leaves the table empty.
     {
         DBManager::Transaction transaction(*db, LoginInfo::modelClass());
         db->cleanTableData<LoginInfo>();
@@ -287,21 +228,20 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     cloud->setCurrentLoginInfo(nullptr);
     AccountPassword::store(info->accountId(), pwd);
 
-    // 8.
+    // Contacts and users are preloaded off this thread.
     foundation::dispatchGlobal([] { ItemModel::getContacts(); });
     foundation::dispatchGlobal([] { ItemModel::getUsers(); });
 
-    // 9.
+    // The screens change on the main queue.
     auto self = shared_from_this();
-    foundation::dispatchMain([self, required = user->passwordChangeRequired(), pwd = std::move(pwd)] {
-        self->finishSignIn(required, pwd);
-    });
+    foundation::dispatchMain(
+        [self, required = user->passwordChangeRequired(), pwd = std::move(pwd)] { self->finishSignIn(required, pwd); });
 }
 
 void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string& signedInPwd)
 {
     if (changeMinePwdVC()) {
-        ui::ViewController* top = currentActivityViewController();
+        auto top = Utils::getCurrentActivityViewController();
         if (top && top->navigationController())
             top->navigationController()->popViewController(true);
         return;
@@ -317,8 +257,8 @@ void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string&
         root->gotoDashboard();
         return;
     }
-    ui::ViewController* current = currentVC();
-    auto* nav = dynamic_cast<ui::NavigationController*>(current);
+    auto current = Utils::getCurrentVC();
+    auto* nav = dynamic_cast<ui::NavigationController*>(current.get());
     if (!nav && current)
         nav = current->navigationController();
     if (!nav) {

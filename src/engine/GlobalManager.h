@@ -27,7 +27,9 @@ class Window;
 // touches a screen is posted to the main queue. The sign-in inputs, the registration state
 // and the current call are written on one thread and read on another, so every access
 // takes the manager's lock; the call windows are main-thread only.
-class GlobalManager : public ZREngineDelegate, public AVEngineDelegate, public std::enable_shared_from_this<GlobalManager> {
+class GlobalManager : public ZREngineDelegate,
+                      public AVEngineDelegate,
+                      public std::enable_shared_from_this<GlobalManager> {
 public:
     // The one manager, made by the first call (exactly once, whichever threads ask at the
     // same time) together with its engine, and kept for the life of the process.

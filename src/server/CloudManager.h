@@ -17,9 +17,14 @@
 #include <vector>
 
 class AsyncSocket;
+class FeedbackModel;
 
 namespace foundation {
 class Timer;
+struct InterfaceAddress;
+}
+namespace ui {
+class Image;
 }
 
 // The one client of the conferencing server's REST interface: the sign-in state, the URL
@@ -288,6 +293,117 @@ public:
     // Removes a member given as texts; failures reported, nothing answered.
     void delContactGroup(const std::string& groupId, const std::string& contactId);
 
+    // --- Sign-in and device registration ---
+
+    // The capability query: stores the server with setServerAddress, then GET "license"
+    // (no token). The reply object on success, else null (nothing reported). Blocking,
+    // despite its name.
+    nlohmann::json asyncNeedAES(const std::string& server);
+    // The REST sign-in, for a token that is no longer valid: the password encoded as the
+    // server asks (AES form when withEncryption, else the engine's form), PUT "login"; on
+    // success the new record is held and stored as the only LoginInfo row (its password in
+    // the account's keychain item, never in the record), the device is registered and the
+    // engine signs in 0.3 s later on the main queue. None on failure: status 0 tells the
+    // listeners httpFailed 0; a refused account fills error (when given) with the status,
+    // the server's "errorCode" and "errorInfo", and 2001, 2010 and 2020 end a held signed-in
+    // record's session (didLogoffWithSuccess).
+    std::shared_ptr<LoginInfo> loginWithAccount(const std::string& account, const std::string& password,
+        const std::string& server, std::shared_ptr<CMError>* error, bool withEncryption);
+    // Nothing while one runs; else on a global queue, then didLoginWithAccount.
+    void asyncLoginWithAccount(
+        const std::string& account, const std::string& password, const std::string& server, bool withEncryption);
+    // Takes up a stored sign-in: its server and token, the device registration, a full
+    // meetings fetch next, the dashboard's SIP registration and the contacts and users
+    // preloads on global queues.
+    void loginWithPrevLoginInfo(const std::shared_ptr<LoginInfo>& info);
+    // On a global queue: POST "terminals" with the device's facts, every value text. Silent.
+    void asyncUpdateDeviceInfo();
+    void _operationsAfterLogin();
+    // The device registration's body.
+    nlohmann::json deviceInfo() const;
+    // The dotted IPv4 address of the last "en0" or "pdp_ip0" interface; "" when none.
+    std::string getIPAddress() const;
+    static std::string getIPAddress(const std::vector<foundation::InterfaceAddress>& addresses);
+    // GET "ongoingmeetings/controllable" for the meeting number: the reply object, or null
+    // on failure (nothing reported).
+    nlohmann::json ongoingmeetings(const std::string& numericId, const std::string& token);
+    // The REST part of the sign-out: PUT "logout"; the token becomes "" when the server
+    // accepted it; the caches and the chosen SIP server are emptied in every case. Whether
+    // the server accepted it.
+    bool logoff();
+    // The sign-out, from any thread: the record (held or stored) marked signed out and
+    // stored, then no record held; the engine signed out; didLogoffWithSuccess; then, on a
+    // global queue, the meetings timer stopped and logoff.
+    void asyncLogoff();
+
+    // --- Users, avatar, password, push and feedback ---
+
+    // The directory (its first size entries when size > 0) stored as the User table, each
+    // user flagged when one of the account's contacts points at it. None for an empty
+    // answer; on failure the stored users when the server answered, else none, with the
+    // full failure report.
+    ModelsOrNone<User> getUsers(int32_t size);
+    // getUsers, then the cache when a full fetch gave users, then didGetUsers.
+    void asyncGetUsers(int32_t size);
+    // One user; none on failure (a token failure reported).
+    std::shared_ptr<User> getUserById(int64_t userId);
+    // Users whose names hold the text, flagged like the directory; nothing stored. Failures
+    // give an empty list and are not reported.
+    ModelsOrNone<User> searchUserByFilter(const std::string& filter);
+    void asyncSearchUserByFilter(const std::string& filter);
+    // Changes the user's profile (PUT "users/<id>", every value text); on success the
+    // signed-in record takes its telephone, cellphone, e-mail and display name. The reply
+    // (null for none).
+    nlohmann::json updateUser(const std::shared_ptr<User>& user);
+    // didUpdateUser with the reply, withheld for a token failure.
+    void asyncUpdateUser(const std::shared_ptr<User>& user);
+    // Uploads the picture as the account's avatar (JPEG at 0.75, multipart part
+    // "UserPicture"); on success contacts and users are fetched again. Silent.
+    bool uploadImage(const ui::Image& image);
+    // Changes the account's password (both sent as SHA-1); on success the new password
+    // replaces the account's keychain item and the record is stored signed in. None on
+    // success, else the message.
+    std::optional<std::string> updatePassowrd(const std::string& newPassword, const std::string& oldPassword);
+    void asyncUpdatePassowrd(const std::string& newPassword, const std::string& oldPassword);
+    // None when the password is the account's; else the message. A password that does not
+    // match is not reported to httpFailed.
+    std::optional<std::string> validatePassowrd(const std::string& password);
+    void asyncValidatePassowrd(const std::string& password);
+    // On a global queue: a call push to the user (nothing for 0), video when the last
+    // contact card started a video call. Logged only.
+    void asyncSendAPNSPushTo(int64_t userId);
+    // POST "feedbacks" to the feedback service (the configuration value
+    // "FeedbackServiceBase", a REST root ending in "/api/rest/v1.0/"). None on success.
+    std::optional<std::string> submitUserFeedback(const FeedbackModel& feedback);
+    // Without network: didSubmitUserFeedback "error" at once (the guard shows its notice);
+    // else submitUserFeedback on a global queue, then didSubmitUserFeedback. Main thread.
+    void asyncSubmitUserFeedback(const std::shared_ptr<FeedbackModel>& feedback);
+    // The first cached directory user with the SIP user name, else a user made from the
+    // first contact with that number; none when neither.
+    std::shared_ptr<User> getUserBySipUserName(const std::string& sipUserName);
+    std::shared_ptr<User> getContactBySipUserName(const std::string& sipUserName);
+
+    static constexpr const char* kFeedbackServiceInfoKey = "FeedbackServiceBase";
+    // The server's text for a password that does not match.
+    static constexpr const char* kPasswordMismatchInfo = "校验原密码失败。";
+
+    // --- Contacts ---
+
+    // The account's contacts stored as the Contact table (entries without a directory user
+    // dropped). None for an empty answer; on failure the stored contacts, newest first
+    // (only a token failure reported).
+    ModelsOrNone<Contact> getContacts();
+    // getContacts, its result as the cache (none included), then didGetContacts.
+    void asyncGetContacts();
+    // One contact; none on failure or for an answer without "id".
+    std::shared_ptr<Contact> getContactById(int64_t contactId);
+    // Adds the directory user as a contact: "" on success, else the message.
+    std::optional<std::string> addContact(int64_t userId);
+    void asyncAddContact(int64_t userId);
+    // Deletes the contact (and its stored row): none on success, else the message.
+    std::optional<std::string> delContact(int64_t contactId);
+    void asyncDelContact(int64_t contactId);
+
     // Back to the state of a fresh process: no fields, no listeners (tests).
     void resetForTesting();
 
@@ -319,6 +435,24 @@ private:
 
     mutable std::mutex delegatesMutex_;
     std::vector<std::weak_ptr<CloudManagerDelegate>> delegates_;
+
+    // --- Sign-in, users and contacts ---
+
+    // "token=<the token, encoded>".
+    std::string tokenQuery() const;
+    // Changes the held record through a copy that then replaces it, so that readers on
+    // other threads never see it half-changed; false when none is held.
+    bool updateHeldLoginInfo(const std::function<void(LoginInfo&)>& change);
+    // The record to change: a copy of the held one, else the stored row; none when neither.
+    std::shared_ptr<LoginInfo> loginInfoCopy() const;
+    // Replaces the stored LoginInfo rows with the record, in one transaction.
+    static bool storeLoginInfo(const LoginInfo& info);
+    // logoff for a given session: the held record it found (none: nothing to mark) and
+    // the token it ends.
+    bool logoffSession(const std::shared_ptr<LoginInfo>& held, const std::string& sessionToken);
+    // Flags each user whose userId one of the contacts points at.
+    static std::vector<std::shared_ptr<User>> flagged(
+        std::vector<std::shared_ptr<User>> users, const ModelsOrNone<Contact>& contacts);
 
     // --- Terminal profile, server information and SIP server choice ---
 

@@ -27,14 +27,10 @@ TEST_F(HelperDeviceTest, ModelNames)
         const char* helper;
         const char* tools;
     } cases[] = {
-        { "iPad2,2", "iPad 2", "iPad 2 (GSM)" },
-        { "iPad2,4", "iPad 2", "iPhone" },
-        { "iPhone9,1", "iPhone 7", "iPhone 7" },
-        { "iPhone9,3", "iPhone9,3", "iPhone 7" },
-        { "iPhone10,3", "iPhone10,3", "iphone X" },
-        { "iPhone3,3", "iPhone 4", "iPhone" },
-        { "iPod5,1", "iPod Touch (5 Gen)", "iPhone" },
-        { "x86_64", "Simulator", "Simulator" },
+        { "iPad2,2", "iPad 2", "iPad 2 (GSM)" }, { "iPad2,4", "iPad 2", "iPhone" },
+        { "iPhone9,1", "iPhone 7", "iPhone 7" }, { "iPhone9,3", "iPhone9,3", "iPhone 7" },
+        { "iPhone10,3", "iPhone10,3", "iphone X" }, { "iPhone3,3", "iPhone 4", "iPhone" },
+        { "iPod5,1", "iPod Touch (5 Gen)", "iPhone" }, { "x86_64", "Simulator", "Simulator" },
         { "iphone9,1", "iphone9,1", "iPhone" }, // case counts
     };
     for (const auto& c : cases) {
@@ -42,6 +38,7 @@ TEST_F(HelperDeviceTest, ModelNames)
         EXPECT_EQ(Helper::getDeviceName(), c.helper) << c.id;
         EXPECT_EQ(DeviceTools::getDeviceName(), c.tools) << c.id;
     }
+    QNLogWrapper::flush(); // the lines above are written before the capture takes over
     fenwa::test::LogCapture log;
     machine("iPhone15,2");
     EXPECT_EQ(Helper::getDeviceName(), "iPhone15,2");
@@ -63,7 +60,8 @@ TEST_F(HelperDeviceTest, TabletAndVersions)
     struct Case {
         const char* version;
         const char* original;
-    } cases[] = { { "14.4", "14.40" }, { "9.3.5", "9.30" }, { "", "IOS version is unknow" }, { "0", "IOS version is unknow" } };
+    } cases[] = { { "14.4", "14.40" }, { "9.3.5", "9.30" }, { "", "IOS version is unknow" },
+        { "0", "IOS version is unknow" } };
     for (const auto& c : cases) {
         device.setSystemVersion(c.version);
         EXPECT_EQ(Helper::getIOSVersion(), c.version);

@@ -5,12 +5,17 @@
 #include "components/ImageExtension.h"
 #include "components/ImageHelpers.h"
 #include "components/QNLogWrapper.h"
+#include "components/StringHelpers.h"
 #include "components/URLRequestSSL.h"
 #include "components/ViewHelpers.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BoxBlur.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +104,8 @@ TEST_F(UtilsCategoriesTest, SubviewOperations)
     EXPECT_TRUE(ViewConvenience::containsSubView(*view, label.get()));
     EXPECT_FALSE(ViewConvenience::containsSubView(*view, view.get()));
 
-    auto line = ViewConvenience::drawLineWithRect(*view, Rect(0, 99, 100, 1), Color::gray(), Autoresizing::FlexibleWidth);
+    auto line
+        = ViewConvenience::drawLineWithRect(*view, Rect(0, 99, 100, 1), Color::gray(), Autoresizing::FlexibleWidth);
     EXPECT_EQ(line->superview(), view.get());
     EXPECT_EQ(line->frame(), Rect(0, 99, 100, 1));
     EXPECT_EQ(line->backgroundColor(), Color::gray());
@@ -175,11 +181,14 @@ TEST_F(UtilsCategoriesTest, BlurBoxSizes)
 TEST_F(UtilsCategoriesTest, BlurryImageIsThreeBoxPasses)
 {
     auto source = edge(120, 40);
-    fenwa::test::LogCapture log;
-    auto blurred = ImageExtension::blurryImage(source, 0.25);
+    std::shared_ptr<Image> blurred;
+    {
+        fenwa::test::LogCapture log;
+        blurred = ImageExtension::blurryImage(source, 0.25);
+        QNLogWrapper::flush();
+        EXPECT_TRUE(log.contains("boxSize:23"));
+    }
     ASSERT_TRUE(blurred);
-    QNLogWrapper::flush();
-    EXPECT_TRUE(log.contains("boxSize:23"));
     auto expected = BoxBlur::blurred(*source, 23, 23, 3);
     ASSERT_TRUE(expected);
     EXPECT_TRUE(samePixels(*blurred, *expected));
@@ -256,4 +265,55 @@ TEST_F(UtilsCategoriesTest, ResizingCroppingAndRecompression)
     auto squeezed = ImageHelpers::pressImage(image, 10);
     ASSERT_TRUE(squeezed);
     EXPECT_EQ(squeezed->pixelWidth(), 400);
+}
+
+TEST_F(UtilsCategoriesTest, TextSizesAndPasteboard)
+{
+    const Font font = Font::systemFont(10); // the fixed measurer: 5 points a letter, lines 12 high
+    EXPECT_EQ(StringHelpers::calculateSizeWithFont("abcd", font), (Size { 20, 12 }));
+    EXPECT_EQ(StringHelpers::calculateSizeWithString("abc", Font::systemFont(9)), (Size { 14, 11 })); // rounded up
+    EXPECT_EQ(StringHelpers::calculateSizeWithFont("ab cd", font, { 12, 100 }), (Size { 10, 24 })); // two lines
+    EXPECT_EQ(StringHelpers::calculateHeightWithMaxWidth("ab cd", 12, font), 24);
+    EXPECT_EQ(StringHelpers::calculateWidthWithMaxHeight("ab cd", 12, font), 23); // 22.5 rounded up
+    EXPECT_EQ(StringHelpers::calculateWidthWithString("", 12, font), 0);
+
+    Pasteboard::general().reset();
+    StringHelpers::paster("copied");
+    EXPECT_EQ(Pasteboard::general().string(), "copied");
+    StringHelpers::pasterString("again");
+    EXPECT_EQ(Pasteboard::general().string(), "again");
+    EXPECT_EQ(Pasteboard::general().changeCount(), 2u);
+}
+
+TEST_F(UtilsCategoriesTest, SavingToTheAlbumTellsTheUser)
+{
+    auto& album = services::PhotoAlbum::shared();
+    album.reset();
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<ViewController>());
+    window->makeKeyAndVisible();
+
+    ImageHelpers::saveImage(ImageHelpers::createImageWithColor(Color::red(), { 4, 4 }));
+    uitest::pump();
+    EXPECT_EQ(album.savedImages().size(), 1u);
+    auto alert = uitest::findByClass<AlertView>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "保存成功");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitle(0), "确定");
+    ASSERT_TRUE(uitest::tap(*uitest::findByText("确定")));
+    uitest::advance(1);
+    EXPECT_FALSE(alert->isVisible());
+
+    album.failNextSave("no access");
+    ImageHelpers::saveImageWithImage(ImageHelpers::createImageWithColor(Color::red(), { 4, 4 }));
+    uitest::pump();
+    EXPECT_EQ(album.savedImages().size(), 1u);
+    auto failed = uitest::findByClass<AlertView>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message(), "保存失败");
+    failed->dismiss(0, false);
+    window->setHidden(true);
+    album.reset();
 }

@@ -21,7 +21,10 @@ public:
     explicit Screen_(std::string name) { setTitle(name); }
 };
 
-std::shared_ptr<ViewController> screen(const std::string& name) { return std::make_shared<Screen_>(name); }
+std::shared_ptr<ViewController> screen(const std::string& name)
+{
+    return std::make_shared<Screen_>(name);
+}
 
 class UtilsControllerLookupTest : public fenwa::test::UiFixture {
 protected:
@@ -137,10 +140,12 @@ TEST_F(UtilsControllerLookupTest, RaisedMainWindowDefersToTheNormalLevel)
     auto normal = show(mainRoot);
     auto raised = show(callRoot, WindowLevelAlert);
     delegate->setWindow(raised);
-    fenwa::test::LogCapture log;
-    EXPECT_EQ(Utils::getCurrentActivityViewController(), mainRoot);
-    QNLogWrapper::flush();
-    EXPECT_TRUE(log.contains("window level: 2000"));
+    {
+        fenwa::test::LogCapture log;
+        EXPECT_EQ(Utils::getCurrentActivityViewController(), mainRoot);
+        QNLogWrapper::flush();
+        EXPECT_TRUE(log.contains("window level: 2000"));
+    }
     EXPECT_EQ(Utils::getCurrentVC(), mainRoot); // the back-most window is the normal one
 
     // With no window of the normal level the main window stays.

@@ -109,7 +109,8 @@ TEST_F(UtilsLibraryTest, StringChecksAndComparisons)
     EXPECT_EQ(StringHelpers::compareWithOtherNumberString("10a", "9"), -1); // as texts
     EXPECT_EQ(StringHelpers::compareNumberString("007", "7"), 0);
 
-    for (auto [mode, expected] : std::initializer_list<std::pair<int, bool>> { { 0, false }, { 1, true }, { 2, false }, { 7, false } })
+    for (auto [mode, expected] :
+        std::initializer_list<std::pair<int, bool>> { { 0, false }, { 1, true }, { 2, false }, { 7, false } })
         EXPECT_EQ(StringHelpers::stringLength("ab中d", 4, mode), expected) << mode;
     EXPECT_TRUE(StringHelpers::string("abc", 4, 2));
 

@@ -41,7 +41,8 @@ protected:
     static std::shared_ptr<ui::Image> stripes(double width, double height)
     {
         ui::GraphicsContext context({ width, height }, 1.0);
-        const ui::Color colours[] = { ui::Color::red(), ui::Color::green(), ui::Color::blue(), ui::Color::whiteColor() };
+        const ui::Color colours[]
+            = { ui::Color::red(), ui::Color::green(), ui::Color::blue(), ui::Color::whiteColor() };
         for (int i = 0; i < 4; ++i) {
             context.setFillColor(colours[i]);
             context.fillRect(ui::Rect(i * width / 4, 0, width / 4, height));

@@ -44,6 +44,7 @@ TEST_F(UtilsStoresTest, FreshSettingsAreWrittenWithTheirDefaults)
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored.size(), 15u);
     EXPECT_EQ(stored["SETTINGS_ITEM_CALL_RATE"], "384");
+    EXPECT_EQ(stored["SETTINGS_ITEM_STUN_SERVER"], "stun.fenwa.org"); // from the configuration
     EXPECT_EQ(settings.getIntegerForItem("SETTINGS_ITEM_CALL_RATE"), 384);
     EXPECT_FALSE(settings.getBoolForItem("SETTINGS_ITEM_AUTO_ANSWER"));
     EXPECT_TRUE(settings.getBoolForItem("SETTINGS_ITEM_ENABLE_DBA"));
@@ -69,8 +70,8 @@ TEST_F(UtilsStoresTest, FreshSettingsAreWrittenWithTheirDefaults)
 
 TEST_F(UtilsStoresTest, SettingsKeepStoredItemsOverTheDefaults)
 {
-    foundation::PropertyList::writeFile(SettingsData::getFilePath(),
-        { { "SETTINGS_ITEM_CALL_RATE", "1024" }, { "MY_OWN_ITEM", "kept" } });
+    foundation::PropertyList::writeFile(
+        SettingsData::getFilePath(), { { "SETTINGS_ITEM_CALL_RATE", "1024" }, { "MY_OWN_ITEM", "kept" } });
     auto& settings = SettingsData::sharedInstance();
     EXPECT_EQ(settings.getIntegerForItem("SETTINGS_ITEM_CALL_RATE"), 1024);
     EXPECT_EQ(settings.getStringForItem("MY_OWN_ITEM"), "kept");

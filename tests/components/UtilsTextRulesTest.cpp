@@ -33,14 +33,8 @@ TEST_F(UtilsTextRulesTest, HexColourTexts)
         const char* text;
         ui::Color expected;
     } cases[] = {
-        { "#FF0000", red },
-        { "0xff0000", red },
-        { "  ff0000 \n", red },
-        { "0X#FF0000", red }, // "0X" first, then "#"
-        { "#F00", clear },
-        { "FF00000", clear },
-        { "#FF00", clear },
-        { "", clear },
+        { "#FF0000", red }, { "0xff0000", red }, { "  ff0000 \n", red }, { "0X#FF0000", red }, // "0X" first, then "#"
+        { "#F00", clear }, { "FF00000", clear }, { "#FF00", clear }, { "", clear },
         { "GG0000", ui::Color::black() }, // a pair that is no hex number counts as 0
         { "1G0000", ui::Color::rgba(1.0f / 255.0f, 0, 0, 1) }, // its leading digit is read
     };
@@ -142,16 +136,8 @@ TEST_F(UtilsTextRulesTest, DurationTexts)
         int64_t seconds;
         std::string expected;
     } spans[] = {
-        { -5, "-5 " + sec },
-        { 0, "0 " + sec },
-        { 59, "59 " + sec },
-        { 60, "1 " + min },
-        { 3599, "59 " + min },
-        { 3600, "1 小时" },
-        { 86399, "23 小时" },
-        { 86400, "1 天" },
-        { 2'592'000, "1 月" },
-        { 31'104'000, "1 年" },
+        { -5, "-5 " + sec }, { 0, "0 " + sec }, { 59, "59 " + sec }, { 60, "1 " + min }, { 3599, "59 " + min },
+        { 3600, "1 小时" }, { 86399, "23 小时" }, { 86400, "1 天" }, { 2'592'000, "1 月" }, { 31'104'000, "1 年" },
         { (int64_t(1) << 32) + 5, "5 " + sec }, // only the low 32 bits count
     };
     for (const auto& c : spans)
@@ -164,13 +150,7 @@ TEST_F(UtilsTextRulesTest, WeightedLengthCountsIdeographsDouble)
         std::string text;
         int32_t weight;
     } cases[] = {
-        { "", 0 },
-        { "abc", 3 },
-        { "\u4E00", 1 },
-        { "\u4E01", 2 },
-        { "\u9FFE", 2 },
-        { "\u9FFF", 1 },
-        { "中文abc", 7 },
+        { "", 0 }, { "abc", 3 }, { "\u4E00", 1 }, { "\u4E01", 2 }, { "\u9FFE", 2 }, { "\u9FFF", 1 }, { "中文abc", 7 },
         { "\U0001F600", 2 }, // two UTF-16 units of weight 1
     };
     for (const auto& c : cases)
@@ -189,15 +169,8 @@ TEST_F(UtilsTextRulesTest, PasswordCheck)
         std::optional<std::string> text;
         bool passes;
     } cases[] = {
-        { "abcd", true },
-        { "abc", false },
-        { std::string(16, 'x'), true },
-        { std::string(17, 'x'), false },
-        { "ab cd", false },
-        { " abcd", false },
-        { "", false },
-        { none, false },
-        { "密码密码", true }, // four characters
+        { "abcd", true }, { "abc", false }, { std::string(16, 'x'), true }, { std::string(17, 'x'), false },
+        { "ab cd", false }, { " abcd", false }, { "", false }, { none, false }, { "密码密码", true }, // four characters
     };
     for (const auto& c : cases)
         EXPECT_EQ(Helper::CheckString(c.text, 4, 16, "", " "), c.passes) << c.text.value_or("none");

@@ -140,7 +140,8 @@ protected:
     }
     static std::vector<std::shared_ptr<LoginInfo>> storedAccounts()
     {
-        return DBManager::sharedInstance()->loadTableData<LoginInfo>().value_or(std::vector<std::shared_ptr<LoginInfo>> {});
+        return DBManager::sharedInstance()->loadTableData<LoginInfo>().value_or(
+            std::vector<std::shared_ptr<LoginInfo>> {});
     }
     // Whether any file under the folder holds the text.
     static bool anyFileHolds(const fs::path& folder, const std::string& text)

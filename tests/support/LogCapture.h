@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/QNLogWrapper.h"
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -23,7 +25,13 @@ public:
     }
     // The capture keeps its own reference, so the logger's last release happens here and
     // not inside the (uninstrumented) logging library, where ThreadSanitizer cannot see it.
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
+    // Lines still queued for the log thread are written first, so that thread holds no
+    // reference to the capture's logger when it goes.
+    ~LogCapture()
+    {
+        QNLogWrapper::flush();
+        spdlog::set_default_logger(previous_);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
