@@ -2,9 +2,18 @@
 
 #include "components/IndexLetter.h"
 
+namespace {
+// Invitees are read, replaced and deleted by meeting.
+void indexConfId(Column& column)
+{
+    if (column.name == "confId")
+        column.attributes.indexed = true;
+}
+} // namespace
+
 const ModelClass& ConfContact::modelClass()
 {
-    static const ModelClass cls(ModelDescription("ConfContact").key("confContactId"),
+    static const ModelClass cls(ModelDescription("ConfContact").key("confContactId").attributes(indexConfId),
         {
             field("imageURL", &ConfContact::imageURL_),
             field("contactId", &ConfContact::contactId_),

@@ -2,9 +2,18 @@
 
 #include "components/IndexLetter.h"
 
+namespace {
+// Invitees are read, replaced and deleted by meeting.
+void indexConfId(Column& column)
+{
+    if (column.name == "confId")
+        column.attributes.indexed = true;
+}
+} // namespace
+
 const ModelClass& ConfUser::modelClass()
 {
-    static const ModelClass cls(ModelDescription("ConfUser").key("confUserId"),
+    static const ModelClass cls(ModelDescription("ConfUser").key("confUserId").attributes(indexConfId),
         {
             field("imageURL", &ConfUser::imageURL_),
             field("userId", &ConfUser::userId_),

@@ -410,12 +410,23 @@ bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Co
         if (tables.count(cls->getTableName())) {
             if (!updateTable(*cls, db))
                 return false;
-            continue;
+        } else {
+            const std::string sql = cls->getCreateTableSQL();
+            if (int rc = db.exec(sql); rc != SQLITE_OK) {
+                logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
+                return false;
+            }
         }
-        const std::string sql = cls->getCreateTableSQL();
-        if (int rc = db.exec(sql); rc != SQLITE_OK) {
-            logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
-            return false;
+        // Indexes only speed reads up: one that cannot be made is logged and skipped. A
+        // rebuilt table lost its indexes with the old table.
+        for (const auto& column : cls->columns()) {
+            if (!column.attributes.indexed)
+                continue;
+            const std::string& table = cls->getTableName();
+            const std::string sql = "create index if not exists " + table + '_' + column.name + "_index on " + table
+                + '(' + column.name + ')';
+            if (db.exec(sql) != SQLITE_OK)
+                logError("{} fail, sql={}, reason={}", "createIndex", sql, db.errorText());
         }
     }
     return true;

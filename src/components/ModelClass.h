@@ -70,13 +70,14 @@ private:
     bool secret_ = false;
 };
 
-// Optional attributes of a column, set by a class's column hook; no stored class sets any.
+// Optional attributes of a column, set by a class's column hook.
 struct ColumnAttributes {
     int length = 0;
     bool notNull = false;
     bool unique = false;
     std::string check;
     std::string defaultValue;
+    bool indexed = false; // the database keeps an index on the column ("<table>_<column>_index")
 };
 
 // One table column: a declared field under its own name.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,10 @@ struct InterfaceAddress;
 namespace ui {
 class Image;
 }
+class ConfCalendar;
+class ConfContact;
+class ConfUser;
+class ConferenceModel;
 
 // The one client of the conferencing server's REST interface: the sign-in state, the URL
 // bases, small caches, the SIP server choice, and the listener registry through which
@@ -207,6 +212,13 @@ public:
     // The internal edge's port: "3001" unless set.
     std::string whiteboardEdgePort() const;
     void setWhiteboardEdgePort(std::string port);
+
+    // --- Server errors shown to the user ---
+
+    // A failed call's error: 2xx nothing; 401 the re-login hint on the application window
+    // and the sign-out; any other status, when alerting, the network type 0 (on the main
+    // queue). Callable from any thread.
+    static void handleCMError(const std::shared_ptr<CMError>& error, bool isAlert);
 
     // --- Terminal profile, server information and SIP server choice ---
 
@@ -404,6 +416,110 @@ public:
     std::optional<std::string> delContact(int64_t contactId);
     void asyncDelContact(int64_t contactId);
 
+    // --- Meetings: synchronisation and cache ---
+
+    // One synchronisation on a global queue, after the one that is running, if any: a full
+    // fetch when the cursor (the root navigation's lastModifiedTime) is 0, else the changes
+    // after it. The answer is merged in memory and written in one transaction; the cursor
+    // becomes the answer's largest "lastModifiedTime" only after the commit, and the calendar
+    // follows after it. Listeners get didFetchConferences with none (read the stored meetings
+    // again), or with the stored meetings when an incremental answer is empty.
+    void asyncFetchConferences();
+    // The same synchronisation on the caller's thread; it waits for a running one.
+    void fetchConferences();
+    // On a global queue: didFetchConferences with the stored meetings.
+    void asyncFetchConferencesFromSqlite();
+    // The stored meetings, newest id first, with their invitees. A meeting without a start
+    // or a duration reads as "ONGOING".
+    std::vector<std::shared_ptr<Conference>> fetchConferencesFromSqlite();
+    // The first stored meeting whose number, written in decimal, is the text: a new record
+    // with only its id, name, number and status.
+    std::shared_ptr<Conference> fetchConferenceFromSqliteByNumericId(const std::string& numericId);
+    // The first stored row with that number; for an unknown number that begins with "800",
+    // "810" or "820", a new unsaved row named by the text.
+    std::shared_ptr<ConferenceModel> fetchConferenceByNumericIdFromSqlite(const std::string& numericId);
+    // The first stored meeting whose status is "ONGOING".
+    std::shared_ptr<Conference> getOngoingConference();
+
+    // Invitees of one meeting, on the caller's thread. Contacts with the same name collapse
+    // into the one read last.
+    std::vector<std::shared_ptr<ConfContact>> getConfContactByConfId(int64_t confId);
+    std::vector<std::shared_ptr<ConfUser>> getConfUserByConfId(int64_t confId);
+    bool saveConfContact(const ConfContact& contact);
+    bool saveConfUser(const ConfUser& user);
+    bool removeConfContactByconfId(int64_t confId);
+    bool removeConfUserByconfId(int64_t confId);
+    // Replaces the meeting's rows with the list (whose rows carry their own confId), together.
+    bool saveConfContactList(const std::vector<std::shared_ptr<ConfContact>>& list, int64_t confId);
+    bool saveConfUserList(const std::vector<std::shared_ptr<ConfUser>>& list, int64_t confId);
+
+    // --- Meetings: scheduling, cancelling and calendar entries ---
+
+    // POST "meetings" for a meeting without an id (below 1), else PUT "meetings/<id>". On
+    // success the answer is stored and the reply holds "startTime", "duration", "status",
+    // "confId", "confPassword", "numericId" (when answered) and "errorInfo" "". On failure
+    // one httpFailed (1010 for a token failure, else the status) and the reply is the
+    // server's error body with a non-empty "errorInfo" ("1010" for a token failure).
+    nlohmann::json scheduleConference(const Conference& conference);
+    void asyncScheduleConference(std::shared_ptr<Conference> conference, bool isRightNow);
+    // Stores a meeting as the server sends it (the invitees and calendar follow at the
+    // next synchronisation).
+    void saveToSqlite(const nlohmann::json& meeting);
+    // DELETE "meetings/<id>": none on success, else a message (the server's, or a text of
+    // our own when it gave none). No httpFailed; nothing stored changes.
+    std::optional<std::string> cancelConference(int64_t confId);
+    void asyncCancelConference(int64_t confId);
+    // Tells the other listeners refreshAutoJoinConf (not this client, which may be one).
+    void refreshAutoJoinConf() override;
+
+    // The meeting's calendar event follows its status: removed for "DELETED" and
+    // "FINISHED", written or updated otherwise. Calendar work runs one operation at a time,
+    // in the order asked for, each until its link row is written or removed.
+    void setConfCalendar(const Conference& conference);
+    void asyncSaveConfCalendar(const Conference& conference);
+    void asyncDelConfCalendar(int64_t confId);
+    // Each asks for calendar access and does its work when the answer comes.
+    void saveConfCalendar(const Conference& conference);
+    void delConfCalendar(int64_t confId);
+    // The first link row of the meeting.
+    std::shared_ptr<ConfCalendar> getConfByConfId(int64_t confId);
+    // Calendar operations queued or running (tests wait for 0).
+    size_t pendingCalendarOperations() const;
+
+    // --- Meetings: in-meeting control and participants ---
+
+    // Each command answers none on success, else a message: "1010" for a token failure,
+    // the server's "errorInfo", or a text of our own when it gave none. A null parameter
+    // sends no body. Text path pieces are percent-encoded.
+    // PUT "meetings/<id>/control/<type>"; token-only failure variant.
+    std::optional<std::string> controlConference(
+        int64_t confId, const std::string& controlType, const nlohmann::json& parameter = nullptr);
+    // didControlOnConference with needForward true exactly for the type "terminate".
+    void asyncControlConference(int64_t confId, std::string controlType, nlohmann::json parameter = nullptr);
+    // PUT "meetings/<id>/participants/<partId>/control/<type>"; full failure variant.
+    std::optional<std::string> controlConferenceParticipant(const std::string& partId, int64_t confId,
+        const std::string& controlType, const nlohmann::json& parameter = nullptr);
+    void asyncControlConferenceParticipant(
+        std::string partId, int64_t confId, std::string controlType, nlohmann::json parameter = nullptr);
+    // POST "meetings/<id>/participants"; addContact sends the same request.
+    std::optional<std::string> addPart(int64_t confId, const nlohmann::json& parameter);
+    void asyncAddPart(int64_t confId, nlohmann::json parameter);
+    std::optional<std::string> addContact(int64_t confId, const nlohmann::json& parameter);
+    void asyncAddContact(int64_t confId, nlohmann::json parameter);
+    // POST "meetings/<id>/inviteParticipants".
+    std::optional<std::string> inviteParticipants(int64_t confId, const nlohmann::json& parameter);
+    void asyncInviteParticipants(int64_t confId, nlohmann::json parameter);
+    // PUT "meetings/<id>/participants/<partId>/control/remove", no body.
+    std::optional<std::string> removePart(int64_t confId, const std::string& partId);
+    void asyncRemovePart(int64_t confId, std::string partId);
+    // GET "meetings/<number>/simpleparticipants": the participants with their avatar
+    // addresses; none for an empty list or a failure (token-only variant).
+    ModelsOrNone<ParticipantModel> fetchMcsParticipants(const std::string& numericId);
+    // Nothing at all with the server kind "KSV" (read now); otherwise the list goes to
+    // didFetchMcsParticipant when the view is to open, else to didFetchMcsPartNumbers.
+    void asyncFetchMcsParticipants(const std::string& numericId, bool isOpenView);
+    void getVideoTopNumPeople(int64_t value) { }
+
     // Back to the state of a fresh process: no fields, no listeners (tests).
     void resetForTesting();
 
@@ -453,6 +569,22 @@ private:
     // Flags each user whose userId one of the contacts points at.
     static std::vector<std::shared_ptr<User>> flagged(
         std::vector<std::shared_ptr<User>> users, const ModelsOrNone<Contact>& contacts);
+
+    // --- Meetings ---
+    struct CalendarTicket;
+    // A failed command's message when the server gave none: never empty, so that no
+    // caller takes a failure for success.
+    static std::string failureText(const Reply& reply);
+    void enqueueCalendar(std::function<void(std::shared_ptr<CalendarTicket>)> operation);
+    void runNextCalendarOperation();
+    void saveConfCalendar(const Conference& conference, std::shared_ptr<CalendarTicket> ticket);
+    void delConfCalendar(int64_t confId, std::shared_ptr<CalendarTicket> ticket);
+
+    std::mutex syncMutex_; // held for one whole synchronisation
+    std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
+    mutable std::mutex calendarMutex_;
+    std::deque<std::function<void(std::shared_ptr<CalendarTicket>)>> calendarQueue_;
+    bool calendarRunning_ = false;
 
     // --- Terminal profile, server information and SIP server choice ---
 

@@ -6,6 +6,7 @@
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
+#include "controls/KWAlertView.h"
 #include "platform/foundation/Bundle.h"
 #include "server/AsyncSocket.h"
 
@@ -315,7 +316,8 @@ void CloudManager::configureProxyConfigWithUserName(const std::string& userName,
         return;
     }
     QNLogWrapper::logError("The account's SIP information is incomplete; it cannot register");
-    // ALERT-PENDING: KWAlertView::showAlertWithTitle(std::nullopt, kSipUserInfoIncompleteMessage) on the main queue
+    foundation::dispatchMain(
+        [] { KWAlertView::showAlertWithTitle(std::nullopt, std::string(kSipUserInfoIncompleteMessage)); });
 }
 
 void CloudManager::updateCallSpeed()

@@ -318,7 +318,7 @@ void applySeed(State::Data& data, const json& document)
                 f.fail("names endpoint " + std::to_string(id) + ", which does not exist");
         }
         if (m.numericId == 0)
-            m.numericId = data.nextNumericId++;
+            m.numericId = data.takeNumericId();
         if (f.has("participants")) {
             const json& people = f.at("participants");
             if (!people.is_array())
@@ -343,7 +343,6 @@ void applySeed(State::Data& data, const json& document)
             m.lastModifiedTime = data.stamp();
         data.meetings[m.id] = m;
         data.nextMeetingId = std::max(data.nextMeetingId, m.id + 1);
-        data.nextNumericId = std::max(data.nextNumericId, m.numericId + 1);
     }
 
     if (auto it = document.find("systemInfo"); it != document.end())
@@ -677,7 +676,7 @@ std::vector<int64_t> State::seedMeetings(size_t count, size_t contactsEach, size
     for (size_t n = 0; n < count; ++n) {
         Meeting m;
         m.id = data_.nextMeetingId++;
-        m.numericId = data_.nextNumericId++;
+        m.numericId = data_.takeNumericId();
         m.name = (n % 2 ? "Review " : "评审会 ") + std::to_string(n + 1);
         m.applicantId = accountId;
         m.company = data_.users[accountId].company;

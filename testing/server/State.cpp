@@ -132,6 +132,17 @@ int64_t State::Data::nextUserId() const
     return last + 1;
 }
 
+int64_t State::Data::takeNumericId()
+{
+    for (;;) {
+        int64_t number = nextNumericId++;
+        bool used = std::any_of(
+            meetings.begin(), meetings.end(), [number](const auto& entry) { return entry.second.numericId == number; });
+        if (!used)
+            return number;
+    }
+}
+
 void State::setNow(int64_t ms)
 {
     std::lock_guard lock(mutex_);
@@ -288,7 +299,7 @@ int64_t State::addMeeting(Meeting meeting)
     else
         data_.nextMeetingId = std::max(data_.nextMeetingId, meeting.id + 1);
     if (meeting.numericId == 0)
-        meeting.numericId = data_.nextNumericId++;
+        meeting.numericId = data_.takeNumericId();
     if (meeting.lastModifiedTime == 0)
         meeting.lastModifiedTime = data_.stamp();
     if (auto it = data_.users.find(meeting.applicantId); it != data_.users.end())

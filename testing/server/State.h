@@ -177,6 +177,9 @@ public:
         int64_t stamp();
         int64_t now() const;
         int64_t nextUserId() const;
+        // The next number of the series that no meeting has; a number given by hand (say
+        // one beginning with 820) neither moves the series nor is given twice.
+        int64_t takeNumericId();
     };
 
     // Runs fn with the data under the state's one lock (handlers are short; one lock keeps

@@ -88,6 +88,7 @@ void ActionSheet::build()
         const Entry& e = entries_[static_cast<size_t>(i)];
         auto b = std::make_shared<Button>();
         b->setTitle(e.title);
+        b->setTag(i + 1); // buttons are tagged 1 to n in the order added, as the platform's are
         b->setBackgroundColor(Color::white(0.97));
         b->setTitleColor(e.style == ButtonStyle::Destructive ? Color::rgb255(255, 59, 48) : Color::rgb255(0, 122, 255));
         b->titleLabel().setFont(e.style == ButtonStyle::Cancel ? Font::boldSystemFont(20) : Font::systemFont(20));

@@ -306,7 +306,7 @@ void addMeetingRoutes(Router& router)
             if (auto error = apply(data, *account, *schedule, m))
                 return error;
             m.id = data.nextMeetingId++;
-            m.numericId = data.nextNumericId++;
+            m.numericId = data.takeNumericId();
             made = wire::text(wire::meeting, data, m);
             data.meetings[m.id] = std::move(m);
             return std::nullopt;

@@ -1,0 +1,22 @@
+#include "server/CloudManager.h"
+
+#include "components/PublicUtil.h"
+#include "controls/customHintView.h"
+#include "server/CMError.h"
+
+void CloudManager::handleCMError(const std::shared_ptr<CMError>& error, bool isAlert)
+{
+    if (!error)
+        return;
+    const int64_t status = error->httpStatus();
+    if (status >= 200 && status <= 299)
+        return;
+    if (status == 401) {
+        foundation::dispatchMain([] {
+            customHintView::showHintConfirmAddTo(nullptr, "", PublicUtil::multiLanguageString("note.pleaseReLogin"));
+        });
+        return;
+    }
+    if (isAlert)
+        foundation::dispatchMain([] { CloudManager::sharedInstance()->setNetworkType(0); });
+}

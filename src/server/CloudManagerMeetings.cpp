@@ -1,0 +1,472 @@
+// Meetings: the synchronisation of the stored copy with the server, and reading it back.
+
+#include "server/CloudManager.h"
+
+#include "app/RootNavigationViewController.h"
+#include "components/ConfCalendar.h"
+#include "components/ConfContact.h"
+#include "components/ConfUser.h"
+#include "components/Conference.h"
+#include "components/ConferenceModel.h"
+#include "components/DBManager.h"
+#include "components/Endpoint.h"
+#include "components/LoginInfo.h"
+#include "components/PublicUtil.h"
+#include "components/User.h"
+
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using json = nlohmann::json;
+
+// A JSON number, or a decimal text, as an integer; 0 for anything else.
+int64_t integerOf(const json& value)
+{
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_number_unsigned())
+        return int64_t(std::min<uint64_t>(value.get<uint64_t>(), uint64_t(INT64_MAX)));
+    if (value.is_number_float())
+        return int64_t(value.get<double>());
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        int64_t out = 0;
+        std::from_chars(text.data(), text.data() + text.size(), out);
+        return out;
+    }
+    return 0;
+}
+
+const json& member(const json& object, const char* key)
+{
+    static const json null;
+    if (!object.is_object())
+        return null;
+    auto it = object.find(key);
+    return it == object.end() ? null : *it;
+}
+
+// The meeting as the screens handle it, from its stored row.
+std::shared_ptr<Conference> conferenceFrom(const ConferenceModel& row)
+{
+    auto conference = std::make_shared<Conference>();
+    conference->setConfId(row.confId());
+    conference->setApplicantId(row.applicantId());
+    conference->setApplicantImageUrl(row.applicantImageUrl());
+    conference->setLastModifiedTime(row.lastModifiedTime());
+    conference->setConfType(row.confType());
+    conference->setRemarks(row.remarks());
+    conference->setConfPassword(row.confPassword());
+    conference->setApplicantName(row.applicantName());
+    conference->setStartTime(row.startTime());
+    conference->setDuration(row.duration());
+    conference->setName(row.name());
+    conference->setNumericId(row.numericId());
+    conference->setEndpointNames(row.endpointNames());
+    return conference;
+}
+
+// Rows with the same name collapse into the one read last, kept where the name first
+// appeared; rows without a name are each kept.
+std::vector<std::shared_ptr<ConfContact>> collapsedByName(std::vector<std::shared_ptr<ConfContact>> rows)
+{
+    std::vector<std::shared_ptr<ConfContact>> out;
+    std::unordered_map<std::string, size_t> byName;
+    for (auto& row : rows) {
+        if (row->name().empty()) {
+            out.push_back(std::move(row));
+            continue;
+        }
+        auto [it, added] = byName.emplace(row->name(), out.size());
+        if (added)
+            out.push_back(std::move(row));
+        else
+            out[it->second] = std::move(row);
+    }
+    return out;
+}
+
+// The ids as a JSON list, bound to "json_each(?)" so that one statement names them all.
+std::string idList(const std::vector<int64_t>& ids)
+{
+    return json(ids).dump();
+}
+
+// What one answer changes, worked out before anything is written.
+struct Merge {
+    struct Meeting {
+        int64_t confId = 0;
+        std::shared_ptr<ConferenceModel> row; // none: not kept (deleted, or not the account's)
+        bool removeStored = false; // "DELETED" or "FINISHED": the stored row goes first
+        std::vector<std::shared_ptr<ConfContact>> contacts;
+        std::vector<std::shared_ptr<ConfUser>> users;
+        std::shared_ptr<Conference> calendar; // the meeting as the calendar sees it
+    };
+    std::vector<Meeting> meetings; // one per id, in answer order; a later duplicate wins
+    int64_t cursor = 0; // the largest "lastModifiedTime", never below 0
+};
+
+Merge merge(const json& list, int64_t accountId)
+{
+    Merge out;
+    out.meetings.reserve(list.size());
+    std::unordered_map<int64_t, size_t> byId;
+    for (const json& object : list) {
+        if (!object.is_object())
+            continue;
+        auto row = ConferenceModel::createModelFromDic(object);
+        if (row->lastModifiedTime() > out.cursor)
+            out.cursor = row->lastModifiedTime();
+        if (row->confId() <= 0)
+            continue; // nothing to store it under
+
+        const json& applicant = member(object, "applicant");
+        if (auto user = User::createModelFromDic(applicant)) {
+            row->setApplicantId(user->userId());
+            row->setApplicantImageUrl(user->imageURL());
+            row->setApplicantName(user->displayName().empty() ? user->name() : user->displayName());
+        }
+
+        const json& contacts = member(object, "contacts");
+        const json& users = member(object, "users");
+        bool isMember = row->applicantId() == accountId;
+        if (!isMember) {
+            const bool traditional = row->confType() == "TRADITIONAL";
+            const json& invitees = traditional ? users : contacts;
+            const char* key = traditional ? "id" : "userId";
+            if (invitees.is_array())
+                for (const json& invitee : invitees)
+                    if (integerOf(member(invitee, key)) == accountId) {
+                        isMember = true;
+                        break;
+                    }
+        }
+        const std::string status = isMember ? row->status() : std::string("DELETED");
+
+        Merge::Meeting meeting;
+        meeting.confId = row->confId();
+        meeting.removeStored = status == "DELETED" || status == "FINISHED";
+        if (contacts.is_array()) {
+            meeting.contacts.reserve(contacts.size());
+            for (const json& c : contacts) {
+                auto contact = ConfContact::createModelFromDic(c);
+                if (!contact)
+                    continue;
+                contact->setConfId(meeting.confId);
+                contact->setContactId(integerOf(member(c, "id")));
+                meeting.contacts.push_back(std::move(contact));
+            }
+        }
+        if (users.is_array()) {
+            meeting.users.reserve(users.size());
+            for (const json& u : users) {
+                auto user = ConfUser::createModelFromDic(u);
+                if (!user)
+                    continue;
+                user->setConfId(meeting.confId);
+                user->setUserId(integerOf(member(u, "id")));
+                meeting.users.push_back(std::move(user));
+            }
+        }
+        std::string names;
+        if (const json& endpoints = member(object, "endpoints"); endpoints.is_array())
+            for (const json& e : endpoints)
+                if (auto endpoint = Endpoint::createModelFromDic(e))
+                    names += (names.empty() ? "" : "、 ") + endpoint->name();
+        row->setEndpointNames(std::move(names));
+
+        meeting.calendar = conferenceFrom(*row);
+        meeting.calendar->setStatus(status);
+        if (status != "DELETED")
+            meeting.row = std::move(row);
+
+        auto [it, added] = byId.emplace(meeting.confId, out.meetings.size());
+        if (added)
+            out.meetings.push_back(std::move(meeting));
+        else
+            out.meetings[it->second] = std::move(meeting);
+    }
+    return out;
+}
+
+// Writes the merge in one transaction: a full fetch replaces every meeting and invitee; an
+// incremental one deletes what it names, then stores its rows and invitees.
+bool store(const Merge& merged, bool full)
+{
+    std::vector<std::shared_ptr<ConferenceModel>> rows;
+    std::vector<std::shared_ptr<ConfContact>> contacts;
+    std::vector<std::shared_ptr<ConfUser>> users;
+    std::vector<int64_t> named, removed;
+    size_t contactCount = 0, userCount = 0;
+    for (const auto& meeting : merged.meetings) {
+        contactCount += meeting.contacts.size();
+        userCount += meeting.users.size();
+    }
+    rows.reserve(merged.meetings.size());
+    contacts.reserve(contactCount);
+    users.reserve(userCount);
+    for (const auto& meeting : merged.meetings) {
+        named.push_back(meeting.confId);
+        if (meeting.removeStored)
+            removed.push_back(meeting.confId);
+        if (meeting.row)
+            rows.push_back(meeting.row);
+        contacts.insert(contacts.end(), meeting.contacts.begin(), meeting.contacts.end());
+        users.insert(users.end(), meeting.users.begin(), meeting.users.end());
+    }
+
+    auto db = DBManager::sharedInstance();
+    DBManager::Transaction transaction(ConferenceModel::modelClass());
+    if (full) {
+        db->cleanTableData<ConferenceModel>();
+        db->cleanTableData<ConfContact>();
+        db->cleanTableData<ConfUser>();
+    } else {
+        if (!removed.empty())
+            db->cleanTableData<ConferenceModel>("where confId in (select value from json_each(?))", { idList(removed) });
+        if (!named.empty()) {
+            const std::string ids = idList(named);
+            db->cleanTableData<ConfContact>("where confId in (select value from json_each(?))", { ids });
+            db->cleanTableData<ConfUser>("where confId in (select value from json_each(?))", { ids });
+        }
+    }
+    db->saveData(rows);
+    db->saveData(contacts);
+    db->saveData(users);
+    return transaction.commit();
+}
+
+std::shared_ptr<RootNavigationViewController> rootNavigation()
+{
+    return RootNavigationViewController::sharedInstance();
+}
+
+} // namespace
+
+// ---- synchronisation ----
+
+void CloudManager::asyncFetchConferences()
+{
+    auto self = shared_from_this();
+    syncQueue_->async([self] { self->fetchConferences(); });
+}
+
+void CloudManager::fetchConferences()
+{
+    std::lock_guard sync(syncMutex_);
+    auto db = DBManager::sharedInstance();
+    const int64_t cursor = rootNavigation()->lastModifiedTime();
+    auto links = db->loadTableData<ConfCalendar>().value_or(std::vector<std::shared_ptr<ConfCalendar>> {});
+    auto readAgain = [this] {
+        notifyDelegates([](CloudManagerDelegate& listener) { listener.didFetchConferences(std::nullopt); });
+    };
+
+    const Reply reply = send(Method::Get,
+        urlBaseV2() + "meetings?token=" + percentEncoded(token()) + "&lastModifiedTime=" + std::to_string(cursor)
+            + "&joinMode=MERTA");
+    if (!reply.succeeded()) {
+        reportTokenFailure(reply);
+        readAgain();
+        return;
+    }
+    setServerStatus(1);
+    if (!reply.body.is_array())
+        return;
+
+    const bool full = cursor == 0;
+    if (reply.body.empty()) {
+        if (!full) {
+            auto stored = fetchConferencesFromSqlite();
+            notifyDelegates([stored](CloudManagerDelegate& listener) { listener.didFetchConferences(stored); });
+            return;
+        }
+        store(Merge {}, true);
+        readAgain();
+        return;
+    }
+
+    auto info = currentLoginInfo();
+    const Merge merged = merge(reply.body, info ? info->accountId() : 0);
+    if (!store(merged, full)) {
+        // Nothing was written: the cursor stays, so the next fetch brings the same changes.
+        readAgain();
+        return;
+    }
+    rootNavigation()->setLastModifiedTime(merged.cursor);
+
+    const std::string calendarItem = db->getInformationItem("AUTO_JOIN_CALENDAR");
+    if (calendarItem.empty() || calendarItem == "YES") {
+        for (const auto& meeting : merged.meetings) {
+            size_t linked = 0;
+            for (const auto& link : links)
+                if (link->confId() == meeting.confId)
+                    ++linked;
+            for (size_t i = 0; i < std::max<size_t>(linked, 1); ++i)
+                setConfCalendar(*meeting.calendar);
+        }
+    }
+    readAgain();
+}
+
+// ---- the stored copy ----
+
+void CloudManager::asyncFetchConferencesFromSqlite()
+{
+    async([self = shared_from_this()] { return self->fetchConferencesFromSqlite(); },
+        [](CloudManagerDelegate& listener, const std::vector<std::shared_ptr<Conference>>& conferences) {
+            listener.didFetchConferences(conferences);
+        });
+}
+
+std::vector<std::shared_ptr<Conference>> CloudManager::fetchConferencesFromSqlite()
+{
+    auto db = DBManager::sharedInstance();
+    std::optional<std::vector<std::shared_ptr<ConferenceModel>>> rows;
+    std::optional<std::vector<std::shared_ptr<ConfContact>>> contacts;
+    std::optional<std::vector<std::shared_ptr<ConfUser>>> users;
+    {
+        // One consistent reading: the meetings and their invitees from the same state.
+        DBManager::Transaction snapshot(ConferenceModel::modelClass());
+        rows = db->loadTableData<ConferenceModel>();
+        contacts = db->loadTableData<ConfContact>("");
+        users = db->loadTableData<ConfUser>("");
+        snapshot.commit();
+    }
+    std::vector<std::shared_ptr<Conference>> out;
+    if (!rows)
+        return out;
+    std::unordered_map<int64_t, std::vector<std::shared_ptr<ConfContact>>> contactsOf;
+    std::unordered_map<int64_t, std::vector<std::shared_ptr<ConfUser>>> usersOf;
+    for (auto& contact : contacts.value_or(std::vector<std::shared_ptr<ConfContact>> {}))
+        contactsOf[contact->confId()].push_back(std::move(contact));
+    for (auto& user : users.value_or(std::vector<std::shared_ptr<ConfUser>> {}))
+        usersOf[user->confId()].push_back(std::move(user));
+
+    std::unordered_set<int64_t> seen;
+    out.reserve(rows->size());
+    for (const auto& row : *rows) {
+        if (!seen.insert(row->confId()).second)
+            continue;
+        auto conference = conferenceFrom(*row);
+        conference->setStatus(row->startTime() != 0 && row->duration() != 0 ? row->status() : "ONGOING");
+        auto c = contactsOf.find(row->confId());
+        if (c != contactsOf.end())
+            conference->setContacts(ModelList::of(collapsedByName(std::move(c->second))));
+        auto u = usersOf.find(row->confId());
+        if (u != usersOf.end())
+            conference->setUsers(ModelList::of(u->second));
+        out.push_back(std::move(conference));
+    }
+    return out;
+}
+
+std::shared_ptr<Conference> CloudManager::fetchConferenceFromSqliteByNumericId(const std::string& numericId)
+{
+    int64_t number = 0;
+    auto [end, error] = std::from_chars(numericId.data(), numericId.data() + numericId.size(), number);
+    // Only a text that is the number written in decimal names it.
+    if (error != std::errc() || end != numericId.data() + numericId.size() || std::to_string(number) != numericId)
+        return nullptr;
+    auto row = DBManager::sharedInstance()->loadTableFirstData<ConferenceModel>(
+        "where numericId=? order by confId desc", { number });
+    if (!row)
+        return nullptr;
+    auto conference = std::make_shared<Conference>();
+    conference->setConfId(row->confId());
+    conference->setName(row->name());
+    conference->setNumericId(row->numericId());
+    conference->setStatus(row->status());
+    return conference;
+}
+
+std::shared_ptr<ConferenceModel> CloudManager::fetchConferenceByNumericIdFromSqlite(const std::string& numericId)
+{
+    const int64_t number = integerOf(json(numericId));
+    if (auto row = DBManager::sharedInstance()->loadTableFirstData<ConferenceModel>("where numericId=?", { number }))
+        return row;
+    for (const char* prefix : { "800", "810", "820" }) {
+        if (numericId.rfind(prefix, 0) == 0) {
+            auto row = std::make_shared<ConferenceModel>();
+            row->setConfId(number);
+            row->setNumericId(number);
+            row->setName(numericId);
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Conference> CloudManager::getOngoingConference()
+{
+    auto row = DBManager::sharedInstance()->loadTableFirstData<ConferenceModel>("where status=?", { "ONGOING" });
+    if (!row)
+        return nullptr;
+    auto conference = conferenceFrom(*row);
+    conference->setStatus(row->status());
+    return conference;
+}
+
+// ---- invitees ----
+
+std::vector<std::shared_ptr<ConfContact>> CloudManager::getConfContactByConfId(int64_t confId)
+{
+    auto rows = DBManager::sharedInstance()->loadTableData<ConfContact>("where confId=?", { confId });
+    return rows ? collapsedByName(std::move(*rows)) : std::vector<std::shared_ptr<ConfContact>> {};
+}
+
+std::vector<std::shared_ptr<ConfUser>> CloudManager::getConfUserByConfId(int64_t confId)
+{
+    return DBManager::sharedInstance()
+        ->loadTableData<ConfUser>("where confId=?", { confId })
+        .value_or(std::vector<std::shared_ptr<ConfUser>> {});
+}
+
+bool CloudManager::saveConfContact(const ConfContact& contact)
+{
+    return DBManager::sharedInstance()->saveData(contact);
+}
+
+bool CloudManager::saveConfUser(const ConfUser& user)
+{
+    return DBManager::sharedInstance()->saveData(user);
+}
+
+bool CloudManager::removeConfContactByconfId(int64_t confId)
+{
+    return DBManager::sharedInstance()->cleanTableData<ConfContact>("where confId=?", { confId });
+}
+
+bool CloudManager::removeConfUserByconfId(int64_t confId)
+{
+    return DBManager::sharedInstance()->cleanTableData<ConfUser>("where confId=?", { confId });
+}
+
+bool CloudManager::saveConfContactList(const std::vector<std::shared_ptr<ConfContact>>& list, int64_t confId)
+{
+    auto db = DBManager::sharedInstance();
+    DBManager::Transaction transaction(ConfContact::modelClass());
+    db->cleanTableData<ConfContact>("where confId=?", { confId });
+    db->saveData(list);
+    return transaction.commit();
+}
+
+bool CloudManager::saveConfUserList(const std::vector<std::shared_ptr<ConfUser>>& list, int64_t confId)
+{
+    auto db = DBManager::sharedInstance();
+    DBManager::Transaction transaction(ConfUser::modelClass());
+    db->cleanTableData<ConfUser>("where confId=?", { confId });
+    db->saveData(list);
+    return transaction.commit();
+}
+
+// ---- shared by the meeting operations ----
+
+std::string CloudManager::failureText(const Reply& reply)
+{
+    if (auto info = reply.errorInfo(); info && !info->empty())
+        return *info;
+    return PublicUtil::multiLanguageString(reply.status == 0 ? "error.unConnectedServer" : "error.requestFailed");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/UiFixture.h"
+
+#include "app/AppDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/SystemSound.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextInputMode.h"
+#include "platform/ui/Window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fenwa::test {
+
+// The interface fixture with what the shared controls lean on: a fresh sandbox (the
+// user-defaults store), English texts, no sounds played yet, and an application delegate
+// whose main window is key and visible.
+class AppWindowFixture : public UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-controls-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        sandboxRoot = pattern;
+        foundation::Sandbox::setUp(sandboxRoot);
+        resetStores();
+        foundation::Bundle::main().setPreferredLanguages({"en"});
+        services::SystemSound::clearPlayed();
+        ui::TextInputMode::reset();
+        window = std::make_shared<ui::Window>();
+        app->setWindow(window);
+        ui::Application::shared().setDelegate(app);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ui::TextInputMode::reset();
+        UiFixture::TearDown();
+        resetStores();
+        std::error_code ec;
+        std::filesystem::remove_all(sandboxRoot, ec);
+    }
+    static void resetStores()
+    {
+        foundation::Keychain::shared().reset();
+        foundation::UserDefaults::standard().reset();
+        foundation::Bundle::main().resetPreferredLanguages();
+        foundation::Device::current().resetForTesting();
+    }
+
+    std::filesystem::path sandboxRoot;
+    std::shared_ptr<AppDelegate> app = std::make_shared<AppDelegate>();
+    std::shared_ptr<ui::Window> window;
+};
+
+} // namespace fenwa::test
