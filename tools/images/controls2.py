@@ -104,9 +104,12 @@ def main():
     grey = (142, 142, 147, 1.0)
     white = (255, 255, 255, 1.0)
 
-    # Magnifying glass, 14 x 14: a ring and a handle towards the bottom right.
-    save("JKSearchBar_ICON", (14, 14), [
-        (union(ring(5.8, 5.8, 4.4, 1.6), segment(9.0, 9.0, 12.8, 12.8, 1.8)), grey),
+    # Magnifying glass of 14 points (a ring and a handle towards the bottom right) in the
+    # middle of a 24 x 44 picture: the bar shows it at its own size at the top of the
+    # 44-point field, or as the field's left view.
+    gx, gy = 5, 15
+    save("JKSearchBar_ICON", (24, 44), [
+        (union(ring(gx + 5.8, gy + 5.8, 4.4, 1.6), segment(gx + 9.0, gy + 9.0, gx + 12.8, gy + 12.8, 1.8)), grey),
     ])
 
     # Back arrow, 26 x 26: a white chevron pointing left.

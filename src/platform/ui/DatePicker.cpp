@@ -74,7 +74,7 @@ DatePicker::~DatePicker() = default;
 
 void DatePicker::construct()
 {
-    date_ = foundation::Clock::current().nowMicros() / 1000;
+    date_ = foundation::nowMillis(); // wall time: the wheels start at now
     wheels_ = std::make_shared<PickerView>(bounds());
     wheels_->setAutoresizingMask(Autoresizing::FlexibleSize);
     // The picker belongs to this control, which answers for its wheels.
@@ -287,7 +287,7 @@ std::optional<std::string> DatePicker::titleForRow(PickerView&, int row, int com
         first.tm_mday += row;
         first.tm_hour = 12;
         int64_t day = fromLocalParts(first);
-        if (startOfDay(day) == startOfDay(foundation::Clock::current().nowMicros() / 1000))
+        if (startOfDay(day) == startOfDay(foundation::nowMillis()))
             return std::string(zh ? "今天" : "Today");
         std::tm p = localParts(day);
         if (zh)
@@ -308,6 +308,18 @@ std::optional<std::string> DatePicker::titleForRow(PickerView&, int row, int com
         return std::to_string(row * minuteInterval_) + (zh ? " 分钟" : " min");
     }
     return std::nullopt;
+}
+
+std::optional<double> DatePicker::widthForComponent(PickerView& picker, int component)
+{
+    // The day of the date-and-time wheels takes half the room; the others share the rest.
+    auto days = std::find(wheelKinds_.begin(), wheelKinds_.end(), Wheel::Days);
+    if (days == wheelKinds_.end() || component < 0 || component >= static_cast<int>(wheelKinds_.size()))
+        return std::nullopt;
+    double room = picker.bounds().width() - 16 - 4 * static_cast<double>(wheelKinds_.size() - 1);
+    if (wheelKinds_[static_cast<size_t>(component)] == Wheel::Days)
+        return room / 2;
+    return room / 2 / static_cast<double>(wheelKinds_.size() - 1);
 }
 
 int64_t DatePicker::dateFromWheels() const

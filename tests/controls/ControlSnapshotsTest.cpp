@@ -1,0 +1,363 @@
+// Pictures of the shared controls in their main states, for people to look at; written
+// only when FENWA_SNAPSHOT_DIR names a folder.
+#include "controls/AppWindowFixture.h"
+#include "controls/ControlSnapshots.h"
+
+#include "components/DateFormatter.h"
+#include "controls/CollectionItemViewLayout.h"
+#include "controls/ContactImageModel.h"
+#include "controls/CustomPickerView.h"
+#include "controls/GSCollectionViewFlowLayout.h"
+#include "controls/HorizontalTableView.h"
+#include "controls/JKSearchBar.h"
+#include "controls/LimitTextField.h"
+#include "controls/NavigationTitleView.h"
+#include "controls/PopTool.h"
+#include "controls/PopoverListView.h"
+#include "controls/VRPickView.h"
+#include "controls/WJTextView.h"
+#include "controls/WQNavView.h"
+#include "controls/ZTFeatureMaskView.h"
+#include "controls/customActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewDelegateFlowLayout.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PangoTextMeasurer.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+using ui::Rect;
+
+namespace {
+
+ui::Color hue(int i)
+{
+    static const ui::Color colours[] = {ui::Color::rgb255(231, 76, 60), ui::Color::rgb255(46, 204, 113),
+        ui::Color::rgb255(52, 152, 219), ui::Color::rgb255(241, 196, 15), ui::Color::rgb255(155, 89, 182),
+        ui::Color::rgb255(26, 188, 156), ui::Color::rgb255(230, 126, 34), ui::Color::rgb255(52, 73, 94),
+        ui::Color::rgb255(149, 165, 166)};
+    return colours[i % 9];
+}
+
+class ControlSnapshotsTest : public fenwa::test::AppWindowFixture {
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        if (!fenwa::test::snapshotsWanted())
+            GTEST_SKIP() << "FENWA_SNAPSHOT_DIR is not set";
+        // Laid out with the metrics the pictures are drawn with.
+        ui::PangoTextMeasurer::install();
+        window->setBackgroundColor(ui::Color::whiteColor());
+    }
+    std::shared_ptr<ui::Label> caption(const std::string& text, double y)
+    {
+        auto label = std::make_shared<ui::Label>(Rect(16, y, 343, 20));
+        label->setText(text);
+        label->setFont(ui::Font::systemFont(13));
+        label->setTextColor(ui::Color::darkGray());
+        window->addSubview(label);
+        return label;
+    }
+};
+
+TEST_F(ControlSnapshotsTest, SearchBar)
+{
+    caption("Left icon, idle", 40);
+    auto left = std::make_shared<JKSearchBar>(Rect(0, 60, 375, 50));
+    left->setPlaceholder("Search the directory");
+    window->addSubview(left);
+
+    caption("Centred icon, idle", 130);
+    auto centred = std::make_shared<JKSearchBar>(Rect(0, 150, 375, 50));
+    centred->setIconAlign(1);
+    centred->setPlaceholder("Search");
+    centred->setPlaceholderColor(ui::Color::gray());
+    window->addSubview(centred);
+
+    caption("Centred icon, editing", 220);
+    auto editing = std::make_shared<JKSearchBar>(Rect(0, 240, 375, 50));
+    editing->setIconAlign(1);
+    editing->setPlaceholder("Search");
+    window->addSubview(editing);
+    uitest::tap(*editing->textField());
+    uitest::type("Zhang");
+    fenwa::test::snapshotScreen("JKSearchBar");
+}
+
+TEST_F(ControlSnapshotsTest, DateAndTimePicker)
+{
+    auto panel = VRPickView::initDatePickWithDate(
+        DateFormatter("yyyy-MM-dd HH:mm").dateFromString("2025-03-15 14:30").value_or(0),
+        ui::DatePickerMode::DateAndTime, true);
+    panel->setToolbarTintColor(ui::Color::rgb255(249, 249, 249));
+    panel->show();
+    fenwa::test::snapshotScreen("VRPickView-dateAndTime");
+}
+
+TEST_F(ControlSnapshotsTest, ListPickers)
+{
+    auto one = VRPickView::initPickviewWithArray({"Beijing", "Shanghai", "Shenzhen", "Guangzhou"}, false);
+    one->show();
+    fenwa::test::snapshotScreen("VRPickView-oneColumn");
+    one->remove();
+    auto two = VRPickView::initPickviewWithArray(
+        {{{"Guangdong", {"Guangzhou", "Shenzhen", "Zhuhai"}}}, {{"Zhejiang", {"Hangzhou", "Ningbo"}}}}, false);
+    two->show();
+    fenwa::test::snapshotScreen("VRPickView-twoLevels");
+}
+
+TEST_F(ControlSnapshotsTest, DatePickerPanel)
+{
+    // The panel's 40-point keys are made for the Chinese titles.
+    foundation::Bundle::main().setPreferredLanguages({"zh-Hans"});
+    caption("Date and time", 180);
+    auto panel = std::make_shared<CustomPickerView>(Rect(0, 200, 375, 240), 2, 1);
+    panel->setBackgroundColor(ui::Color::white(0.95));
+    window->addSubview(panel);
+    fenwa::test::snapshotScreen("CustomPickerView");
+}
+
+TEST_F(ControlSnapshotsTest, FeatureGuide)
+{
+    auto button = std::make_shared<ui::Button>(Rect(40, 200, 140, 44));
+    button->setTitle("Add contact");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundColor(hue(2));
+    window->addSubview(button);
+    auto avatar = std::make_shared<ui::View>(Rect(260, 400, 60, 60));
+    avatar->setBackgroundColor(hue(0));
+    window->addSubview(avatar);
+
+    auto guide = std::make_shared<ZTFeatureMaskView>();
+    guide->setMaskedView(window);
+    guide->addTransparencyInReferenceViewWider(*button, 6, 8);
+    guide->addTransparencyInReferenceView(*avatar);
+    guide->addTransparencyRect(Rect(290, 430, 50, 50), 25); // overlaps the sharp hole
+    guide->addImageReferenceViewWithOuterSpacingRightSpacingBottom(
+        ui::Image::withColor(ui::Color::rgb255(255, 214, 0), {100, 24}), *button, 4, 8);
+    guide->addCloseButtonWithImage(ui::Image::named("icon_menu_pressed"), Rect(320, 40, 45, 42));
+    guide->show();
+    fenwa::test::snapshotScreen("ZTFeatureMaskView");
+}
+
+TEST_F(ControlSnapshotsTest, NavigationBarAndTitle)
+{
+    auto bar = std::make_shared<WQNavView>(Rect(0, 0, 375, 64));
+    bar->setBackgroundColor(ui::Color::rgb255(0, 160, 198));
+    bar->navTitle()->setText("My profile");
+    bar->rightBtn()->setTitle("Save");
+    window->addSubview(bar);
+
+    auto titleBar = std::make_shared<ui::View>(Rect(0, 100, 375, 44));
+    titleBar->setBackgroundColor(ui::Color::rgb255(52, 73, 94));
+    window->addSubview(titleBar);
+    auto title = std::make_shared<NavigationTitleView>(Rect(0, 0, 200, 44));
+    title->startAnimating();
+    title->setTitle("Connecting");
+    title->setFrame(Rect(110, 0, title->frame().width(), 44));
+    titleBar->addSubview(title);
+    fenwa::test::snapshotScreen("WQNavView-NavigationTitleView");
+}
+
+TEST_F(ControlSnapshotsTest, PlaceholderTextView)
+{
+    caption("Empty, with its placeholder", 40);
+    auto empty = std::make_shared<WJTextView>(Rect(16, 60, 343, 80));
+    empty->setPlacehoder("Meeting agenda, up to 200 characters");
+    empty->layer().setBorderWidth(1);
+    empty->layer().setBorderColor(ui::Color::lightGray());
+    window->addSubview(empty);
+
+    caption("With text, growing", 160);
+    auto full = std::make_shared<WJTextView>(Rect(16, 180, 343, 40));
+    full->setPlacehoder("Agenda");
+    full->setIsAutoHeight(true);
+    full->setText("1. Quarterly figures\n2. Hiring plan\n3. Any other business");
+    full->layer().setBorderWidth(1);
+    full->layer().setBorderColor(ui::Color::lightGray());
+    window->addSubview(full);
+
+    caption("Length-limited field", 320);
+    auto field = std::make_shared<LimitTextField>(Rect(16, 340, 343, 36));
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setText("Weekly sync");
+    window->addSubview(field);
+    fenwa::test::snapshotScreen("WJTextView-LimitTextField");
+}
+
+TEST_F(ControlSnapshotsTest, AvatarMosaics)
+{
+    ContactImageModel model;
+    for (int count = 1; count <= 9; ++count) {
+        const double x = 16 + ((count - 1) % 5) * 70, y = 60 + ((count - 1) / 5) * 70;
+        auto square = std::make_shared<ui::View>(Rect(x, y, 42, 42));
+        square->setBackgroundColor(ui::Color::white(0.9));
+        window->addSubview(square);
+        for (int i = 0; i < count; ++i) {
+            auto v = model.contactsGroupConf(count, i, *square);
+            v->setImage(ui::Image::withColor(hue(i), {22, 22}));
+            square->addSubview(v);
+        }
+    }
+    caption("Side by side", 220);
+    auto row = std::make_shared<ui::View>(Rect(16, 240, 343, 50));
+    window->addSubview(row);
+    for (int i = 0; i < 8; ++i) {
+        auto v = model.contactsGroup(8, i, *row);
+        v->setBackgroundColor(hue(i));
+        row->addSubview(v);
+    }
+    caption("Right-aligned", 310);
+    auto right = std::make_shared<ui::View>(Rect(16, 330, 150, 42));
+    window->addSubview(right);
+    for (int i = 0; i < 4; ++i) {
+        auto v = model.contactsNum(4, i, *right);
+        v->setImage(ui::Image::withColor(hue(i + 3), {32, 32}));
+        right->addSubview(v);
+    }
+    fenwa::test::snapshotScreen("ContactImageModel");
+}
+
+struct Tiles : ui::CollectionViewDataSource, ui::CollectionViewDelegateFlowLayout {
+    std::vector<ui::Size> sizes;
+    double alpha = 1;
+    int numberOfItemsInSection(ui::CollectionView&, int) override { return int(sizes.size()); }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(
+        ui::CollectionView& view, const ui::IndexPath& path) override
+    {
+        auto cell = view.dequeueReusableCell("tile", path);
+        cell->contentView().setBackgroundColor(hue(path.item()).withAlpha(alpha));
+        return cell;
+    }
+    std::optional<ui::Size> sizeForItemAtIndexPath(
+        ui::CollectionView&, ui::CollectionViewLayout&, const ui::IndexPath& path) override
+    {
+        return sizes[size_t(path.item())];
+    }
+};
+
+TEST_F(ControlSnapshotsTest, CollectionLayouts)
+{
+    caption("Square grid", 30);
+    auto squares = std::make_shared<Tiles>();
+    squares->sizes.assign(10, {75, 75});
+    auto grid = std::make_shared<ui::CollectionView>(Rect(0, 50, 375, 160), std::make_shared<CollectionItemViewLayout>());
+    grid->registerClass<ui::CollectionViewCell>("tile");
+    grid->setDataSource(squares);
+    grid->setBackgroundColor(ui::Color::whiteColor());
+    window->addSubview(grid);
+
+    caption("Left-packed lines; mixed heights pile up at the left", 230);
+    auto packed = std::make_shared<Tiles>();
+    packed->alpha = 0.6;
+    packed->sizes = {{60, 40}, {90, 40}, {60, 40}, {120, 40}, {60, 40}, {60, 20}, {60, 40}};
+    auto layout = std::make_shared<GSCollectionViewFlowLayout>();
+    layout->setSectionInset({0, 15, 0, 15});
+    auto left = std::make_shared<ui::CollectionView>(Rect(0, 250, 375, 200), layout);
+    left->registerClass<ui::CollectionViewCell>("tile");
+    left->setDataSource(packed);
+    left->setDelegate(packed);
+    left->setBackgroundColor(ui::Color::white(0.95));
+    window->addSubview(left);
+    fenwa::test::snapshotScreen("CollectionLayouts");
+}
+
+struct Strip : HorizontalTableViewDelegate {
+    uint64_t numberOfColumnsForTableView(HorizontalTableView&) override { return 12; }
+    float columnWidthForTableView(HorizontalTableView&) override { return 125; }
+    std::shared_ptr<ui::View> tableView(HorizontalTableView& strip, uint64_t index) override
+    {
+        auto view = strip.dequeueColumnView();
+        if (!view)
+            view = std::make_shared<ui::Label>();
+        auto label = std::static_pointer_cast<ui::Label>(view);
+        label->setFrame(Rect(0, 0, 125, 10));
+        label->setText("Column " + std::to_string(index));
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setBackgroundColor(hue(int(index)));
+        return label;
+    }
+};
+
+TEST_F(ControlSnapshotsTest, ColumnStrip)
+{
+    auto strip = std::make_shared<HorizontalTableView>(Rect(0, 100, 375, 160));
+    auto columns = std::make_shared<Strip>();
+    strip->setDelegate(columns);
+    window->addSubview(strip);
+    strip->refreshData();
+    uitest::pump();
+    strip->scrollView()->setContentOffset({250, 0});
+    fenwa::test::snapshotScreen("HorizontalTableView");
+}
+
+struct Names : PopoverListDatasource {
+    int numberOfRowsInSection(PopoverListView&, int) override { return 5; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(PopoverListView&, const ui::IndexPath& path) override
+    {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        cell->textLabel()->setText("Meeting room " + std::to_string(path.row + 1));
+        return cell;
+    }
+};
+
+TEST_F(ControlSnapshotsTest, PopoverLists)
+{
+    auto list = std::make_shared<PopoverListView>(Rect(0, 0, 280, 300));
+    list->titleName()->setText("Choose a room");
+    list->setDatasource(std::make_shared<Names>());
+    list->setDoneButtonWithTitle("Done", {});
+    list->setCancelButtonTitle("Cancel", {});
+    list->show();
+    uitest::advance(0.5);
+    fenwa::test::snapshotScreen("PopoverListView-buttons");
+    list->dismiss();
+    uitest::advance(0.5);
+
+    auto plain = std::make_shared<PopoverListView>(Rect(0, 0, 240, 220));
+    plain->titleName()->setText("Share to");
+    plain->setDatasource(std::make_shared<Names>());
+    plain->show();
+    uitest::advance(0.5);
+    fenwa::test::snapshotScreen("PopoverListView-dimmed");
+}
+
+TEST_F(ControlSnapshotsTest, PopUpPresenter)
+{
+    auto tool = PopTool::sharedInstance();
+    auto content = std::make_shared<ui::Label>(Rect(0, 0, 200, 150));
+    content->setText("Pop-up content");
+    content->setTextAlignment(ui::TextAlignment::Center);
+    content->setTextColor(ui::Color::whiteColor());
+    tool->setCloseButtonType(2);
+    tool->showWithPresentView(content, true);
+    uitest::advance(2);
+    fenwa::test::snapshotScreen("PopTool-radial");
+    tool->hideAnimated(false, nullptr);
+
+    tool->setShadeBackgroundType(1);
+    tool->setCloseButtonType(1);
+    tool->showWithPresentView(content, false);
+    uitest::pump();
+    fenwa::test::snapshotScreen("PopTool-flat");
+    tool->hideAnimated(false, nullptr);
+    tool->setShadeBackgroundType(0);
+}
+
+TEST_F(ControlSnapshotsTest, WhiteActionSheet)
+{
+    auto sheet = std::make_shared<customActionSheet>("Share the meeting");
+    sheet->addButton("WeChat");
+    sheet->addButton("Copy the link");
+    sheet->addButton("Cancel", ui::ActionSheet::ButtonStyle::Cancel);
+    sheet->showInView(*window);
+    fenwa::test::snapshotScreen("customActionSheet");
+    sheet->dismiss(2, false);
+}
+
+} // namespace
