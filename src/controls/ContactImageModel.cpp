@@ -27,7 +27,8 @@ void ContactImageModel::setImageLayer(ui::ImageView& imageView)
     imageView.setContentMode(ui::ContentMode::ScaleAspectFill);
 }
 
-std::shared_ptr<ui::ImageView> ContactImageModel::contactsGroup(int32_t count, int32_t index, const ui::View& parent) const
+std::shared_ptr<ui::ImageView> ContactImageModel::contactsGroup(
+    int32_t count, int32_t index, const ui::View& parent) const
 {
     if (count > 8)
         return nullptr;
@@ -53,9 +54,9 @@ std::shared_ptr<ui::ImageView> ContactImageModel::contactsGroupConf(
         static const Point fixed[5][4] = {
             {},
             {},
-            {{4, 11}, {20, 11}},
-            {{4, 4}, {20, 4}, {11, 19}},
-            {{4, 4}, {19, 4}, {4, 19}, {19, 19}},
+            { { 4, 11 }, { 20, 11 } },
+            { { 4, 4 }, { 20, 4 }, { 11, 19 } },
+            { { 4, 4 }, { 19, 4 }, { 4, 19 }, { 19, 19 } },
         };
         const Point at = fixed[count][index];
         view = imageViewAt(at.x, at.y, 22, 22);
@@ -64,28 +65,28 @@ std::shared_ptr<ui::ImageView> ContactImageModel::contactsGroupConf(
         const int32_t h = c / 2;
         const double C = c, H = h;
         // Two rows for five and six, three rows for seven to nine.
-        const Point top2[] = {{H + 2, H + 2}, {C + H - 2, H + 2}};
-        const Point top3[] = {{4, H + 2}, {C, H + 2}, {2 * C - 4, H + 2}};
-        const Point lower[] = {{4, C + H - 2}, {C, C + H - 2}, {2 * C - 4, C + H - 2}};
-        const Point middle[] = {{4, C}, {C, C}, {2 * C - 4, C}};
-        const Point bottom[] = {{4, 2 * C - 4}, {C, 2 * C - 4}, {2 * C - 4, 2 * C - 4}};
+        const Point top2[] = { { H + 2, H + 2 }, { C + H - 2, H + 2 } };
+        const Point top3[] = { { 4, H + 2 }, { C, H + 2 }, { 2 * C - 4, H + 2 } };
+        const Point lower[] = { { 4, C + H - 2 }, { C, C + H - 2 }, { 2 * C - 4, C + H - 2 } };
+        const Point middle[] = { { 4, C }, { C, C }, { 2 * C - 4, C } };
+        const Point bottom[] = { { 4, 2 * C - 4 }, { C, 2 * C - 4 }, { 2 * C - 4, 2 * C - 4 } };
         std::vector<Point> at;
         switch (count) {
         case 5:
-            at = {top2[0], top2[1], lower[0], lower[1], lower[2]};
+            at = { top2[0], top2[1], lower[0], lower[1], lower[2] };
             break;
         case 6:
-            at = {top3[0], top3[1], top3[2], lower[0], lower[1], lower[2]};
+            at = { top3[0], top3[1], top3[2], lower[0], lower[1], lower[2] };
             break;
         case 7:
-            at = {{C, 4}, middle[0], middle[1], middle[2], bottom[0], bottom[1], bottom[2]};
+            at = { { C, 4 }, middle[0], middle[1], middle[2], bottom[0], bottom[1], bottom[2] };
             break;
         case 8:
-            at = {{H + 2, 4}, {C + H - 2, 4}, middle[0], middle[1], middle[2], bottom[0], bottom[1], bottom[2]};
+            at = { { H + 2, 4 }, { C + H - 2, 4 }, middle[0], middle[1], middle[2], bottom[0], bottom[1], bottom[2] };
             break;
         default: // 9: the middle and right columns half a point further right
-            at = {{4, 4}, {C + 0.5, 4}, {2 * C - 3.5, 4}, {4, C}, {C + 0.5, C}, {2 * C - 3.5, C}, {4, 2 * C - 4},
-                {C + 0.5, 2 * C - 4}, {2 * C - 3.5, 2 * C - 4}};
+            at = { { 4, 4 }, { C + 0.5, 4 }, { 2 * C - 3.5, 4 }, { 4, C }, { C + 0.5, C }, { 2 * C - 3.5, C },
+                { 4, 2 * C - 4 }, { C + 0.5, 2 * C - 4 }, { 2 * C - 3.5, 2 * C - 4 } };
             break;
         }
         view = imageViewAt(at[index].x, at[index].y, C - 1, C - 1);
@@ -94,7 +95,8 @@ std::shared_ptr<ui::ImageView> ContactImageModel::contactsGroupConf(
     return view;
 }
 
-std::shared_ptr<ui::ImageView> ContactImageModel::contactsNum(int32_t count, int32_t index, const ui::View& parent) const
+std::shared_ptr<ui::ImageView> ContactImageModel::contactsNum(
+    int32_t count, int32_t index, const ui::View& parent) const
 {
     if (count >= 5)
         return index >= 0 && index < 5 ? contactsGroupConf(5, index, parent) : nullptr;

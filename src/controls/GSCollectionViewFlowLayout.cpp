@@ -2,13 +2,17 @@
 
 #include "platform/ui/CollectionView.h"
 
-void GSCollectionViewFlowLayout::prepareLayout() { CollectionViewFlowLayout::prepareLayout(); }
+void GSCollectionViewFlowLayout::prepareLayout()
+{
+    CollectionViewFlowLayout::prepareLayout();
+}
 
 std::vector<ui::CollectionViewLayoutAttributes> GSCollectionViewFlowLayout::layoutAttributesForElementsInRect(
     const ui::Rect& rect) const
 {
     // Attributes are values: the flow layout's own stay as they are.
-    std::vector<ui::CollectionViewLayoutAttributes> all = CollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+    std::vector<ui::CollectionViewLayoutAttributes> all
+        = CollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
     std::vector<ui::CollectionViewLayoutAttributes*> line;
     for (size_t i = 0; i < all.size(); ++i) {
         ui::CollectionViewLayoutAttributes& current = all[i];

@@ -8,7 +8,10 @@
 
 using ui::Rect;
 
-HorizontalTableView::HorizontalTableView() { prepareView(); }
+HorizontalTableView::HorizontalTableView()
+{
+    prepareView();
+}
 
 HorizontalTableView::HorizontalTableView(const Rect& frame)
     : View(frame)
@@ -18,7 +21,10 @@ HorizontalTableView::HorizontalTableView(const Rect& frame)
 
 HorizontalTableView::~HorizontalTableView() = default;
 
-void HorizontalTableView::awakeFromNib() { View::awakeFromNib(); }
+void HorizontalTableView::awakeFromNib()
+{
+    View::awakeFromNib();
+}
 
 void HorizontalTableView::prepareView()
 {
@@ -65,7 +71,10 @@ double HorizontalTableView::columnWidth()
     return *columnWidth_;
 }
 
-ui::Size HorizontalTableView::pageSize() const { return scrollView_->bounds().size; }
+ui::Size HorizontalTableView::pageSize() const
+{
+    return scrollView_->bounds().size;
+}
 
 uint64_t HorizontalTableView::physicalPageIndex()
 {
@@ -79,7 +88,7 @@ uint64_t HorizontalTableView::physicalPageIndex()
 
 void HorizontalTableView::setPhysicalPageIndex(uint64_t index)
 {
-    scrollView_->setContentOffset({pageSize().width * double(index), 0});
+    scrollView_->setContentOffset({ pageSize().width * double(index), 0 });
 }
 
 bool HorizontalTableView::isPhysicalPageLoaded(uint64_t index) const
@@ -116,7 +125,7 @@ void HorizontalTableView::layoutPhysicalPage(uint64_t index)
 
 void HorizontalTableView::layoutPages()
 {
-    scrollView_->setContentSize({columnWidth() * double(pageViews_.size()), bounds().height()});
+    scrollView_->setContentSize({ columnWidth() * double(pageViews_.size()), bounds().height() });
 }
 
 void HorizontalTableView::queueColumnView(const std::shared_ptr<ui::View>& view)
@@ -180,7 +189,7 @@ void HorizontalTableView::didRotateFromInterfaceOrientation(ui::InterfaceOrienta
     for (auto& view : pageViews_)
         if (view)
             view->setHidden(false);
-    scrollView_->setContentSize({columnWidth() * double(pageViews_.size()), pageSize().height});
+    scrollView_->setContentSize({ columnWidth() * double(pageViews_.size()), pageSize().height });
     currentPageIndexDidChange();
 }
 
@@ -194,4 +203,7 @@ void HorizontalTableView::didScroll(ui::ScrollView&)
     currentPageIndexDidChange();
 }
 
-void HorizontalTableView::didEndDecelerating(ui::ScrollView&) { QNLogWrapper::logInfo("scrollViewDidEndDecelerating"); }
+void HorizontalTableView::didEndDecelerating(ui::ScrollView&)
+{
+    QNLogWrapper::logInfo("scrollViewDidEndDecelerating");
+}

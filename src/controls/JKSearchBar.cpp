@@ -71,9 +71,15 @@ void JKSearchBar::build()
     setBackgroundColor(ui::Color::rgba(0.733, 0.732, 0.756, 1));
 }
 
-std::string JKSearchBar::text() const { return textField_->text(); }
+std::string JKSearchBar::text() const
+{
+    return textField_->text();
+}
 
-void JKSearchBar::setText(const std::optional<std::string>& text) { textField_->setText(text.value_or("")); }
+void JKSearchBar::setText(const std::optional<std::string>& text)
+{
+    textField_->setText(text.value_or(""));
+}
 
 void JKSearchBar::setTextColor(ui::Color color)
 {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <memory>
 
-LimitTextField::~LimitTextField() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+LimitTextField::~LimitTextField()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void LimitTextField::awakeFromNib()
 {
@@ -17,18 +20,28 @@ void LimitTextField::awakeFromNib()
     const void* self = static_cast<const ui::View*>(this);
     // Removed in the destructor, so the handlers never outlive the field.
     center.addObserver(
-        textDidBeginEditingNotification, self, [this](const foundation::Notification& n) { textBeginEditing(n); }, this);
+        textDidBeginEditingNotification, self, [this](const foundation::Notification& n) { textBeginEditing(n); },
+        this);
     center.addObserver(
         textDidEndEditingNotification, self, [this](const foundation::Notification& n) { textDidEndEditing(n); }, this);
     center.addObserver(
         textDidChangeNotification, self, [this](const foundation::Notification& n) { textDidChange(n); }, this);
 }
 
-void LimitTextField::textBeginEditing(const foundation::Notification& note) { changBorderwithNote(note); }
+void LimitTextField::textBeginEditing(const foundation::Notification& note)
+{
+    changBorderwithNote(note);
+}
 
-void LimitTextField::textDidEndEditing(const foundation::Notification& note) { changBorderwithNote(note); }
+void LimitTextField::textDidEndEditing(const foundation::Notification& note)
+{
+    changBorderwithNote(note);
+}
 
-void LimitTextField::textDidChange(const foundation::Notification& note) { changBorderwithNote(note); }
+void LimitTextField::textDidChange(const foundation::Notification& note)
+{
+    changBorderwithNote(note);
+}
 
 void LimitTextField::changBorderwithNote(const foundation::Notification& note)
 {
@@ -66,7 +79,7 @@ void LimitTextField::addShakeAnimation()
     auto shake = std::make_shared<ui::KeyframeAnimation>("transform.translation.x");
     shake->duration = 0.5;
     shake->timingFunction = ui::TimingFunction::EaseInEaseOut;
-    shake->values = {x0, x0 + 10, x0 - 8, x0 + 8, x0 - 5, x0 + 5, x0};
-    shake->keyTimes = {0, 0.225, 0.425, 0.6, 0.75, 0.875, 1};
+    shake->values = { x0, x0 + 10, x0 - 8, x0 + 8, x0 - 5, x0 + 5, x0 };
+    shake->keyTimes = { 0, 0.225, 0.425, 0.6, 0.75, 0.875, 1 };
     layer().addAnimation(shake, kShakeAnimationKey);
 }

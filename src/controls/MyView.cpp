@@ -8,7 +8,7 @@ MyView::MyView(const ui::Rect& frame)
     style->setBorderWidth(1);
     style->setBorderColor(ui::Color::whiteColor());
     style->setShadowColor(ui::Color::whiteColor());
-    style->setShadowOffset({0, 0});
+    style->setShadowOffset({ 0, 0 });
     style->setShadowOpacity(0.5);
     style->setFrame(bounds().insetBy(12, 12));
     layer().addSublayer(style);

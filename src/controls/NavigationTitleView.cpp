@@ -10,7 +10,10 @@
 using ui::Rect;
 
 namespace {
-ui::Font titleFont() { return ui::Font::named("Helvetica-Bold", 20); }
+ui::Font titleFont()
+{
+    return ui::Font::named("Helvetica-Bold", 20);
+}
 } // namespace
 
 NavigationTitleView::NavigationTitleView(const Rect& frame)
@@ -48,9 +51,8 @@ void NavigationTitleView::setTitle(const std::string& title)
 {
     title_ = title;
     titleLabel().setText(title);
-    const double measured = ui::TextMeasurer::current()
-                                ->measure(title, titleFont(), {280, std::numeric_limits<double>::max()})
-                                .width;
+    const double measured
+        = ui::TextMeasurer::current()->measure(title, titleFont(), { 280, std::numeric_limits<double>::max() }).width;
     const double w = std::min(measured, 154.0);
     if (animating_) {
         setFrame(Rect(0, 0, w + 30, 44));

@@ -58,7 +58,8 @@ void PopTool::showWithPresentView(const std::shared_ptr<ui::View>& view, bool an
     auto& root = controller->view();
 
     const Rect v = view->frame();
-    auto container = std::make_shared<MyView>(Rect(window->bounds().width() - v.width() - 13, 64, v.width(), v.height()));
+    auto container
+        = std::make_shared<MyView>(Rect(window->bounds().width() - v.width() - 13, 64, v.width(), v.height()));
     container->setPopBackgroundColor(popBackgroudColor_);
     container->setAutoresizingMask(ui::Autoresizing::FlexibleMargins);
     container->layer().setRasterizationScale(ui::Screen::main().scale());
@@ -132,9 +133,15 @@ void PopTool::showWithPresentView(const std::shared_ptr<ui::View>& view, bool an
     });
 }
 
-void PopTool::close() { hideAnimated(true, nullptr); }
+void PopTool::close()
+{
+    hideAnimated(true, nullptr);
+}
 
-void PopTool::closeWithBlcok(Completion block) { hideAnimated(true, std::move(block)); }
+void PopTool::closeWithBlcok(Completion block)
+{
+    hideAnimated(true, std::move(block));
+}
 
 void PopTool::hideAnimated(bool animated, Completion block)
 {

@@ -14,7 +14,8 @@ class PopoverListDatasource {
 public:
     virtual ~PopoverListDatasource() = default;
     virtual int numberOfRowsInSection(PopoverListView& list, int section) { return 0; }
-    virtual std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(PopoverListView& list, const ui::IndexPath& indexPath)
+    virtual std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        PopoverListView& list, const ui::IndexPath& indexPath)
     {
         return nullptr;
     }

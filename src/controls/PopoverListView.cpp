@@ -100,11 +100,14 @@ void PopoverListView::show()
         key->addSubview(controlForDismiss_);
     key->addSubview(sharedFromThis());
     const Rect k = key->bounds();
-    setCenter({k.midX(), k.midY()});
+    setCenter({ k.midX(), k.midY() });
     animatedIn();
 }
 
-void PopoverListView::dismiss() { animatedOut(); }
+void PopoverListView::dismiss()
+{
+    animatedOut();
+}
 
 void PopoverListView::animatedIn()
 {
@@ -143,7 +146,10 @@ void PopoverListView::buttonWasPressed(ui::Button* button)
     animatedIn();
 }
 
-void PopoverListView::touchForDismissSelf(ui::Control*) { animatedOut(); }
+void PopoverListView::touchForDismissSelf(ui::Control*)
+{
+    animatedOut();
+}
 
 std::optional<ui::IndexPath> PopoverListView::indexPathForSelectedRow() const
 {
@@ -166,7 +172,8 @@ int PopoverListView::numberOfRowsInSection(ui::TableView&, int section)
     return datasource_ ? datasource_->numberOfRowsInSection(*this, section) : 0;
 }
 
-std::shared_ptr<ui::TableViewCell> PopoverListView::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell> PopoverListView::cellForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath)
 {
     return datasource_ ? datasource_->cellForRowAtIndexPath(*this, indexPath) : nullptr;
 }
@@ -186,7 +193,7 @@ void PopoverListView::didDeselectRowAtIndexPath(ui::TableView&, const ui::IndexP
 std::shared_ptr<ui::Image> PopoverListView::glassButtonBackgroundImageWithGradientLocations(
     const std::vector<double>& locations, const std::vector<double>& components, size_t locationCount)
 {
-    const ui::Size size {9, 40};
+    const ui::Size size { 9, 40 };
     auto& context = ui::GraphicsContext::beginImageContext(size, false, ui::Screen::main().scale());
     const Rect bounds(0, 0, size.width, size.height);
 
@@ -198,12 +205,12 @@ std::shared_ptr<ui::Image> PopoverListView::glassButtonBackgroundImageWithGradie
     context.save();
     ui::BezierPath::roundedRect(bounds.insetBy(1, 1), 4).addClip(context);
     auto gradient = ui::Gradient::fromComponents(components, locations, locationCount);
-    context.drawLinearGradient(gradient, {bounds.midX(), bounds.minY()}, {bounds.midX(), bounds.maxY()}, 0);
+    context.drawLinearGradient(gradient, { bounds.midX(), bounds.minY() }, { bounds.midX(), bounds.maxY() }, 0);
     context.restore();
 
     auto image = ui::GraphicsContext::imageFromCurrentImageContext();
     ui::GraphicsContext::endImageContext();
-    return image ? image->resizable({20, 4, 20, 4}) : nullptr;
+    return image ? image->resizable({ 20, 4, 20, 4 }) : nullptr;
 }
 
 namespace {
@@ -225,11 +232,11 @@ std::vector<double> stops(std::initializer_list<double> rgb255)
 std::shared_ptr<ui::Image> PopoverListView::normalButtonBackgroundImage()
 {
     return glassButtonBackgroundImageWithGradientLocations(
-        {0, 0.5, 0.5001, 1}, stops({179, 185, 199, 121, 132, 156, 87, 100, 130, 108, 120, 146}), 4);
+        { 0, 0.5, 0.5001, 1 }, stops({ 179, 185, 199, 121, 132, 156, 87, 100, 130, 108, 120, 146 }), 4);
 }
 
 std::shared_ptr<ui::Image> PopoverListView::cancelButtonBackgroundImage()
 {
     return glassButtonBackgroundImageWithGradientLocations(
-        {0, 0.5, 0.5001, 1}, stops({164, 169, 184, 77, 87, 115, 51, 63, 95, 78, 88, 116}), 4);
+        { 0, 0.5, 0.5001, 1 }, stops({ 164, 169, 184, 77, 87, 115, 51, 63, 95, 78, 88, 116 }), 4);
 }

@@ -12,7 +12,7 @@ namespace {
 
 double textHeightIn(const std::string& text, const ui::Font& font, double width)
 {
-    return ui::TextMeasurer::current()->measure(text, font, {width, std::numeric_limits<double>::max()}).height;
+    return ui::TextMeasurer::current()->measure(text, font, { width, std::numeric_limits<double>::max() }).height;
 }
 
 } // namespace
@@ -32,7 +32,10 @@ WJTextView::WJTextView(const Rect& frame)
         [this](const foundation::Notification&) { textDidChange(); }, this);
 }
 
-WJTextView::~WJTextView() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+WJTextView::~WJTextView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void WJTextView::textDidChange()
 {

@@ -19,11 +19,11 @@ ui::BezierPath ZTCreateRoundedRectPath(const Rect& rect, double r)
     // which is counter-clockwise for the path's own screen-sense flag.
     ui::BezierPath path;
     const double minX = rect.minX(), minY = rect.minY(), maxX = rect.maxX(), maxY = rect.maxY();
-    path.moveTo({minX + r, minY});
-    path.addArc({minX + r, minY + r}, r, 3 * M_PI / 2, M_PI, false);
-    path.addArc({minX + r, maxY - r}, r, M_PI, M_PI / 2, false);
-    path.addArc({maxX - r, maxY - r}, r, M_PI / 2, 0, false);
-    path.addArc({maxX - r, minY + r}, r, 0, 3 * M_PI / 2, false);
+    path.moveTo({ minX + r, minY });
+    path.addArc({ minX + r, minY + r }, r, 3 * M_PI / 2, M_PI, false);
+    path.addArc({ minX + r, maxY - r }, r, M_PI, M_PI / 2, false);
+    path.addArc({ maxX - r, maxY - r }, r, M_PI / 2, 0, false);
+    path.addArc({ maxX - r, minY + r }, r, 0, 3 * M_PI / 2, false);
     path.close();
     return path;
 }
@@ -51,7 +51,7 @@ Rect ZTFeatureMaskView::referenceFrame(const ui::View& view) const
     auto masked = maskedView_.lock();
     Rect frame = view.frame();
     Point origin = view.superview() ? view.superview()->convertPoint(frame.origin, masked.get())
-                                    : view.convertPoint({0, 0}, masked.get());
+                                    : view.convertPoint({ 0, 0 }, masked.get());
     return Rect(origin, frame.size);
 }
 
@@ -97,7 +97,10 @@ Rect ZTFeatureMaskView::placed(Size s, const ui::View& referenceView, Corner cor
 
 // Holes.
 
-void ZTFeatureMaskView::addTransparencyRect(const Rect& rect) { addTransparencyRect(rect, 0); }
+void ZTFeatureMaskView::addTransparencyRect(const Rect& rect)
+{
+    addTransparencyRect(rect, 0);
+}
 
 void ZTFeatureMaskView::addTransparencyRect(const Rect& rect, double radius)
 {
@@ -286,7 +289,10 @@ void ZTFeatureMaskView::clickMaskView()
     removeFromSuperview();
 }
 
-void ZTFeatureMaskView::clickCloseButton(ui::Button*) { clickMaskView(); }
+void ZTFeatureMaskView::clickCloseButton(ui::Button*)
+{
+    clickMaskView();
+}
 
 void ZTFeatureMaskView::drawRect(ui::GraphicsContext& context, const Rect& rect)
 {

@@ -45,7 +45,10 @@ public:
     const std::optional<std::string>& oneTimeKey() const { return oneTimeKey_; }
     void setOneTimeKey(std::optional<std::string> key) { oneTimeKey_ = std::move(key); }
     const std::vector<std::shared_ptr<ZTTransparencyArea>>& transparencies() const { return transparencies_; }
-    void setTransparencies(std::vector<std::shared_ptr<ZTTransparencyArea>> areas) { transparencies_ = std::move(areas); }
+    void setTransparencies(std::vector<std::shared_ptr<ZTTransparencyArea>> areas)
+    {
+        transparencies_ = std::move(areas);
+    }
     // Not owned: the masked view holds the guide while it is shown, so a strong reference
     // back would keep both alive for good.
     std::shared_ptr<ui::View> maskedView() const { return maskedView_.lock(); }

@@ -15,10 +15,10 @@ void shadeView::drawRect(ui::GraphicsContext& context, const ui::Rect&)
         context.fillRect(b);
         return;
     }
-    ui::Gradient gradient({ui::Color::white(0, 0.3), ui::Color::white(0, 0.8)}, {0, 1});
-    ui::Point centre {std::round(b.midX()), std::round(b.midY())};
-    context.drawRadialGradient(gradient, centre, 0, centre, std::max(b.width(), b.height()),
-        ui::GraphicsContext::DrawsAfterEndLocation);
+    ui::Gradient gradient({ ui::Color::white(0, 0.3), ui::Color::white(0, 0.8) }, { 0, 1 });
+    ui::Point centre { std::round(b.midX()), std::round(b.midY()) };
+    context.drawRadialGradient(
+        gradient, centre, 0, centre, std::max(b.width(), b.height()), ui::GraphicsContext::DrawsAfterEndLocation);
 }
 
 void shadeView::touchesBegan(const ui::TouchList&, const ui::Event&)

@@ -12,7 +12,10 @@ class GraphicsContext;
 class shadeView : public ui::View {
 public:
     shadeView() = default;
-    explicit shadeView(const ui::Rect& frame) : View(frame) {}
+    explicit shadeView(const ui::Rect& frame)
+        : View(frame)
+    {
+    }
 
     void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;

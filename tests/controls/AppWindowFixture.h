@@ -33,7 +33,7 @@ protected:
         sandboxRoot = pattern;
         foundation::Sandbox::setUp(sandboxRoot);
         resetStores();
-        foundation::Bundle::main().setPreferredLanguages({"en"});
+        foundation::Bundle::main().setPreferredLanguages({ "en" });
         services::SystemSound::clearPlayed();
         ui::TextInputMode::reset();
         window = std::make_shared<ui::Window>();

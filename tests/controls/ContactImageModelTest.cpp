@@ -31,20 +31,19 @@ TEST_F(ContactImageModelTest, MosaicPositionsForOneToNineMembers)
     // One to four members keep their places in a 42-point square whatever the parent; five
     // to nine follow the parent's height: c = 42 / 3 = 14, h = 7, 13-point avatars.
     const std::vector<std::vector<Rect>> want = {
-        {Rect(0, 0, 42, 42)},
-        {Rect(4, 11, 22, 22), Rect(20, 11, 22, 22)},
-        {Rect(4, 4, 22, 22), Rect(20, 4, 22, 22), Rect(11, 19, 22, 22)},
-        {Rect(4, 4, 22, 22), Rect(19, 4, 22, 22), Rect(4, 19, 22, 22), Rect(19, 19, 22, 22)},
-        {Rect(9, 9, 13, 13), Rect(19, 9, 13, 13), Rect(4, 19, 13, 13), Rect(14, 19, 13, 13), Rect(24, 19, 13, 13)},
-        {Rect(4, 9, 13, 13), Rect(14, 9, 13, 13), Rect(24, 9, 13, 13), Rect(4, 19, 13, 13), Rect(14, 19, 13, 13),
-            Rect(24, 19, 13, 13)},
-        {Rect(14, 4, 13, 13), Rect(4, 14, 13, 13), Rect(14, 14, 13, 13), Rect(24, 14, 13, 13), Rect(4, 24, 13, 13),
-            Rect(14, 24, 13, 13), Rect(24, 24, 13, 13)},
-        {Rect(9, 4, 13, 13), Rect(19, 4, 13, 13), Rect(4, 14, 13, 13), Rect(14, 14, 13, 13), Rect(24, 14, 13, 13),
-            Rect(4, 24, 13, 13), Rect(14, 24, 13, 13), Rect(24, 24, 13, 13)},
-        {Rect(4, 4, 13, 13), Rect(14.5, 4, 13, 13), Rect(24.5, 4, 13, 13), Rect(4, 14, 13, 13),
-            Rect(14.5, 14, 13, 13), Rect(24.5, 14, 13, 13), Rect(4, 24, 13, 13), Rect(14.5, 24, 13, 13),
-            Rect(24.5, 24, 13, 13)},
+        { Rect(0, 0, 42, 42) },
+        { Rect(4, 11, 22, 22), Rect(20, 11, 22, 22) },
+        { Rect(4, 4, 22, 22), Rect(20, 4, 22, 22), Rect(11, 19, 22, 22) },
+        { Rect(4, 4, 22, 22), Rect(19, 4, 22, 22), Rect(4, 19, 22, 22), Rect(19, 19, 22, 22) },
+        { Rect(9, 9, 13, 13), Rect(19, 9, 13, 13), Rect(4, 19, 13, 13), Rect(14, 19, 13, 13), Rect(24, 19, 13, 13) },
+        { Rect(4, 9, 13, 13), Rect(14, 9, 13, 13), Rect(24, 9, 13, 13), Rect(4, 19, 13, 13), Rect(14, 19, 13, 13),
+            Rect(24, 19, 13, 13) },
+        { Rect(14, 4, 13, 13), Rect(4, 14, 13, 13), Rect(14, 14, 13, 13), Rect(24, 14, 13, 13), Rect(4, 24, 13, 13),
+            Rect(14, 24, 13, 13), Rect(24, 24, 13, 13) },
+        { Rect(9, 4, 13, 13), Rect(19, 4, 13, 13), Rect(4, 14, 13, 13), Rect(14, 14, 13, 13), Rect(24, 14, 13, 13),
+            Rect(4, 24, 13, 13), Rect(14, 24, 13, 13), Rect(24, 24, 13, 13) },
+        { Rect(4, 4, 13, 13), Rect(14.5, 4, 13, 13), Rect(24.5, 4, 13, 13), Rect(4, 14, 13, 13), Rect(14.5, 14, 13, 13),
+            Rect(24.5, 14, 13, 13), Rect(4, 24, 13, 13), Rect(14.5, 24, 13, 13), Rect(24.5, 24, 13, 13) },
     };
     for (int count = 1; count <= 9; ++count)
         EXPECT_EQ(mosaic(count, 42), want[count - 1]) << count << " members";
@@ -108,10 +107,10 @@ TEST_F(ContactImageModelTest, RightAlignedRowEndsAt111AndFromFiveMembersIsTheMos
                 out.push_back(v->frame().x());
         return out;
     };
-    EXPECT_EQ(xs(1), (std::vector<double> {111}));
-    EXPECT_EQ(xs(2), (std::vector<double> {74, 111}));
-    EXPECT_EQ(xs(3), (std::vector<double> {37, 74, 111}));
-    EXPECT_EQ(xs(4), (std::vector<double> {0, 37, 74, 111}));
+    EXPECT_EQ(xs(1), (std::vector<double> { 111 }));
+    EXPECT_EQ(xs(2), (std::vector<double> { 74, 111 }));
+    EXPECT_EQ(xs(3), (std::vector<double> { 37, 74, 111 }));
+    EXPECT_EQ(xs(4), (std::vector<double> { 0, 37, 74, 111 }));
     EXPECT_EQ(model.contactsNum(3, 2, parent)->frame(), Rect(111, 0, 32, 32));
     EXPECT_EQ(model.contactsNum(1, 7, parent)->frame(), Rect(111, 0, 32, 32));
     EXPECT_FALSE(model.contactsNum(3, 3, parent));

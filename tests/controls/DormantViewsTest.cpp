@@ -64,7 +64,7 @@ TEST_F(DormantViewsTest, TheCustomActionSheetHasWhite18PointTitlesAndABoldLastBu
 TEST_F(DormantViewsTest, TheHeaderViewIgnoresItsItems)
 {
     HeaderView header(Rect(0, 0, 320, 40));
-    header.setItems({std::string("a"), 3});
+    header.setItems({ std::string("a"), 3 });
     EXPECT_TRUE(header.subviews().empty());
     EXPECT_EQ(header.frame(), Rect(0, 0, 320, 40));
 }

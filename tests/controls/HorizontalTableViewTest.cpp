@@ -81,7 +81,7 @@ TEST_F(HorizontalTableViewTest, WithoutADelegateThereAreNoColumns)
     EXPECT_TRUE(strip->pageViews().empty());
     EXPECT_EQ(strip->numberOfPages(), 0u);
     EXPECT_EQ(strip->columnWidth(), 0);
-    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size {0, 200}));
+    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size { 0, 200 }));
     EXPECT_TRUE(inScrollView().empty());
     EXPECT_TRUE(strip->scrollView()->isPagingEnabled());
     EXPECT_FALSE(strip->scrollView()->showsVerticalScrollIndicator());
@@ -93,7 +93,7 @@ TEST_F(HorizontalTableViewTest, TheFirstPageLoadsTheColumnsInViewAndTwoMore)
     start();
     EXPECT_EQ(strip->visibleColumnCount(), 5); // 320 / 100 + 2
     EXPECT_EQ(loaded(), range(0, 4));
-    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size {2000, 200}));
+    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size { 2000, 200 }));
     EXPECT_EQ(strip->pageViews()[3]->frame(), Rect(300, 0, 100, 200));
     EXPECT_EQ(strip->page(), "4");
 }
@@ -101,11 +101,11 @@ TEST_F(HorizontalTableViewTest, TheFirstPageLoadsTheColumnsInViewAndTwoMore)
 TEST_F(HorizontalTableViewTest, ScrollingLoadsFromTwoBeforeAndUnloadsTheRest)
 {
     start();
-    strip->scrollView()->setContentOffset({500, 0});
+    strip->scrollView()->setContentOffset({ 500, 0 });
     uitest::pump();
     EXPECT_EQ(strip->currentPageIndex(), 5u);
     EXPECT_EQ(loaded(), range(3, 9));
-    EXPECT_EQ(inScrollView(), (std::set<int> {3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(inScrollView(), (std::set<int> { 3, 4, 5, 6, 7, 8, 9 }));
     // The pool never holds more than one view: three columns were unloaded.
     EXPECT_EQ(strip->columnPool().size(), 1u);
 }
@@ -137,7 +137,7 @@ TEST_F(HorizontalTableViewTest, RefreshingTakesTheEarlierColumnsOutOfTheScrollVi
     strip->refreshData();
     uitest::pump();
     EXPECT_EQ(strip->pageViews().size(), 3u);
-    EXPECT_EQ(inScrollView(), (std::set<int> {0, 1, 2}));
+    EXPECT_EQ(inScrollView(), (std::set<int> { 0, 1, 2 }));
     EXPECT_EQ(strip->scrollView()->subviews().size(), 3u);
     EXPECT_GE(columns->reused, 1);
 }
@@ -147,14 +147,14 @@ TEST_F(HorizontalTableViewTest, AfterARotationTheStripReturnsToItsPageAndShowsIt
     columns->width = 320;
     columns->viewWidth = 320;
     start();
-    strip->scrollView()->setContentOffset({640, 0});
+    strip->scrollView()->setContentOffset({ 640, 0 });
     uitest::pump();
     ASSERT_EQ(strip->currentPageIndex(), 2u);
     strip->pageViews()[2]->setHidden(true);
     strip->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(strip->scrollView()->contentOffset().x, 640);
     EXPECT_FALSE(strip->pageViews()[2]->isHidden());
-    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size {6400, 200}));
+    EXPECT_EQ(strip->scrollView()->contentSize(), (ui::Size { 6400, 200 }));
 }
 
 } // namespace

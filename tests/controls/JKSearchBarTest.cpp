@@ -36,8 +36,8 @@ struct Recorder : JKSearchBarDelegate {
     }
     bool searchBarShouldChangeTextInRange(JKSearchBar&, ui::Range range, const std::string& text) override
     {
-        calls.push_back("shouldChange(" + std::to_string(range.location) + "," + std::to_string(range.length) + ","
-            + text + ")");
+        calls.push_back(
+            "shouldChange(" + std::to_string(range.location) + "," + std::to_string(range.length) + "," + text + ")");
         return changeAnswer;
     }
     void searchBarSearchButtonClicked(JKSearchBar&) override { calls.push_back("search"); }
@@ -119,24 +119,24 @@ TEST_F(JKSearchBarTest, TheDelegateDecidesOnBeginningChangingAndEnding)
     recorder->beginAnswer = false;
     uitest::tap(*bar->textField());
     EXPECT_FALSE(bar->textField()->isEditing());
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldBegin"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldBegin" }));
 
     recorder->beginAnswer = true;
     uitest::tap(*bar->textField());
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldBegin", "didBegin"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldBegin", "didBegin" }));
 
     uitest::type("a");
     recorder->changeAnswer = false;
     uitest::type("b");
     EXPECT_EQ(bar->text(), "a");
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldChange(0,0,a)", "change(a)[a]", "shouldChange(1,0,b)"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldChange(0,0,a)", "change(a)[a]", "shouldChange(1,0,b)" }));
 
     recorder->endAnswer = false;
     EXPECT_FALSE(bar->resignFirstResponder());
     EXPECT_TRUE(bar->textField()->isEditing());
     recorder->endAnswer = true;
     EXPECT_TRUE(bar->resignFirstResponder());
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldEnd", "shouldEnd", "didEnd"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldEnd", "shouldEnd", "didEnd" }));
 }
 
 TEST_F(JKSearchBarTest, TheSearchKeyEndsEditingBeforeTheDelegateHearsOfIt)
@@ -145,7 +145,7 @@ TEST_F(JKSearchBarTest, TheSearchKeyEndsEditingBeforeTheDelegateHearsOfIt)
     uitest::type("x");
     calls();
     uitest::type("\n");
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldEnd", "didEnd", "search"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldEnd", "didEnd", "search" }));
 }
 
 TEST_F(JKSearchBarTest, CancelEmptiesTheFieldEndsEditingAndSendsNoTextChange)
@@ -155,7 +155,7 @@ TEST_F(JKSearchBarTest, CancelEmptiesTheFieldEndsEditingAndSendsNoTextChange)
     uitest::type("meet");
     calls();
     ASSERT_TRUE(uitest::tap(*bar->cancelButton()));
-    EXPECT_EQ(calls(), (std::vector<std::string> {"shouldEnd", "didEnd", "cancel"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "shouldEnd", "didEnd", "cancel" }));
     EXPECT_EQ(bar->text(), "");
     EXPECT_FALSE(bar->textField()->isEditing());
     EXPECT_TRUE(bar->cancelButton()->isHidden());
@@ -227,7 +227,7 @@ TEST_F(JKSearchBarTest, ABarNeverCentredKeepsItsIconAtTheLeft)
     EXPECT_EQ(bar->iconAlign(), 0u);
     EXPECT_FALSE(bar->iconCenterView());
 
-    auto picture = ui::Image::withColor(ui::Color::red(), {10, 10});
+    auto picture = ui::Image::withColor(ui::Color::red(), { 10, 10 });
     bar->setIconImage(picture);
     EXPECT_EQ(bar->iconView()->image(), picture);
 }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-using ui::Rect;
 using services::SystemSound;
+using ui::Rect;
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST_F(LimitTextFieldTest, APasteBeyondTheLimitVibratesShakesAndKeepsTheFirst20)
     EXPECT_EQ(shake->keyPath, "transform.translation.x");
     EXPECT_EQ(shake->duration, 0.5);
     EXPECT_EQ(shake->timingFunction, ui::TimingFunction::EaseInEaseOut);
-    EXPECT_EQ(shake->values, (std::vector<ui::AnimationValue> {0.0, 10.0, -8.0, 8.0, -5.0, 5.0, 0.0}));
-    EXPECT_EQ(shake->keyTimes, (std::vector<double> {0, 0.225, 0.425, 0.6, 0.75, 0.875, 1}));
+    EXPECT_EQ(shake->values, (std::vector<ui::AnimationValue> { 0.0, 10.0, -8.0, 8.0, -5.0, 5.0, 0.0 }));
+    EXPECT_EQ(shake->keyTimes, (std::vector<double> { 0, 0.225, 0.425, 0.6, 0.75, 0.875, 1 }));
 }
 
 TEST_F(LimitTextFieldTest, TheTwentiethCharacterIsKeptAndTheTwentyFirstIsCut)
@@ -75,7 +75,7 @@ TEST_F(LimitTextFieldTest, PinyinBeingComposedIsNotCutUntilItIsCommitted)
 {
     ui::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
     uitest::type(std::string(18, 'a'));
-    field->setMarkedText("nihao", {5, 0}); // 23 units while composing
+    field->setMarkedText("nihao", { 5, 0 }); // 23 units while composing
     EXPECT_EQ(field->text(), std::string(18, 'a') + "nihao");
     EXPECT_EQ(vibrations(), 0u);
     EXPECT_FALSE(shook());
@@ -85,7 +85,7 @@ TEST_F(LimitTextFieldTest, PinyinBeingComposedIsNotCutUntilItIsCommitted)
     EXPECT_EQ(field->text(), std::string(18, 'a') + "你好");
     EXPECT_EQ(vibrations(), 0u);
 
-    field->setMarkedText("ma", {2, 0});
+    field->setMarkedText("ma", { 2, 0 });
     EXPECT_EQ(foundation::utf16Length(field->text()), 22u);
     field->unmarkText(); // committed as typed
     EXPECT_EQ(field->text(), std::string(18, 'a') + "你好");
@@ -97,7 +97,7 @@ TEST_F(LimitTextFieldTest, OtherInputLanguagesAreCutAtOnceEvenWhileComposing)
 {
     ui::TextInputMode::setCurrentPrimaryLanguage("ja-JP");
     uitest::type(std::string(19, 'a'));
-    field->setMarkedText("ka", {2, 0});
+    field->setMarkedText("ka", { 2, 0 });
     EXPECT_EQ(field->text(), std::string(19, 'a') + "k");
     EXPECT_EQ(vibrations(), 1u);
 }

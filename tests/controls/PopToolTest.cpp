@@ -73,9 +73,10 @@ TEST_F(PopToolTest, OpensWithAShadeAndAThreeStepZoom)
     settle();
     std::vector<std::pair<double, ui::AnimationOptions>> steps;
     for (auto& r : ui::View::recordedAnimations())
-        steps.push_back({r.duration, r.options});
-    EXPECT_EQ(steps, (std::vector<std::pair<double, ui::AnimationOptions>> {
-                         {0.7, 0}, {0.3, 0}, {0.2, 0}, {0.4, ui::AnimationOption::CurveEaseOut}}));
+        steps.push_back({ r.duration, r.options });
+    EXPECT_EQ(steps,
+        (std::vector<std::pair<double, ui::AnimationOptions>> {
+            { 0.7, 0 }, { 0.3, 0 }, { 0.2, 0 }, { 0.4, ui::AnimationOption::CurveEaseOut } }));
     auto container = tool->containerView();
     EXPECT_EQ(container->transform(), ui::AffineTransform::identity());
     EXPECT_EQ(container->alpha(), 1);
@@ -151,7 +152,7 @@ TEST_F(PopToolTest, ATouchOnTheBackdropClosesOnlyWhenAllowed)
     tool->setTapOutsideToDismiss(false);
     present(true, false);
     settle();
-    EXPECT_TRUE(uitest::tapAt({50, 500}));
+    EXPECT_TRUE(uitest::tapAt({ 50, 500 }));
     settle();
     ASSERT_TRUE(tool->window());
 
@@ -163,7 +164,7 @@ TEST_F(PopToolTest, ATouchOnTheBackdropClosesOnlyWhenAllowed)
     tool->setTapOutsideToDismiss(true);
     present();
     settle();
-    EXPECT_TRUE(uitest::tapAt({50, 500}));
+    EXPECT_TRUE(uitest::tapAt({ 50, 500 }));
     settle();
     EXPECT_FALSE(tool->window());
 }

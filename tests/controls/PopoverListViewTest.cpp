@@ -77,7 +77,7 @@ TEST_F(PopoverListViewTest, ShowingCentresTheListAndZoomsItIn)
     ui::View::clearRecordedAnimations();
     list->show();
     EXPECT_EQ(list->superview(), window.get());
-    EXPECT_EQ(list->center(), (ui::Point {187.5, 333.5}));
+    EXPECT_EQ(list->center(), (ui::Point { 187.5, 333.5 }));
     EXPECT_EQ(list->alpha(), 1);
     EXPECT_EQ(list->transform(), ui::AffineTransform::identity());
     ASSERT_EQ(ui::View::recordedAnimations().size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(PopoverListViewTest, WithoutButtonsATapOnTheDimmingClosesTheList)
     EXPECT_EQ(dim->frame(), Rect(0, 0, 375, 667));
     EXPECT_EQ(dim->backgroundColor(), ui::Color::rgba(0.16, 0.17, 0.21, 0.5));
     EXPECT_EQ(dim->superview(), window.get());
-    EXPECT_TRUE(uitest::tapAt({20, 20}));
+    EXPECT_TRUE(uitest::tapAt({ 20, 20 }));
     EXPECT_EQ(list->superview(), window.get()); // until the zoom out has run
     settle();
     EXPECT_EQ(list->superview(), nullptr);
@@ -106,7 +106,7 @@ TEST_F(PopoverListViewTest, WithButtonsATapOutsideDoesNothingAndDoneZoomsInAgain
     list->setDoneButtonWithTitle("Done", [&] { ++done; });
     list->show();
     settle();
-    uitest::tapAt({20, 20});
+    uitest::tapAt({ 20, 20 });
     settle();
     EXPECT_EQ(list->superview(), window.get());
 
@@ -130,12 +130,12 @@ TEST_F(PopoverListViewTest, TheDataSourceFillsTheTableAndSelectionReachesTheDele
     list->show();
     settle();
     uitest::pump();
-    auto cell = list->popoverCellForRowAtIndexPath({0, 1});
+    auto cell = list->popoverCellForRowAtIndexPath({ 0, 1 });
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->textLabel()->text(), "Row 1");
     ASSERT_TRUE(uitest::tap(*cell));
-    EXPECT_EQ(picks->selected, (std::vector<int> {1}));
-    EXPECT_EQ(list->indexPathForSelectedRow(), (ui::IndexPath {0, 1}));
+    EXPECT_EQ(picks->selected, (std::vector<int> { 1 }));
+    EXPECT_EQ(list->indexPathForSelectedRow(), (ui::IndexPath { 0, 1 }));
 
     // No data source: no rows.
     auto empty = std::make_shared<PopoverListView>(Rect(0, 0, 200, 200));
@@ -146,10 +146,10 @@ TEST_F(PopoverListViewTest, GlassButtonImagesHaveASharpEdgeHalfwayDown)
 {
     auto normal = PopoverListView::normalButtonBackgroundImage();
     ASSERT_TRUE(normal);
-    EXPECT_EQ(normal->size(), (ui::Size {9, 40}));
+    EXPECT_EQ(normal->size(), (ui::Size { 9, 40 }));
     EXPECT_EQ(normal->scale(), 2);
     EXPECT_TRUE(normal->isResizable());
-    EXPECT_EQ(normal->capInsets(), (ui::EdgeInsets {20, 4, 20, 4}));
+    EXPECT_EQ(normal->capInsets(), (ui::EdgeInsets { 20, 4, 20, 4 }));
     // Pixels at scale 2, in the middle column: just above and just below the edge.
     auto above = normal->pixelAt(9, 38);
     auto below = normal->pixelAt(9, 41);

@@ -33,7 +33,7 @@ TEST_F(WQNavViewTest, ABarOf64PointsHasA44PointStripBelowTheStatusBar)
     EXPECT_EQ(bar->navTitle()->textAlignment(), ui::TextAlignment::Center);
     EXPECT_EQ(bar->leftButtonImage()->frame(), Rect(10, 10, 26, 26));
     ASSERT_TRUE(bar->leftButtonImage()->image());
-    EXPECT_EQ(bar->leftButtonImage()->image()->size(), (ui::Size {26, 26}));
+    EXPECT_EQ(bar->leftButtonImage()->image()->size(), (ui::Size { 26, 26 }));
     EXPECT_EQ(bar->leftBtn()->frame(), Rect(10, 2, 50, 40));
     EXPECT_EQ(bar->leftBtn()->titleLabel().font(), ui::Font::systemFont(14));
     EXPECT_EQ(bar->rightBtn()->frame(), Rect(335, 7, 35, 35));
@@ -52,7 +52,7 @@ TEST_F(WQNavViewTest, TapsReachOnlyTheOperationsTheDelegateImplements)
     auto rightOnly = std::make_shared<RightOnly>();
     bar->setDelegate(rightOnly);
     // A tap on the arrow goes to the button above it.
-    const ui::Point arrow = uitest::toScreen(*bar->leftButtonImage(), {13, 13});
+    const ui::Point arrow = uitest::toScreen(*bar->leftButtonImage(), { 13, 13 });
     EXPECT_TRUE(uitest::tapAt(arrow));
     EXPECT_TRUE(uitest::tap(*bar->rightBtn()));
     EXPECT_EQ(rightOnly->right, 1);

@@ -46,7 +46,7 @@ TEST_F(ZTFeatureMaskViewTest, WithoutAKeyItShowsEveryTimeAndClosingStoresNothing
     EXPECT_EQ(window->subviews().back(), g);
     EXPECT_EQ(g->frame(), Rect(0, 0, 375, 667));
 
-    EXPECT_TRUE(uitest::tapAt({300, 600}));
+    EXPECT_TRUE(uitest::tapAt({ 300, 600 }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(g->superview(), nullptr);
     EXPECT_EQ(foundation::UserDefaults::standard().dictionaryRepresentation(), nlohmann::json::object());
@@ -107,7 +107,7 @@ TEST_F(ZTFeatureMaskViewTest, EdgeInsetsPlaceTheLayerAndMoveWhatIsAddedAfterThem
     auto g = std::make_shared<ZTFeatureMaskView>();
     g->setMaskedView(masked);
     g->addTransparencyRect(Rect(100, 100, 50, 50)); // before the insets: not moved
-    g->setEdgesInMaskedView({10, 20, 30, 40});
+    g->setEdgesInMaskedView({ 10, 20, 30, 40 });
     g->addTransparencyRect(Rect(100, 100, 50, 50), 6);
     g->show();
     EXPECT_EQ(g->frame(), Rect(20, 10, 315, 627));
@@ -136,12 +136,12 @@ TEST_F(ZTFeatureMaskViewTest, HolesAndPicturesArePlacedByTheirReferenceView)
     g->addTransparencyInReferenceView(*reference, Rect(10, 10, 20, 20));
     g->addTransparencyInReferenceView(*reference, 2, Rect(10, 10, 20, 20));
     const std::vector<std::pair<Rect, double>> holes = {
-        {Rect(40, 80, 100, 50), 0},
-        {Rect(40, 80, 100, 50), 8},
-        {Rect(35, 75, 110, 60), 0},
-        {Rect(35, 75, 110, 60), 3},
-        {Rect(50, 90, 20, 20), 0},
-        {Rect(50, 90, 20, 20), 2},
+        { Rect(40, 80, 100, 50), 0 },
+        { Rect(40, 80, 100, 50), 8 },
+        { Rect(35, 75, 110, 60), 0 },
+        { Rect(35, 75, 110, 60), 3 },
+        { Rect(50, 90, 20, 20), 0 },
+        { Rect(50, 90, 20, 20), 2 },
     };
     ASSERT_EQ(g->transparencies().size(), holes.size());
     for (size_t i = 0; i < holes.size(); ++i) {
@@ -149,7 +149,7 @@ TEST_F(ZTFeatureMaskViewTest, HolesAndPicturesArePlacedByTheirReferenceView)
         EXPECT_EQ(g->transparencies()[i]->radius(), holes[i].second) << i;
     }
 
-    auto picture = ui::Image::withColor(ui::Color::red(), {20, 10});
+    auto picture = ui::Image::withColor(ui::Color::red(), { 20, 10 });
     g->addImage(picture, *reference);
     g->addImageReferenceViewWithOuterSpacingLeftSpacingTop(picture, *reference, 3, 4);
     g->addImageReferenceViewWithOuterSpacingLeftSpacingBottom(picture, *reference, 3, 4);
@@ -203,14 +203,14 @@ TEST_F(ZTFeatureMaskViewTest, AfterACloseButtonOnlyTheButtonClosesTheGuide)
     auto g = guide();
     int closed = 0;
     g->setFeatureDidClosed([&] { ++closed; });
-    g->setEdgesInMaskedView({0, 10, 0, 0});
-    g->addCloseButtonWithImage(ui::Image::withColor(ui::Color::whiteColor(), {30, 30}), Rect(300, 40, 30, 30));
+    g->setEdgesInMaskedView({ 0, 10, 0, 0 });
+    g->addCloseButtonWithImage(ui::Image::withColor(ui::Color::whiteColor(), { 30, 30 }), Rect(300, 40, 30, 30));
     g->show();
     auto button = uitest::findByClass<ui::Button>(g.get());
     ASSERT_TRUE(button);
     EXPECT_EQ(button->frame(), Rect(290, 40, 29, 30));
 
-    EXPECT_TRUE(uitest::tapAt({100, 500}));
+    EXPECT_TRUE(uitest::tapAt({ 100, 500 }));
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(g->superview(), window.get());
     EXPECT_TRUE(uitest::tap(*button));
@@ -222,13 +222,13 @@ TEST(ZTCreateRoundedRectPath, StartsAtTheTopEdgeAndWithoutRadiusIsTheRectangle)
 {
     auto round = ZTCreateRoundedRectPath(Rect(10, 20, 100, 50), 10);
     ASSERT_FALSE(round.elements().empty());
-    EXPECT_EQ(round.elements().front().points[0], (ui::Point {20, 20}));
+    EXPECT_EQ(round.elements().front().points[0], (ui::Point { 20, 20 }));
     EXPECT_EQ(round.elements().back().type, ui::BezierPath::Element::Type::Close);
-    EXPECT_TRUE(round.contains({60, 45}));
-    EXPECT_FALSE(round.contains({11, 21}));
+    EXPECT_TRUE(round.contains({ 60, 45 }));
+    EXPECT_FALSE(round.contains({ 11, 21 }));
     auto sharp = ZTCreateRoundedRectPath(Rect(10, 20, 100, 50), 0);
-    EXPECT_TRUE(sharp.contains({10.5, 20.5}));
-    EXPECT_TRUE(sharp.contains({109.5, 69.5}));
+    EXPECT_TRUE(sharp.contains({ 10.5, 20.5 }));
+    EXPECT_TRUE(sharp.contains({ 109.5, 69.5 }));
     EXPECT_EQ(sharp.bounds(), Rect(10, 20, 100, 50));
 }
 
