@@ -220,20 +220,14 @@ public:
     void onSIPRegister(bool registered) override { manager_->onSIPRegister(registered); }
     void onSIPForceClear() override { manager_->onSIPForceClear(); }
     void onUploadFeedback(int32_t progress) override { manager_->onUploadFeedback(progress); }
-    void onDownloadUserImageComplete(const std::string& path) override
-    {
-        manager_->onDownloadUserImageComplete(path);
-    }
+    void onDownloadUserImageComplete(const std::string& path) override { manager_->onDownloadUserImageComplete(path); }
     void onUploadUserImageComplete(const std::string& address) override
     {
         manager_->onUploadUserImageComplete(address);
     }
     void onCallIncoming(const std::shared_ptr<ZRCallInfo>& call) override { manager_->onCallIncoming(call); }
     void onCallConnected(const std::shared_ptr<ZRCallInfo>& call) override { manager_->onCallConnected(call); }
-    void onCallPeerConnected(const std::shared_ptr<ZRCallInfo>& call) override
-    {
-        manager_->onCallPeerConnected(call);
-    }
+    void onCallPeerConnected(const std::shared_ptr<ZRCallInfo>& call) override { manager_->onCallPeerConnected(call); }
     void onCallEnd(const std::shared_ptr<ZRCallInfo>& call) override { manager_->onCallEnd(call); }
     void onContent(const std::shared_ptr<ZRContentInfo>& content) override { manager_->onContent(content); }
     void onMicMutedShow(int32_t muted) override { manager_->onMicMutedShow(muted); }
@@ -343,12 +337,12 @@ std::optional<RoadError> signIn(const std::string& server, const Account& accoun
         defaults.setBool("enableConfCtrlInCall", false);
     }
     if (needsAes && !usedAes)
-        return RoadError { "the server " + server + " does not ask for the AES password form, the only one a "
-                                                    "server other than the local emulator can read; nothing was sent" };
+        return RoadError { "the server " + server + " does not ask for the AES password form, the only one "
+            + "a server other than the local emulator can read; nothing was sent" };
 
     auto engine = manager->zrengiObj();
-    std::optional<std::string> encoded
-        = usedAes ? AES128Encrypt::AES128Encrypt(account.password) : std::optional(engine->encryptPassword(account.password));
+    std::optional<std::string> encoded = usedAes ? AES128Encrypt::AES128Encrypt(account.password)
+                                                 : std::optional(engine->encryptPassword(account.password));
     if (!encoded)
         return RoadError { "the password could not be encoded; nothing was sent" };
 
@@ -366,7 +360,8 @@ std::optional<RoadError> signIn(const std::string& server, const Account& accoun
             + " (" + std::to_string(error->first) + ")" };
     }
     if (!observer.signedIn())
-        return RoadError { "the engine's sign-in to " + server + " did not end within " + std::to_string(int(wait)) + " s" };
+        return RoadError { "the engine's sign-in to " + server + " did not end within " + std::to_string(int(wait))
+            + " s" };
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "components/ItemModel.h"
 
 #include "components/Contact.h"
+#include "components/Group.h"
+#include "components/MultiSelectItem.h"
 #include "components/User.h"
 #include "server/CloudManager.h"
 
@@ -31,4 +33,80 @@ std::shared_ptr<User> ItemModel::getUserById(int64_t userId)
         }
     }
     return nullptr;
+}
+
+// --- Picker rows ---
+
+namespace {
+
+// A name that can tell rows apart: present and not empty.
+bool hasName(const std::optional<std::string>& name) { return name && !name->empty(); }
+
+} // namespace
+
+std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
+    const std::optional<std::vector<std::shared_ptr<MultiSelectItem>>>& chosen,
+    const std::optional<std::string>& type) const
+{
+    const std::vector<std::shared_ptr<MultiSelectItem>> chosenItems = chosen.value_or(
+        std::vector<std::shared_ptr<MultiSelectItem>> {});
+    auto cloud = CloudManager::sharedInstance();
+    ModelsOrNone<Contact> contacts;
+    if (type == std::optional<std::string>(kAddContactBackType)) {
+        contacts = cloud->getContacts();
+        cloud->setCacheContacts(contacts);
+    } else {
+        contacts = getContacts();
+    }
+
+    std::vector<std::shared_ptr<MultiSelectItem>> rows;
+    if (!contacts)
+        return rows;
+    rows.reserve(contacts->size());
+    for (const auto& contact : *contacts) {
+        if (!contact)
+            continue;
+        // The contact itself takes the completed address, for every later reader.
+        if (!contact->imageURL().empty() && contact->imageURL().find("http") == std::string::npos)
+            contact->setImageURL(cloud->rootUrlBase() + contact->imageURL());
+
+        auto row = std::make_shared<MultiSelectItem>();
+        if (MultiSelectItem::isValidURL(contact->imageURL()))
+            row->setImageURL(contact->imageURL());
+        row->setName(contact->name());
+        row->setItemId(contact->contactId());
+        row->setUserId(contact->userId());
+        row->setCallNumber(contact->callNumber());
+        row->setUserName(contact->userName());
+        row->setStatus(contact->status());
+        if (hasName(row->name())) {
+            for (const auto& item : chosenItems) {
+                if (item && item->name() == row->name()) {
+                    row->setDisabled(item->disabled());
+                    row->setSelected(true);
+                }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllGroups() const
+{
+    std::vector<std::shared_ptr<MultiSelectItem>> rows;
+    const auto groups = CloudManager::sharedInstance()->getGroups();
+    if (!groups)
+        return rows;
+    rows.reserve(groups->size());
+    for (const auto& group : *groups) {
+        if (!group)
+            continue;
+        auto row = std::make_shared<MultiSelectItem>();
+        row->setName(group->name());
+        row->setItemId(group->groupId());
+        row->setContacts(group->contacts().models<Contact>());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class Contact;
+class MultiSelectItem;
 class User;
 
 // Builds the rows of the people and group pickers and offers the two list accessors
@@ -22,4 +26,21 @@ public:
     static ModelsOrNone<User> getUsers();
     // The first user of getUsers with that id; none when there is none.
     static std::shared_ptr<User> getUserById(int64_t userId);
+
+    // --- Picker rows ---
+
+    // The type under which the contact picker asks for a fresh list after a contact was added.
+    static constexpr const char* kAddContactBackType = "addContactBack";
+
+    // One row per contact, in the contacts' order, nothing sorted or left out. A row named
+    // exactly like a chosen item is selected and takes that item's disabled flag (the last
+    // such item decides). With the type "addContactBack" the contacts are fetched afresh and
+    // become the server client's cache; otherwise they come from getContacts. A contact's
+    // bare avatar path is completed with the server root on the contact itself.
+    std::vector<std::shared_ptr<MultiSelectItem>> getAllContacts(
+        const std::optional<std::vector<std::shared_ptr<MultiSelectItem>>>& chosen,
+        const std::optional<std::string>& type) const;
+    // One row per group of the server client's blocking groups request: its name, id and
+    // member contacts.
+    std::vector<std::shared_ptr<MultiSelectItem>> getAllGroups() const;
 };

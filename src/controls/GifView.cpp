@@ -19,14 +19,14 @@ GifView::~GifView()
         timer_->invalidate();
 }
 
-std::shared_ptr<GifView> GifView::create(const ui::Rect& frame, const std::filesystem::path& filePath)
+std::shared_ptr<GifView> GifView::initWithFrame(const ui::Rect& frame, const std::filesystem::path& filePath)
 {
     auto view = std::make_shared<GifView>(frame);
     view->loadImagefilePath(filePath);
     return view;
 }
 
-std::shared_ptr<GifView> GifView::create(const ui::Rect& frame, const std::string& data)
+std::shared_ptr<GifView> GifView::initWithFrameData(const ui::Rect& frame, const std::string& data)
 {
     auto view = std::make_shared<GifView>(frame);
     view->loadImageData(data);

@@ -30,8 +30,8 @@ public:
     ~GifView() override;
 
     // A view with the frame that plays the picture of the file, or of the bytes.
-    static std::shared_ptr<GifView> create(const ui::Rect& frame, const std::filesystem::path& filePath);
-    static std::shared_ptr<GifView> create(const ui::Rect& frame, const std::string& data);
+    static std::shared_ptr<GifView> initWithFrame(const ui::Rect& frame, const std::filesystem::path& filePath);
+    static std::shared_ptr<GifView> initWithFrameData(const ui::Rect& frame, const std::string& data);
 
     // Starts playing the picture; one that was playing stops first.
     void loadImagefilePath(const std::filesystem::path& filePath);

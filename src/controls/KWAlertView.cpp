@@ -77,7 +77,7 @@ std::string updateTitle()
 
 } // namespace
 
-KWAlertView::KWAlertView() = default;
+KWAlertView::KWAlertView(Token) { }
 
 KWAlertView::~KWAlertView()
 {
@@ -230,7 +230,7 @@ std::shared_ptr<KWAlertView> KWAlertView::initWithTitle(const Text& title, const
     const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform, const ViewPtr& contentView,
     Completion completion)
 {
-    auto alert = std::make_shared<KWAlertView>();
+    auto alert = std::make_shared<KWAlertView>(Token {});
     alert->build(Look::Default, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform, contentView,
         std::move(completion));
     return alert;
@@ -248,7 +248,7 @@ std::shared_ptr<KWAlertView> KWAlertView::initWithTitleUpdateStyle(const Text& t
     const Text& cancelTitle, const Texts& otherTitles, bool buttonsShouldStack, const Text& isTransform,
     const ViewPtr& contentView, Completion completion)
 {
-    auto alert = std::make_shared<KWAlertView>();
+    auto alert = std::make_shared<KWAlertView>(Token {});
     alert->build(Look::Update, title, message, cancelTitle, otherTitles, buttonsShouldStack, isTransform, contentView,
         std::move(completion));
     return alert;

@@ -194,7 +194,11 @@ public:
     void setAllButtonsTextColor(ui::Color color);
     void setOtherButtonTextColor(ui::Color color, int32_t index);
 
-    KWAlertView();
+    // Made by the initialisers only.
+    struct Token {
+        explicit Token() = default;
+    };
+    explicit KWAlertView(Token);
 
 private:
     enum class Look { Default, Update };

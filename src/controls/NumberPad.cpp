@@ -34,7 +34,7 @@ const ui::Color kAudioBlue = ui::Color::rgb255(31, 158, 230);
 
 } // namespace
 
-NumberPad::NumberPad(const ui::Rect& frame, bool simple)
+NumberPad::NumberPad(Token, const ui::Rect& frame, bool simple)
     : ui::View(frame)
     , isSimple_(simple)
 {
@@ -51,16 +51,21 @@ NumberPad::~NumberPad()
         foundation::NotificationCenter::defaultCenter().removeObserver(observer_);
 }
 
-std::shared_ptr<NumberPad> NumberPad::initWithFrame(const ui::Rect& frame)
+void NumberPad::followTextFields()
 {
-    ui::assertMainThread();
-    auto pad = std::make_shared<NumberPad>(frame, false);
-    std::weak_ptr<NumberPad> weak = pad;
-    pad->observer_ = foundation::NotificationCenter::defaultCenter().addObserver(
+    std::weak_ptr<NumberPad> weak = std::static_pointer_cast<NumberPad>(sharedFromThis());
+    observer_ = foundation::NotificationCenter::defaultCenter().addObserver(
         ui::TextField::textDidBeginEditingNotification, nullptr, [weak](const foundation::Notification& n) {
             if (auto self = weak.lock())
                 self->beginEditing(n);
         });
+}
+
+std::shared_ptr<NumberPad> NumberPad::initWithFrame(const ui::Rect& frame)
+{
+    ui::assertMainThread();
+    auto pad = std::make_shared<NumberPad>(Token {}, frame, false);
+    pad->followTextFields();
     lastFullPad() = pad;
     return pad;
 }
@@ -68,13 +73,8 @@ std::shared_ptr<NumberPad> NumberPad::initWithFrame(const ui::Rect& frame)
 std::shared_ptr<NumberPad> NumberPad::initWithSampleFrame(const ui::Rect& frame)
 {
     ui::assertMainThread();
-    auto pad = std::make_shared<NumberPad>(frame, true);
-    std::weak_ptr<NumberPad> weak = pad;
-    pad->observer_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        ui::TextField::textDidBeginEditingNotification, nullptr, [weak](const foundation::Notification& n) {
-            if (auto self = weak.lock())
-                self->beginEditing(n);
-        });
+    auto pad = std::make_shared<NumberPad>(Token {}, frame, true);
+    pad->followTextFields();
     return pad;
 }
 

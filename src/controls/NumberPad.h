@@ -40,7 +40,11 @@ public:
     static std::shared_ptr<NumberPad> initWithFrame(const ui::Rect& frame);
     static std::shared_ptr<NumberPad> initWithSampleFrame(const ui::Rect& frame);
 
-    NumberPad(const ui::Rect& frame, bool simple);
+    // Made by the factories above only, which also start following the text fields.
+    struct Token {
+        explicit Token() = default;
+    };
+    NumberPad(Token, const ui::Rect& frame, bool simple);
     ~NumberPad() override;
 
     bool isSimple() const { return isSimple_; }
@@ -68,6 +72,7 @@ public:
 
 private:
     void build();
+    void followTextFields();
     std::shared_ptr<NumberPadGrid> addKey(const std::string& label);
     void highlight(ui::Point point);
     void deactivateAll();

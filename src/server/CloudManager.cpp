@@ -558,15 +558,3 @@ std::shared_ptr<WhiteBoardStatus> CloudManager::getOngingWhiteBoardStatus(const 
     reportTokenFailure(reply);
     return nullptr;
 }
-
-// --- Terminal profile and call rate ---
-
-void CloudManager::asyncUpdateTerminalSettings()
-{
-    // Comes with the SIP server choice, which fetches the terminal profile.
-}
-
-void CloudManager::updateCallSpeed()
-{
-    // Comes with the SIP server choice, which reads the call rate for the network.
-}

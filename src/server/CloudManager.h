@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class AsyncSocket;
 class FeedbackModel;
 
 namespace foundation {
@@ -219,10 +220,90 @@ public:
     // queue). Callable from any thread.
     static void handleCMError(const std::shared_ptr<CMError>& error, bool isAlert);
 
-    // --- Terminal profile and call rate (built with the SIP server choice) ---
+    // --- Terminal profile, server information and SIP server choice ---
 
+    // On a global queue: _updateTerminalSettings, then didUpdateTerminalSettings with its
+    // list to the listeners, this client among them.
     void asyncUpdateTerminalSettings();
+    // Fetches the account's SIP terminal profile and makes the first choice of SIP server
+    // by the network kind and the servers the profile names. The profile's SIP account
+    // goes into the stored row of the account fetched for (those columns only) and into
+    // the held record when it is that account's. Registers this client as its own listener
+    // (once). Answers the list of servers to remember, {"sipServer", "sipProtocol"} each:
+    // empty on cellular and when the profile names none; none without a token or when the
+    // request fails (nothing reported).
+    nlohmann::json _updateTerminalSettings();
+    // The client's own handler of the list: remembers the servers, then on Wi-Fi probes
+    // the first, on cellular takes the second, with no network sets the network type 0.
+    void didUpdateTerminalSettings(const nlohmann::json& sipServers) override;
+    // Probes host:port with the SIP probe (a new probe cancels the previous one).
+    void connect(const std::string& host, uint16_t port);
+    // The probe's connected event (main queue): the first remembered server is reachable
+    // from here, so it is the SIP server, on the internal side.
+    void socket(AsyncSocket& socket, const std::string& host, uint16_t port);
+    // Takes the second remembered server, on the external side.
+    void doRegister();
+    // Does nothing.
+    void quickRegister();
+    // Checks the chosen server and hands it with the account's SIP fields on; nothing
+    // without a server or a network. The direct SIP host setting, when the account's
+    // server contains it, replaces the server.
+    void saveSIPSetting();
+    // With a user name, password, server and display name, checks the call rate; with any
+    // of them missing, the alert "用户信息错误不能注册！" on the main queue.
+    void configureProxyConfigWithUserName(const std::string& userName, const std::string& password,
+        const std::string& server, const std::string& displayName, const std::string& protocol);
+    // Reads the call rate of the network kind (creating the item with its default) when
+    // the held record is signed in.
     void updateCallSpeed();
+    // GET "systemInfo": the server's "drbVersion"; none on failure (nothing reported).
+    std::optional<std::string> getDrbVersion();
+    void asyncGetDrbVersion();
+    // GET "latestAppVersion" for this application and the preferred language, without a
+    // token; none on failure (nothing reported).
+    std::shared_ptr<AppVersionInfo> getAppVersionInfo();
+    void asyncGetAppVersionInfo();
+
+    // Configuration keys: the host that, when the account's server contains it, is the SIP
+    // server whatever the profile says (empty: none), and the port the probe tries.
+    static constexpr const char* kDirectSipHostInfoKey = "SipDirectHost";
+    static constexpr const char* kSipProbePortInfoKey = "SipProbePort";
+    static constexpr uint16_t kDefaultSipProbePort = 5061;
+    static constexpr const char* kSipUserInfoIncompleteMessage = "用户信息错误不能注册！";
+    static std::string directSipHost();
+    static uint16_t sipProbePort();
+
+    // --- Groups ---
+
+    // The account's groups, each with its member contacts (members without a directory
+    // user left out). None for an empty answer or a failed reply; an empty list when no
+    // reply came; failures fully reported.
+    ModelsOrNone<Group> getGroups();
+    void asyncGetGroups();
+    // The group's members as the server has them now; none on failure (a token failure
+    // reported).
+    ModelsOrNone<Contact> getGroupById(const Group& group);
+    // Runs getGroupById on a global queue; no callback.
+    void asyncGetGroupById(const std::shared_ptr<Group>& group);
+    // Renames the group to its name: none on success, else the message.
+    std::optional<std::string> updateGroup(const Group& group);
+    void asyncUpdateGroups(const std::shared_ptr<Group>& group);
+    // Dissolves the group: none on success, else the message.
+    std::optional<std::string> delGroup(int64_t groupId);
+    void asyncDelGroup(int64_t groupId);
+    // Adds members: the conference's "contactIds" when one is given, else the picker
+    // items' ids. On success the groups are fetched again. None on success, else the message.
+    std::optional<std::string> addContantsToGroup(const std::shared_ptr<Conference>& conference, const Group& group,
+        const std::vector<std::shared_ptr<MultiSelectItem>>& selectItems);
+    // Withholds didAddContantsToGroup for a token failure.
+    void asyncAddContantsToGroup(const std::shared_ptr<Conference>& conference, const std::shared_ptr<Group>& group,
+        const std::vector<std::shared_ptr<MultiSelectItem>>& selectItems);
+    // Removes a member; on success the groups are fetched again. None on success, else the
+    // message.
+    std::optional<std::string> delContactFromGroup(const Group& group, int64_t contactId);
+    void asyncDelContactFromGroup(const std::shared_ptr<Group>& group, int64_t contactId);
+    // Removes a member given as texts; failures reported, nothing answered.
+    void delContactGroup(const std::string& groupId, const std::string& contactId);
 
     // --- Sign-in and device registration ---
 
@@ -504,4 +585,26 @@ private:
     mutable std::mutex calendarMutex_;
     std::deque<std::function<void(std::shared_ptr<CalendarTicket>)>> calendarQueue_;
     bool calendarRunning_ = false;
+
+    // --- Terminal profile, server information and SIP server choice ---
+
+    // A remembered SIP server: kept from one profile to the next, overwritten, never emptied.
+    struct SipServerSlot {
+        std::optional<std::string> server;
+        std::optional<std::string> protocol;
+    };
+    // Adds this client to its listeners unless it is there already.
+    void addSelfAsDelegateOnce();
+    // Copies the profile's SIP account into the stored row of the account and into the
+    // held record when it is that account's.
+    void storeSipAccount(const nlohmann::json& profile, int64_t accountId);
+    std::shared_ptr<AsyncSocket> sipProbe();
+
+    std::shared_ptr<AsyncSocket> sipProbe_; // under mutex_; made on first use
+    // Main thread only: the remembered servers.
+    SipServerSlot firstSipServer_;
+    SipServerSlot secondSipServer_;
+    // Under delegatesMutex_: profile fetches whose list has not been sent yet. The handler
+    // leaves the listeners only when none is left, so no fetch's list misses it.
+    int terminalFetchesInFlight_ = 0;
 };

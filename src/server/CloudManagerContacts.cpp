@@ -69,8 +69,7 @@ void CloudManager::asyncGetContacts()
 
 std::shared_ptr<Contact> CloudManager::getContactById(int64_t contactId)
 {
-    const Reply reply
-        = send(Method::Get, urlBaseV2() + "contacts/" + std::to_string(contactId) + "?" + tokenQuery());
+    const Reply reply = send(Method::Get, urlBaseV2() + "contacts/" + std::to_string(contactId) + "?" + tokenQuery());
     if (!reply.succeededWithBody()) {
         reportTokenFailure(reply);
         return nullptr;

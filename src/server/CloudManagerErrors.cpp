@@ -15,6 +15,7 @@ void CloudManager::handleCMError(const std::shared_ptr<CMError>& error, bool isA
         foundation::dispatchMain([] {
             customHintView::showHintConfirmAddTo(nullptr, "", PublicUtil::multiLanguageString("note.pleaseReLogin"));
         });
+        sharedInstance()->asyncLogoff();
         return;
     }
     if (isAlert)

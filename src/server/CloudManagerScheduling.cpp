@@ -92,18 +92,20 @@ json CloudManager::scheduleConference(const Conference& conference)
         : urlBaseV2() + "meetings/" + std::to_string(conference.confId()) + "?token=" + percentEncoded(token());
     const Reply reply = send(conference.confId() < 1 ? Method::Post : Method::Put, url, body);
 
-    if (reply.succeeded() && reply.body.is_object()) {
-        saveToSqlite(reply.body);
+    if (reply.succeeded()) {
         json answer = json::object();
-        for (const char* key : { "startTime", "duration", "status" })
-            if (reply.body.contains(key))
-                answer[key] = reply.body[key];
-        if (reply.body.contains("id"))
-            answer["confId"] = reply.body["id"];
-        if (reply.body.contains("confPassword"))
-            answer["confPassword"] = reply.body["confPassword"];
-        if (reply.body.contains("numericId"))
-            answer["numericId"] = reply.body["numericId"];
+        if (reply.body.is_object()) {
+            saveToSqlite(reply.body);
+            for (const char* key : { "startTime", "duration", "status" })
+                if (reply.body.contains(key))
+                    answer[key] = reply.body[key];
+            if (reply.body.contains("id"))
+                answer["confId"] = reply.body["id"];
+            if (reply.body.contains("confPassword"))
+                answer["confPassword"] = reply.body["confPassword"];
+            if (reply.body.contains("numericId"))
+                answer["numericId"] = reply.body["numericId"];
+        }
         answer["errorInfo"] = "";
         return answer;
     }

@@ -62,7 +62,10 @@ std::string defaultsText(const char* key)
 
 // --- Shared helpers of the sign-in, users and contacts operations ---
 
-std::string CloudManager::tokenQuery() const { return "token=" + percentEncoded(token()); }
+std::string CloudManager::tokenQuery() const
+{
+    return "token=" + percentEncoded(token());
+}
 
 bool CloudManager::updateHeldLoginInfo(const std::function<void(LoginInfo&)>& change)
 {
@@ -199,9 +202,8 @@ std::shared_ptr<LoginInfo> CloudManager::loginWithAccount(const std::string& acc
         db->enterLogoffState();
 
     const int32_t port = portNumber(GlobalManager::shareManager()->port());
-    foundation::dispatchMainAfter(kEngineSignInDelay, [engine, server, port, account, encoded = *encoded] {
-        engine->avlogin(server, port, account, encoded);
-    });
+    foundation::dispatchMainAfter(kEngineSignInDelay,
+        [engine, server, port, account, encoded = *encoded] { engine->avlogin(server, port, account, encoded); });
     return record;
 }
 
@@ -274,14 +276,19 @@ json CloudManager::deviceInfo() const
 void CloudManager::asyncUpdateDeviceInfo()
 {
     auto self = shared_from_this();
-    foundation::dispatchGlobal([self] {
-        send(Method::Post, self->urlBaseV2() + "terminals?" + self->tokenQuery(), self->deviceInfo());
-    });
+    foundation::dispatchGlobal(
+        [self] { send(Method::Post, self->urlBaseV2() + "terminals?" + self->tokenQuery(), self->deviceInfo()); });
 }
 
-void CloudManager::_operationsAfterLogin() { asyncUpdateDeviceInfo(); }
+void CloudManager::_operationsAfterLogin()
+{
+    asyncUpdateDeviceInfo();
+}
 
-std::string CloudManager::getIPAddress() const { return getIPAddress(foundation::NetworkInterfaces::addresses()); }
+std::string CloudManager::getIPAddress() const
+{
+    return getIPAddress(foundation::NetworkInterfaces::addresses());
+}
 
 std::string CloudManager::getIPAddress(const std::vector<foundation::InterfaceAddress>& addresses)
 {

@@ -178,7 +178,9 @@ void CloudManager::asyncUpdateUser(const std::shared_ptr<User>& user)
 {
     auto self = shared_from_this();
     asyncUnless([self, user] { return self->updateUser(user); },
-        [](const json& reply) { return Reply { 0, reply }.isTokenFailure(); },
+        [](const json& reply) {
+            return Reply { 0, reply }.isTokenFailure();
+        },
         [](CloudManagerDelegate& listener, const json& reply) { listener.didUpdateUser(reply); });
 }
 

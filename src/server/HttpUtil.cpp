@@ -451,10 +451,12 @@ json httpWithParameter(const HttpCall& call, const std::string& url, const HttpU
     return http(call, url, headers, std::move(*body), { { "Content-Type", kJsonContentType } }, {}, responseCode);
 }
 
-const std::vector<const char*> kJsonTypes = { "application/json", "text/json", "text/javascript" };
-const std::vector<const char*> kJsonOrHtml = { "application/json", "text/json", "text/javascript", "text/html" };
-const std::vector<const char*> kPostTypes
-    = { "application/json", "text/json", "text/javascript", "text/html", "text/plain" };
+// Never destroyed: requests on the global queues may still be running while the process
+// exits and its statics go.
+using TypeList = const std::vector<const char*>;
+TypeList& kJsonTypes = *new TypeList { "application/json", "text/json", "text/javascript" };
+TypeList& kJsonOrHtml = *new TypeList { "application/json", "text/json", "text/javascript", "text/html" };
+TypeList& kPostTypes = *new TypeList { "application/json", "text/json", "text/javascript", "text/html", "text/plain" };
 
 } // namespace
 

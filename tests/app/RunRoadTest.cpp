@@ -156,7 +156,8 @@ TEST_F(RunRoadTest, RoadAgainstTheEmulatorKeepsThePasswordAndTokenInTheKeychainO
         EXPECT_NE(run.out.find("as wangfang (王芳), account id 1001"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("password sent in the AES form"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Stored for the account: 130 users, 13 contacts"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("First contacts by index letter:\n  C  Clara Lindqvist\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("First contacts by index letter:\n  C  Clara Lindqvist\n"), std::string::npos)
+            << run.out;
         EXPECT_NE(run.out.find("Signed out; the server ended the session"), std::string::npos) << run.out;
 
         const fs::path systemDB = sandbox / "Documents" / "dravik_system.db";
@@ -274,7 +275,8 @@ TEST_F(RunRoadConfigTest, ConfigurationFileGivesTheKeyAndVector)
     EXPECT_NE(refused.err.find("(2001)"), std::string::npos) << refused.err;
 
     const fs::path config = scratch / "config.plist";
-    ASSERT_TRUE(foundation::PropertyList::writeFile(config, { { "Gkey", "Another-Key-0001" }, { "GIv", "Another-IV-00001" } }));
+    ASSERT_TRUE(
+        foundation::PropertyList::writeFile(config, { { "Gkey", "Another-Key-0001" }, { "GIv", "Another-IV-00001" } }));
     Outcome run = runAgainst(server->address(), server->caFile(), "lena.berg", { "--config", config.string() });
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("as lena.berg (Lena Berg), account id 1002"), std::string::npos) << run.out;

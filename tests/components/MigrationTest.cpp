@@ -2,6 +2,8 @@
 
 #include "support/LogCapture.h"
 
+#include "components/Contact.h"
+
 using namespace fenwa::test;
 
 namespace {
@@ -318,4 +320,62 @@ TEST_F(MigrationTest, DuplicateKeysOfAnOldKeylessRebuildCollapseToTheLatest)
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ(rows->at(1)->id, 1);
     EXPECT_EQ(rows->at(1)->a, "new");
+}
+
+namespace {
+
+// Indexed on name, like the invitees on their meeting; V2 retypes confId, which rebuilds.
+void indexName(Column& column)
+{
+    column.attributes.indexed = column.name == "name";
+}
+
+class IndexedV1 : public Model<IndexedV1> {
+public:
+    static const ModelClass& modelClass()
+    {
+        static const ModelClass cls(ModelDescription("Indexed").key("indexedId").attributes(indexName),
+            { field("confId", &IndexedV1::confId), field("name", &IndexedV1::name) }, &make<IndexedV1>);
+        return cls;
+    }
+    int64_t confId = 0;
+    std::string name;
+};
+
+class IndexedV2 : public Model<IndexedV2> {
+public:
+    static const ModelClass& modelClass()
+    {
+        static const ModelClass cls(ModelDescription("IndexedV2").table("Indexed").key("indexedId").attributes(indexName),
+            { field("confId", &IndexedV2::confId), field("name", &IndexedV2::name) }, &make<IndexedV2>);
+        return cls;
+    }
+    std::string confId, name;
+};
+
+} // namespace
+
+TEST_F(MigrationTest, IndexedColumnsHaveTheirIndexAlsoAfterARebuild)
+{
+    auto indexes = [] {
+        std::vector<std::string> out;
+        for (auto& row : RawDb(userFile(57)).rows("select name from sqlite_master where type = 'index' and name not like 'sqlite_%' order by name"))
+            out.push_back(row[0]);
+        return out;
+    };
+    ASSERT_TRUE(signIn(57));
+    ASSERT_TRUE(db->loadTableData<Contact>());
+    EXPECT_EQ(indexes(), (std::vector<std::string> { "ConfContact_confId_index", "ConfUser_confId_index" }));
+
+    auto v1 = release({ &IndexedV1::modelClass() });
+    IndexedV1 row;
+    row.confId = 3;
+    row.name = "kept";
+    ASSERT_TRUE(v1->saveData(row));
+    auto v2 = release({ &IndexedV2::modelClass() });
+    auto rows = v2->loadTableData<IndexedV2>("");
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(rows->at(0)->name, "kept");
+    auto after = indexes();
+    EXPECT_NE(std::find(after.begin(), after.end(), "Indexed_name_index"), after.end());
 }

@@ -1,28 +1,65 @@
 #include "ControlsFixture.h"
 
+#include "components/DBManager.h"
+#include "components/LoginInfo.h"
 #include "controls/customHintView.h"
+#include "engine/GlobalManager.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "server/CMError.h"
 #include "server/CloudManager.h"
+#include "zrsdk/ZREngineObj.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 using fenwa::test::ControlsFixture;
 
+class SignOutListener : public CloudManagerDelegate {
+public:
+    void didLogoffWithSuccess() override { ++signOuts; }
+    std::atomic<int> signOuts { 0 };
+};
+
+// A fresh sandbox (the sign-out stores the account signed out) and no server: the
+// sign-out's request fails at once.
 class CloudManagerErrorsTest : public ControlsFixture {
 protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        sandboxRoot = pattern;
+        foundation::Sandbox::setUp(sandboxRoot);
+        foundation::Keychain::shared().reset();
+        foundation::UserDefaults::standard().reset();
         cloud = CloudManager::sharedInstance();
         cloud->resetForTesting();
+        cloud->addDelegate(listener);
         cloud->setNetworkType(1);
         uitest::pump();
     }
     void TearDown() override
     {
-        cloud->resetForTesting();
         ControlsFixture::TearDown();
+        cloud->resetForTesting();
+        foundation::Keychain::shared().reset();
+        foundation::UserDefaults::standard().reset();
+        std::error_code ec;
+        std::filesystem::remove_all(sandboxRoot, ec);
+    }
+    size_t engineSignOuts() const
+    {
+        size_t n = 0;
+        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
+            n += op.name == "avlogout";
+        return n;
     }
     static std::shared_ptr<CMError> error(int64_t status) { return CMError::errorWithHttpStatus(status, 0, "info"); }
     // The detail lines of the window's hint, joined.
@@ -37,6 +74,8 @@ protected:
     }
 
     std::shared_ptr<CloudManager> cloud;
+    std::shared_ptr<SignOutListener> listener = std::make_shared<SignOutListener>();
+    std::filesystem::path sandboxRoot;
 };
 
 TEST_F(CloudManagerErrorsTest, SuccessfulStatusesShowNothing)
@@ -47,19 +86,35 @@ TEST_F(CloudManagerErrorsTest, SuccessfulStatusesShowNothing)
         EXPECT_FALSE(customHintView::hintViewInView(window.get())) << status;
         EXPECT_EQ(cloud->networkType(), 1) << status;
     }
+    EXPECT_EQ(listener->signOuts, 0);
     CloudManager::handleCMError(nullptr, true);
     uitest::pump();
     EXPECT_EQ(cloud->networkType(), 1);
 }
 
-TEST_F(CloudManagerErrorsTest, UnauthorisedAsksToSignInAgainOnTheApplicationWindow)
+TEST_F(CloudManagerErrorsTest, UnauthorisedAsksToSignInAgainAndSignsOut)
 {
+    auto account = std::make_shared<LoginInfo>();
+    account->setAccountId(1001);
+    account->setIsLogined(true);
+    cloud->setCurrentLoginInfo(account);
+    ASSERT_TRUE(DBManager::sharedInstance()->saveData(*account));
+    GlobalManager::shareManager()->setIsLogOff(true);
+    const size_t before = engineSignOuts();
+
     // From a worker, as the server calls report.
     foundation::dispatchGlobal([] { CloudManager::handleCMError(error(401), false); });
     ASSERT_TRUE(pumpUntil([&] { return customHintView::hintViewInView(window.get()) != nullptr; }));
     EXPECT_EQ(hintDetail(), "Your session has ended. Please sign in again.");
     EXPECT_TRUE(uitest::findByText("OK", customHintView::hintViewInView(window.get()).get()));
     EXPECT_EQ(cloud->networkType(), 1);
+
+    ASSERT_TRUE(pumpUntil([&] { return listener->signOuts == 1; }));
+    EXPECT_EQ(engineSignOuts(), before + 1);
+    EXPECT_FALSE(GlobalManager::shareManager()->isLogOff()); // the sign-in screen stays put
+    auto stored = DBManager::sharedInstance()->loadTableFirstData<LoginInfo>();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->isLogined());
 }
 
 TEST_F(CloudManagerErrorsTest, OtherFailuresClearTheNetworkTypeOnlyWhenAlerting)
@@ -74,6 +129,7 @@ TEST_F(CloudManagerErrorsTest, OtherFailuresClearTheNetworkTypeOnlyWhenAlerting)
         EXPECT_EQ(cloud->networkType(), 0) << status;
         EXPECT_FALSE(customHintView::hintViewInView(window.get())) << status;
     }
+    EXPECT_EQ(listener->signOuts, 0);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(LoadingViewsTest, ViewsWithTheirOwnStopLeaveTheSharedIndicatorAlone)
 
 TEST_F(LoadingViewsTest, GifPlaysItsFramesEveryTwelveHundredths)
 {
-    auto gif = GifView::create(ui::Rect(0, 0, 30, 30), threeFrameGif());
+    auto gif = GifView::initWithFrameData(ui::Rect(0, 0, 30, 30), threeFrameGif());
     window->addSubview(gif);
     EXPECT_EQ(gif->count(), 3u);
     // Fired once at load: the first frame shown is frame 1.
@@ -127,7 +127,7 @@ TEST_F(LoadingViewsTest, GifPlaysItsFramesEveryTwelveHundredths)
 
 TEST_F(LoadingViewsTest, SecondPictureStopsTheFirstOnesTimer)
 {
-    auto gif = GifView::create(ui::Rect(0, 0, 30, 30), threeFrameGif());
+    auto gif = GifView::initWithFrameData(ui::Rect(0, 0, 30, 30), threeFrameGif());
     window->addSubview(gif);
     auto first = gif->timer();
     gif->loadImageData(threeFrameGif());
@@ -139,7 +139,7 @@ TEST_F(LoadingViewsTest, SecondPictureStopsTheFirstOnesTimer)
 
 TEST_F(LoadingViewsTest, UnreadablePictureDrawsNothingAndKeepsCounting)
 {
-    auto gif = GifView::create(ui::Rect(0, 0, 30, 30), std::string("not a picture"));
+    auto gif = GifView::initWithFrameData(ui::Rect(0, 0, 30, 30), std::string("not a picture"));
     window->addSubview(gif);
     EXPECT_EQ(gif->count(), 0u);
     uitest::advance(0.24);

@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
+#include "server/HttpUtil.h"
 #include "server/Emulator.h"
 #include "zrsdk/ZREngineObj.h"
 
@@ -307,9 +308,20 @@ TEST_F(GlobalManagerTest, TheCachesSurviveOnlyASignInAsTheAccountStoredBefore)
         int64_t storedAccount; // 0: nothing stored
         bool cachesKept;
     };
+    // The preloads refill the caches from the server; a server that answers late keeps them
+    // from doing so before the caches are read.
+    emulator::Emulator server;
+    server.start();
+    foundation::TrustStore::setCAFile(server.caFile());
+    for (const char* path : { "/api/rest/v2.0/contacts", "/api/rest/v2.0/users" })
+        server.script("GET", path, { 200, "[]", "application/json", std::chrono::milliseconds(3000) });
+    cloud->setServerAddress(server.address());
+    HttpUtil::setWait(0.5);
+
     for (const Case& c : { Case { "first sign-in", 0, false }, Case { "same account", 1001, true },
              Case { "another account", 1002, false } }) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pumpUntil([] { return foundation::globalPendingCount() == 0; }, 10));
         ASSERT_TRUE(DBManager::sharedInstance()->cleanTableData<LoginInfo>());
         if (c.storedAccount)
             storeAccount(c.storedAccount);
@@ -323,6 +335,8 @@ TEST_F(GlobalManagerTest, TheCachesSurviveOnlyASignInAsTheAccountStoredBefore)
         ASSERT_EQ(accounts.size(), 1u);
         EXPECT_EQ(accounts[0]->accountId(), 1001);
     }
+    EXPECT_TRUE(pumpUntil([] { return foundation::globalPendingCount() == 0; }, 10));
+    HttpUtil::setWait(5);
 }
 
 TEST_F(GlobalManagerTest, AnotherAccountsPerAccountDatabaseIsLeftForTheNewOnesFile)

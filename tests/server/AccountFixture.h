@@ -30,7 +30,10 @@ public:
         record(text);
     }
     void didLogoffWithSuccess() override { record("didLogoffWithSuccess"); }
-    void didGetContacts(const ModelsOrNone<Contact>& contacts) override { record("didGetContacts " + sizeOf(contacts)); }
+    void didGetContacts(const ModelsOrNone<Contact>& contacts) override
+    {
+        record("didGetContacts " + sizeOf(contacts));
+    }
     void didGetUsers(const ModelsOrNone<User>& users) override { record("didGetUsers " + sizeOf(users)); }
     void didSearchUsers(const ModelsOrNone<User>& users) override { record("didSearchUsers " + sizeOf(users)); }
     void didAddContact(const std::optional<std::string>& message) override

@@ -43,12 +43,13 @@ TEST_F(ContactsTest, AnswersAreFilteredAndTheAccountsOwnEntryRefreshesTheHeldAva
     server->script("GET", "/api/rest/v2.0/contacts",
         { 200,
             json::array({
-                { { "id", 11 }, { "userId", 5 }, { "name", "Ann" }, { "email", nullptr }, { "telephone", nullptr },
-                    { "cellphone", nullptr }, { "status", nullptr } },
-                { { "id", 12 }, { "userId", 0 }, { "name", "Front desk" } },
-                { { "id", 13 }, { "userId", -1 }, { "name", "Nobody" } },
-                { { "id", 14 }, { "userId", 1001 }, { "name", "王芳" }, { "imageURL", "/userFiles/avatar/1001.jpg" } },
-            })
+                            { { "id", 11 }, { "userId", 5 }, { "name", "Ann" }, { "email", nullptr },
+                                { "telephone", nullptr }, { "cellphone", nullptr }, { "status", nullptr } },
+                            { { "id", 12 }, { "userId", 0 }, { "name", "Front desk" } },
+                            { { "id", 13 }, { "userId", -1 }, { "name", "Nobody" } },
+                            { { "id", 14 }, { "userId", 1001 }, { "name", "王芳" },
+                                { "imageURL", "/userFiles/avatar/1001.jpg" } },
+                        })
                 .dump() });
     auto contacts = cloud->getContacts();
     ASSERT_TRUE(contacts);
@@ -143,7 +144,8 @@ TEST_F(ContactsTest, OneContactWithoutAnIdIsNone)
     server->script("GET", "/api/rest/v2.0/contacts/{id}", { 200, R"({"name":"x","userId":5})" });
     EXPECT_FALSE(cloud->getContactById(5001));
     server->script("GET", "/api/rest/v2.0/contacts/{id}", { 401, R"({"errorCode":1010})" });
-    EXPECT_EQ(run([&] { EXPECT_FALSE(cloud->getContactById(5001)); }, 1), std::vector<std::string> { "httpFailed 1010" });
+    EXPECT_EQ(
+        run([&] { EXPECT_FALSE(cloud->getContactById(5001)); }, 1), std::vector<std::string> { "httpFailed 1010" });
 }
 
 TEST_F(ContactsTest, PickerAccessorsFetchWhatIsNotCached)
@@ -155,7 +157,8 @@ TEST_F(ContactsTest, PickerAccessorsFetchWhatIsNotCached)
     EXPECT_EQ(events->count(), 0u);
     // None: the background fetch starts as well.
     server->script("GET", "/api/rest/v2.0/contacts", { 200, "[]", "application/json", {}, true });
-    EXPECT_EQ(run([&] { EXPECT_FALSE(ItemModel::getContacts()); }, 1), std::vector<std::string> { "didGetContacts 13" });
+    EXPECT_EQ(
+        run([&] { EXPECT_FALSE(ItemModel::getContacts()); }, 1), std::vector<std::string> { "didGetContacts 13" });
 
     // Users never wait: an empty cache answers none and starts the full fetch.
     EXPECT_EQ(run([&] { EXPECT_FALSE(ItemModel::getUsers()); }, 1), std::vector<std::string> { "didGetUsers 130" });

@@ -207,4 +207,14 @@ TEST_F(MeetingsCommands, ParticipantsOfARunningMeeting)
     EXPECT_TRUE(server->requests().empty());
 }
 
+TEST_F(MeetingsCommands, RefreshAutoJoinConfReachesTheOtherListenersOnce)
+{
+    // The client listens to itself while it chooses the SIP server.
+    cloud->addDelegate(cloud);
+    EXPECT_EQ(run([&] { cloud->refreshAutoJoinConf(); }), (std::vector<std::string> { "refreshAutoJoinConf" }));
+    foundation::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(meetings->count(), 1u);
+    cloud->removeDelegate(cloud.get());
+}
+
 } // namespace

@@ -58,6 +58,7 @@ public:
     {
         record("didFetchMcsParticipant " + (participants ? std::to_string(participants->size()) : "<none>"));
     }
+    void refreshAutoJoinConf() override { record("refreshAutoJoinConf"); }
     void didFetchMcsPartNumbers(const ModelsOrNone<ParticipantModel>& participants) override
     {
         record("didFetchMcsPartNumbers " + (participants ? std::to_string(participants->size()) : "<none>"));

@@ -28,8 +28,8 @@ class SignInTest : public AccountFixture {
 protected:
     std::filesystem::path systemDB() const { return foundation::Sandbox::documents() / "dravik_system.db"; }
 
-    std::shared_ptr<LoginInfo> signIn(const std::string& account, const std::string& password, bool aes,
-        std::shared_ptr<CMError>* error = nullptr)
+    std::shared_ptr<LoginInfo> signIn(
+        const std::string& account, const std::string& password, bool aes, std::shared_ptr<CMError>* error = nullptr)
     {
         return cloud->loginWithAccount(account, password, server->address(), error, aes);
     }
@@ -147,9 +147,15 @@ TEST_F(SignInTest, CapabilityQueryKeepsTheServerAndIsSilentOnFailure)
     EXPECT_EQ(events->count(), 0u);
 }
 
-TEST_F(SignInTest, SignInWithTheAesForm) { checkSignIn(true); }
+TEST_F(SignInTest, SignInWithTheAesForm)
+{
+    checkSignIn(true);
+}
 
-TEST_F(SignInTest, SignInWithTheEnginesForm) { checkSignIn(false); }
+TEST_F(SignInTest, SignInWithTheEnginesForm)
+{
+    checkSignIn(false);
+}
 
 TEST_F(SignInTest, AnswerWithoutTerminalProfileIsADrbServerAndOneWithoutTokenNoSignIn)
 {
@@ -189,8 +195,8 @@ TEST_F(SignInTest, CachesStayForTheSameAccountAndGoForAnother)
     // The per-account file in use is now Lena's.
     ASSERT_TRUE(cloud->getContacts());
     EXPECT_TRUE(std::filesystem::exists(foundation::Sandbox::documents() / "dravik_user_8_1002.db"));
-    EXPECT_EQ(RawDb(foundation::Sandbox::documents() / "dravik_user_8_1002.db").value("select count(*) from Contact"),
-        "9");
+    EXPECT_EQ(
+        RawDb(foundation::Sandbox::documents() / "dravik_user_8_1002.db").value("select count(*) from Contact"), "9");
 }
 
 TEST_F(SignInTest, RefusedSignInsGiveTheServersCodeAndText)
@@ -209,8 +215,7 @@ TEST_F(SignInTest, RefusedSignInsGiveTheServersCodeAndText)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.account);
-        const std::string refused
-            = "didLoginWithAccount <none> error 400/" + std::to_string(row.code) + "/" + row.text;
+        const std::string refused = "didLoginWithAccount <none> error 400/" + std::to_string(row.code) + "/" + row.text;
 
         // Through the twin, with nothing held: the code and text, and nothing else.
         cloud->setCurrentLoginInfo(nullptr);
@@ -224,7 +229,8 @@ TEST_F(SignInTest, RefusedSignInsGiveTheServersCodeAndText)
 
         // Without an error to fill, 2001 says nothing; 2010 and 2020 still end the session.
         auto calls = run([&] { EXPECT_FALSE(signIn(row.account, row.password, true)); }, row.code == 2001 ? 0 : 1);
-        EXPECT_EQ(calls, row.code == 2001 ? std::vector<std::string> {} : std::vector<std::string> { "didLogoffWithSuccess" });
+        EXPECT_EQ(calls,
+            row.code == 2001 ? std::vector<std::string> {} : std::vector<std::string> { "didLogoffWithSuccess" });
         EXPECT_EQ(cloud->currentLoginInfo()->token(), "held-token"); // untouched
     }
 }
@@ -372,7 +378,9 @@ TEST_F(SignInTest, DeviceRegistrationTakesTheStoredTokensAndSerial)
 TEST_F(SignInTest, IpAddressIsTheLastWifiOrCellularIpv4Address)
 {
     using foundation::InterfaceAddress;
-    auto v4 = [](const char* name, const char* address) { return InterfaceAddress { name, name, AF_INET, address, true }; };
+    auto v4 = [](const char* name, const char* address) {
+        return InterfaceAddress { name, name, AF_INET, address, true };
+    };
     struct Row {
         std::vector<InterfaceAddress> list;
         std::string address;

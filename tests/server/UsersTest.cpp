@@ -46,8 +46,8 @@ protected:
     std::filesystem::path systemDB() const { return foundation::Sandbox::documents() / "dravik_system.db"; }
 
     // wangfang's contacts among the first 20 users of the directory.
-    const std::vector<int64_t> contactsAmongFirst20 = { 1002, 1003, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013,
-        1015, 1017, 1020 };
+    const std::vector<int64_t> contactsAmongFirst20
+        = { 1002, 1003, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1015, 1017, 1020 };
 };
 
 TEST_F(UsersTest, DirectoryFetchStoresTheAnswerAndFlagsTheAccountsContacts)
@@ -134,7 +134,8 @@ TEST_F(UsersTest, SearchEncodesTheNameAndFlagsWithoutStoring)
     EXPECT_NE(request.target.find("userName=%E7%A0%94%E5%8F%91%26%E6%B5%8B%E8%AF%95"), std::string::npos);
     EXPECT_TRUE(storedUserIds().empty());
 
-    EXPECT_EQ(run([&] { cloud->asyncSearchUserByFilter("lena.berg"); }, 1), std::vector<std::string> { "didSearchUsers 1" });
+    EXPECT_EQ(
+        run([&] { cloud->asyncSearchUserByFilter("lena.berg"); }, 1), std::vector<std::string> { "didSearchUsers 1" });
     EXPECT_EQ(run([&] { cloud->asyncSearchUserByFilter("nobody-is-called-so"); }, 1),
         std::vector<std::string> { "didSearchUsers <none>" });
     server->script("GET", "/api/rest/v2.0/users", { 401, R"({"errorCode":1010})" });
@@ -202,8 +203,10 @@ TEST_F(UsersTest, ProfileChangeSendsTextsAndUpdatesTheSignedInRecord)
     }
 
     // A token failure withholds the callback; other failures deliver the reply.
-    server->script("PUT", "/api/rest/v2.0/users/{id}", { 401, R"({"errorCode":1010,"errorInfo":"x"})", "application/json", {}, true });
-    EXPECT_EQ(run([&] { cloud->asyncUpdateUser(me); }, 2), (std::vector<std::string> { "httpFailed 401", "httpFailed 1010" }));
+    server->script("PUT", "/api/rest/v2.0/users/{id}",
+        { 401, R"({"errorCode":1010,"errorInfo":"x"})", "application/json", {}, true });
+    EXPECT_EQ(run([&] { cloud->asyncUpdateUser(me); }, 2),
+        (std::vector<std::string> { "httpFailed 401", "httpFailed 1010" }));
     me->setUserId(1002);
     EXPECT_EQ(run([&] { cloud->asyncUpdateUser(me); }, 2),
         (std::vector<std::string> { "httpFailed 403", "didUpdateUser Only your own profile can be changed." }));
@@ -221,7 +224,8 @@ TEST_F(UsersTest, AvatarIsSentAsAJpegPartAndRefreshesTheLists)
 
     auto request = server->requests("/fileServlet").at(0);
     EXPECT_EQ(request.queryValue("userToken"), session);
-    EXPECT_NE(request.body.find("Content-Disposition:form-data;name=\"file\";filename=\"UserPicture\"\r\n\r\n\xFF\xD8\xFF"),
+    EXPECT_NE(
+        request.body.find("Content-Disposition:form-data;name=\"file\";filename=\"UserPicture\"\r\n\r\n\xFF\xD8\xFF"),
         std::string::npos);
     auto kept = server->state().avatar(1001);
     ASSERT_TRUE(kept);
@@ -238,7 +242,8 @@ TEST_F(UsersTest, PasswordChangeKeepsTheNewPasswordInTheAccountsKeychainItemOnly
     EXPECT_EQ(run([&] { cloud->asyncUpdatePassowrd("New#2025", "Fenwa#2024"); }, 1),
         std::vector<std::string> { "didUpdatePassword <none>" });
     auto body = json::parse(server->requests("/api/rest/v2.0/user/1001/password").back().body);
-    EXPECT_EQ(body, (json { { "newPassword", PublicUtil::SHA1("New#2025") }, { "password", PublicUtil::SHA1("Fenwa#2024") } }));
+    EXPECT_EQ(body,
+        (json { { "newPassword", PublicUtil::SHA1("New#2025") }, { "password", PublicUtil::SHA1("Fenwa#2024") } }));
     EXPECT_EQ(server->requests("/api/rest/v2.0/user/1001/password").back().queryValue("type"), "changePassword");
     EXPECT_EQ(server->state().account(1001)->passwordSha1, PublicUtil::SHA1("New#2025"));
 
@@ -299,8 +304,9 @@ TEST_F(UsersTest, CallPushSaysWhetherTheLastContactCardStartedAVideoCall)
 
     auto pushes = server->state().pushes();
     ASSERT_EQ(pushes.size(), 2u);
-    EXPECT_EQ(pushes[0].body, (json { { "receiverUserId", "1002" }, { "videoCall", "false" },
-                                  { "launchTime", "1700000000123" }, { "useVoipToken", "true" } }));
+    EXPECT_EQ(pushes[0].body,
+        (json { { "receiverUserId", "1002" }, { "videoCall", "false" }, { "launchTime", "1700000000123" },
+            { "useVoipToken", "true" } }));
     EXPECT_EQ(pushes[1].body["videoCall"], "true");
     EXPECT_EQ(events->count(), 0u);
 }
@@ -321,13 +327,15 @@ TEST_F(UsersTest, FeedbackGoesToTheConfiguredServiceAndNeedsTheNetwork)
     EXPECT_EQ(run([&] { cloud->asyncSubmitUserFeedback(feedback); }, 2),
         (std::vector<std::string> { "httpFailed 0", "didSubmitUserFeedback <none>" }));
 
-    foundation::Bundle::main().setInfoOverrides({ { "FeedbackServiceBase", "https://" + server->address() + "/api/rest/v1.0/" } });
+    foundation::Bundle::main().setInfoOverrides(
+        { { "FeedbackServiceBase", "https://" + server->address() + "/api/rest/v1.0/" } });
     EXPECT_EQ(run([&] { cloud->asyncSubmitUserFeedback(feedback); }, 1),
         std::vector<std::string> { "didSubmitUserFeedback <none>" });
     auto kept = server->state().feedbacks();
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].body, (json { { "userId", "1001" }, { "userName", "wangfang" }, { "appType", "iOS" },
-                                { "appVersion", "1" }, { "content", "声音断断续续 & echo" }, { "createTime", "1700000000000" } }));
+    EXPECT_EQ(kept[0].body,
+        (json { { "userId", "1001" }, { "userName", "wangfang" }, { "appType", "iOS" }, { "appVersion", "1" },
+            { "content", "声音断断续续 & echo" }, { "createTime", "1700000000000" } }));
 
     // Without a network nothing is sent and the listeners hear "error" at once.
     foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::notReachable);

@@ -6,9 +6,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/InterfaceFactory.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TextInputMode.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -36,6 +38,8 @@ protected:
         ui::Application::shared().reset();
         ui::Screen::main().reset();
         ui::TextMeasurer::useFixed();
+        ui::Keyboard::shared().reset();
+        ui::TextInputMode::reset();
         ui::InterfaceFactory::shared().clear();
         ui::ViewController::setPresentationHook({});
         ui::View::setAnimationsEnabled(true);

@@ -314,13 +314,15 @@ def checkmark():
 
 
 def icon_delete():
-    """Backspace: a key cap pointing left with a cross."""
-    c = Canvas(30 * S, 22 * S)
-    w = 1.8 * S
-    outline = [(2 * S, 11 * S), (9 * S, 3 * S), (27 * S, 3 * S), (27 * S, 19 * S), (9 * S, 19 * S), (2 * S, 11 * S)]
-    c.polyline(outline, w, INK)
-    c.segment(13 * S, 7.5 * S, 20 * S, 14.5 * S, w, INK)
-    c.segment(20 * S, 7.5 * S, 13 * S, 14.5 * S, w, INK)
+    """Backspace: a solid key cap pointing left with a white cross. Solid, because the key's
+    own label ("\u2190") lies under it."""
+    c = Canvas(34 * S, 22 * S)
+    body = rgb(77, 77, 77)
+    c.polygon([(0.5 * S, 11 * S), (8 * S, 1 * S), (31 * S, 1 * S), (33.5 * S, 3.5 * S), (33.5 * S, 18.5 * S),
+               (31 * S, 21 * S), (8 * S, 21 * S)], body)
+    w = 2 * S
+    c.segment(16 * S, 7 * S, 24 * S, 15 * S, w, WHITE)
+    c.segment(24 * S, 7 * S, 16 * S, 15 * S, w, WHITE)
     return c
 
 

@@ -434,6 +434,7 @@ void CollectionView::tile()
 
 void CollectionView::layoutSubviews()
 {
+    ScrollView::layoutSubviews();
     prepareIfNeeded();
     tile();
 }

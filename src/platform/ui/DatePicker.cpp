@@ -310,6 +310,18 @@ std::optional<std::string> DatePicker::titleForRow(PickerView&, int row, int com
     return std::nullopt;
 }
 
+std::optional<double> DatePicker::widthForComponent(PickerView& picker, int component)
+{
+    // The day of the date-and-time wheels takes half the room; the others share the rest.
+    auto days = std::find(wheelKinds_.begin(), wheelKinds_.end(), Wheel::Days);
+    if (days == wheelKinds_.end() || component < 0 || component >= static_cast<int>(wheelKinds_.size()))
+        return std::nullopt;
+    double room = picker.bounds().width() - 16 - 4 * static_cast<double>(wheelKinds_.size() - 1);
+    if (wheelKinds_[static_cast<size_t>(component)] == Wheel::Days)
+        return room / 2;
+    return room / 2 / static_cast<double>(wheelKinds_.size() - 1);
+}
+
 int64_t DatePicker::dateFromWheels() const
 {
     std::tm p = localParts(date_);

@@ -49,6 +49,7 @@ public:
     int numberOfComponents(PickerView& pickerView) override;
     int numberOfRowsInComponent(PickerView& pickerView, int component) override;
     std::optional<std::string> titleForRow(PickerView& pickerView, int row, int component) override;
+    std::optional<double> widthForComponent(PickerView& pickerView, int component) override;
     void didSelectRow(PickerView& pickerView, int row, int component) override;
 
     void layoutSubviews() override;

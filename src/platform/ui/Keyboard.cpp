@@ -61,7 +61,7 @@ void Keyboard::inputDidBeginEditing(View& owner, TextInput& input)
 void Keyboard::inputDidEndEditing(View& owner)
 {
     assertMainThread();
-    if (owner_.lock().get() != &owner)
+    if (ownerIdentity_ != &owner)
         return;
     if (handOver_ > 0) {
         pendingHide_ = true;
@@ -119,6 +119,7 @@ void Keyboard::show(View& owner, TextInput& input)
     hostedAccessory_ = accessory;
 
     owner_ = std::static_pointer_cast<View>(owner.shared_from_this());
+    ownerIdentity_ = &owner;
     frame_ = end;
     visible_ = true;
     post(willShowNotification, begin, end);
@@ -140,6 +141,7 @@ void Keyboard::hide()
     Rect end = begin.offsetBy(0, begin.height());
     visible_ = false;
     owner_.reset();
+    ownerIdentity_ = nullptr;
     post(willHideNotification, begin, end);
     if (window_) {
         window_->setHidden(true);
@@ -163,6 +165,7 @@ void Keyboard::reset()
     pendingNotice_ = 0;
     visible_ = false;
     owner_.reset();
+    ownerIdentity_ = nullptr;
     if (window_) {
         window_->setHidden(true);
         for (auto& v : std::vector<std::shared_ptr<View>>(window_->subviews()))

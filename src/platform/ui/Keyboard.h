@@ -71,6 +71,7 @@ private:
     bool visible_ = false;
     Rect frame_;
     std::weak_ptr<View> owner_;
+    const View* ownerIdentity_ = nullptr; // compared only, so an owner going away can still be told apart
     std::shared_ptr<Window> window_;
     std::shared_ptr<View> standardView_;
     std::weak_ptr<View> hostedInput_;

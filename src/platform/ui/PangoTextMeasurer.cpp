@@ -21,12 +21,20 @@ bool contains(const std::string& haystack, const char* needle)
 
 struct ContextHolder {
     PangoContext* context = nullptr;
-    ~ContextHolder()
+    ~ContextHolder() { release(); }
+    void release()
     {
         if (context)
             g_object_unref(context);
+        context = nullptr;
     }
 };
+
+ContextHolder& holder()
+{
+    thread_local ContextHolder h;
+    return h;
+}
 
 // One layout per call keeps the measurer safe to use from any thread.
 struct LayoutRef {
@@ -66,18 +74,18 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
 
 PangoContext* PangoTextMeasurer::measuringContext()
 {
-    thread_local ContextHolder holder;
-    if (!holder.context) {
+    ContextHolder& h = holder();
+    if (!h.context) {
         PangoFontMap* map = pango_cairo_font_map_get_default();
-        holder.context = pango_font_map_create_context(map);
+        h.context = pango_font_map_create_context(map);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(holder.context, options);
+        pango_cairo_context_set_font_options(h.context, options);
         cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(holder.context, FALSE);
+        pango_context_set_round_glyph_positions(h.context, FALSE);
     }
-    return holder.context;
+    return h.context;
 }
 
 double PangoTextMeasurer::width(const std::string& text, const Font& font) const
@@ -123,3 +131,12 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
 void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
 
 } // namespace ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, cairo and pango keep their font caches until the process ends, which the
+// leak checker of the address-sanitized test builds would report at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libpangocairo\nleak:libpango-1.0\nleak:libcairo.so\n";
+}
+#endif

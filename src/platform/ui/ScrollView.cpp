@@ -1,9 +1,16 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -51,6 +58,8 @@ ScrollView::~ScrollView()
     if (animationEnd_)
         foundation::RunLoop::main().cancel(animationEnd_);
     pan_->removeAllTargets();
+    if (refreshControl_)
+        refreshControl_->scrollView_ = nullptr;
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -71,6 +80,43 @@ bool ScrollView::canScrollHorizontally() const
 bool ScrollView::canScrollVertically() const
 {
     return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height();
+}
+
+void ScrollView::layoutSubviews() { adjustInsetsForBars(); }
+
+void ScrollView::adjustInsetsForBars()
+{
+    // The screen's scroll view is its root view, or the root view's first subview.
+    ViewController* vc = viewController();
+    if (!vc && superview() && !superview()->subviews().empty() && superview()->subviews().front().get() == this)
+        vc = superview()->viewController();
+    double top = 0, bottom = 0;
+    if (vc && vc->automaticallyAdjustsScrollViewInsets() && window()) {
+        Rect f = convertRect(bounds(), nullptr);
+        double cover = 0;
+        auto* nav = vc->navigationController();
+        if (nav && !nav->isNavigationBarHidden() && nav->navigationBar().isTranslucent()) {
+            NavigationBar& bar = nav->navigationBar();
+            cover = bar.convertRect(bar.bounds(), nullptr).maxY();
+        } else if (!nav && !Application::shared().isStatusBarHidden()) {
+            cover = Screen::main().statusBarHeight();
+        }
+        top = std::clamp(cover - f.minY(), 0.0, f.height());
+        if (auto* tabs = vc->tabBarController()) {
+            TabBar& bar = tabs->tabBar();
+            if (!bar.isHidden() && bar.window() && bar.isTranslucent())
+                bottom = std::clamp(f.maxY() - bar.convertRect(bar.bounds(), nullptr).minY(), 0.0, f.height());
+        }
+    }
+    if (top == barInsetTop_ && bottom == barInsetBottom_)
+        return;
+    bool atTop = std::fabs(contentOffset().y - minimumContentOffset().y) < 0.5;
+    contentInset_.top += top - barInsetTop_;
+    contentInset_.bottom += bottom - barInsetBottom_;
+    barInsetTop_ = top;
+    barInsetBottom_ = bottom;
+    if (atTop && !dragging_)
+        setContentOffset({contentOffset().x, minimumContentOffset().y});
 }
 
 void ScrollView::setBounds(const Rect& b)
@@ -114,15 +160,13 @@ void ScrollView::setContentSize(Size size)
 {
     if (!std::isfinite(size.width) || !std::isfinite(size.height))
         return;
-    Size clamped{std::max(0.0, size.width), std::max(0.0, size.height)};
-    if (clamped == contentSize_)
-        return; // a layout pass that sets the same size must not ask for another
-    contentSize_ = clamped;
-    setNeedsLayout();
+    contentSize_ = {std::max(0.0, size.width), std::max(0.0, size.height)};
 }
 
 void ScrollView::setContentInset(EdgeInsets insets)
 {
+    if (insets == contentInset_)
+        return;
     contentInset_ = insets;
     setNeedsLayout();
 }

@@ -88,6 +88,8 @@ public:
     // What a tap on the status bar does: back to the top, when allowed.
     void scrollToTop();
 
+    // The automatic insets for bars (see ViewController::automaticallyAdjustsScrollViewInsets).
+    void layoutSubviews() override;
     void setBounds(const Rect& bounds) override;
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;
@@ -107,6 +109,7 @@ private:
     friend class RefreshControl;
     void construct();
     void endDrag(Point velocity);
+    void adjustInsetsForBars();
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -132,6 +135,8 @@ private:
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<RefreshControl> refreshControl_;
     uint64_t animationEnd_ = 0;
+    double barInsetTop_ = 0; // the parts of contentInset_ that the bars over the view added
+    double barInsetBottom_ = 0;
 };
 
 } // namespace ui

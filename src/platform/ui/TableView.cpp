@@ -1027,6 +1027,7 @@ void TableView::handlePan(PanGestureRecognizer& pan)
 
 void TableView::layoutSubviews()
 {
+    ScrollView::layoutSubviews();
     ensureLoaded();
     setContentSize({bounds().width(), contentSize().height});
     tile();

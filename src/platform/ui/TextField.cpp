@@ -82,7 +82,12 @@ TextField::TextField(const Rect& frame) : Control(frame)
     setContentVerticalAlignment(ContentVerticalAlignment::Center);
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    // A field that goes while editing takes the keyboard down with it.
+    if (editing_)
+        Keyboard::shared().inputDidEndEditing(*this);
+}
 
 void TextField::setText(std::string text)
 {

@@ -25,7 +25,11 @@ void TextView::construct()
     setShowsHorizontalScrollIndicator(false);
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    if (editing_)
+        Keyboard::shared().inputDidEndEditing(*this);
+}
 
 void TextView::setText(std::string text)
 {
@@ -139,7 +143,11 @@ void TextView::setBounds(const Rect& b)
         updateContentSize();
 }
 
-void TextView::layoutSubviews() { updateContentSize(); }
+void TextView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
 
 void TextView::setSelectedRange(Range range)
 {

@@ -79,6 +79,10 @@ public:
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
+    // Whether a scroll view that is the root view (or its first subview) gets top and
+    // bottom insets for the translucent bars and the status bar over it.
+    bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsScrollViewInsets_ = adjusts; }
 
     // Containment.
     ViewController* parentViewController() const { return parent_; }
@@ -184,6 +188,7 @@ private:
     std::shared_ptr<NavigationItem> navigationItem_;
     std::shared_ptr<TabBarItem> tabBarItem_;
     bool hidesBottomBarWhenPushed_ = false;
+    bool adjustsScrollViewInsets_ = true;
     ViewController* parent_ = nullptr;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;

@@ -1,0 +1,150 @@
+#include "support/UiFixture.h"
+
+#include "platform/testing/Snapshot.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PangoTextMeasurer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fenwa::test::UiFixture;
+
+class RenderTest : public UiFixture {};
+
+bool isRed(const ui::Color& c) { return c.r > 0.99 && c.g < 0.01 && c.b < 0.01 && c.a > 0.99; }
+
+TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
+{
+    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 100));
+    view->setBackgroundColor(ui::Color::red());
+    view->layer().setCornerRadius(10);
+    auto image = ui::Renderer::renderView(*view, 1);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->pixelWidth(), 100);
+    ASSERT_EQ(image->pixelHeight(), 100);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{50, 50}, {50, 1}, {1, 50}, {98, 50}, {50, 98}, {10, 10}})
+        EXPECT_TRUE(isRed(image->pixelAt(x, y))) << x << "," << y;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {99, 0}, {0, 99}, {99, 99}, {1, 1}})
+        EXPECT_EQ(image->pixelAt(x, y).a, 0) << x << "," << y;
+}
+
+// A list screen in a navigation controller.
+class Meetings : public ui::TableViewController {
+public:
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections = {
+        {"Today", {"Weekly review", "Design sync"}}, {"Tomorrow", {"Customer call", "Planning", "Retrospective"}}};
+    int numberOfSections(ui::TableView&) override { return static_cast<int>(sections.size()); }
+    int numberOfRowsInSection(ui::TableView&, int s) override
+    {
+        return static_cast<int>(sections[static_cast<size_t>(s)].second.size());
+    }
+    std::optional<std::string> titleForHeaderInSection(ui::TableView&, int s) override
+    {
+        return sections[static_cast<size_t>(s)].first;
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& ip) override
+    {
+        auto cell = t.dequeueReusableCell("Meeting");
+        if (!cell)
+            cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Meeting");
+        cell->textLabel()->setText(sections[static_cast<size_t>(ip.section)].second[static_cast<size_t>(ip.row)]);
+        cell->detailTextLabel()->setText("10:00 - 11:00  Room " + std::to_string(100 + ip.row));
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+};
+
+// The renderer's pictures of three screens, written for people to look at when
+// FENWA_SNAPSHOT_DIR is set; the checks here are only that each screen shows.
+TEST_F(RenderTest, ScreensRenderWithTheirText)
+{
+    ui::PangoTextMeasurer::install();
+    auto window = std::make_shared<ui::Window>();
+    auto list = std::make_shared<Meetings>();
+    list->setTitle("Meetings");
+    list->navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Add));
+    auto nav = std::make_shared<ui::NavigationController>(list);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    uitest::pump();
+    auto screen = ui::Renderer::renderScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixelWidth(), 750);
+    EXPECT_EQ(screen->pixelHeight(), 1334);
+    uitest::snapshot("ui2-navigation-table");
+
+    // A form with a label, a field being edited and a button, with the keyboard up.
+    auto form = std::make_shared<ui::ViewController>();
+    form->setTitle("Join");
+    nav->pushViewController(form, false);
+    auto root = form->view();
+    root->setBackgroundColor(ui::Color::rgb255(239, 239, 244));
+    auto label = std::make_shared<ui::Label>(ui::Rect(20, 84, 335, 24));
+    label->setText("Meeting number");
+    label->setTextColor(ui::Color::rgb255(109, 109, 114));
+    root->addSubview(label);
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 112, 335, 40));
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setPlaceholder("Enter the number");
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    field->setKeyboardType(ui::KeyboardType::NumberPad);
+    root->addSubview(field);
+    auto button = std::make_shared<ui::Button>(ui::Rect(20, 172, 335, 44));
+    button->setTitle("Join");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundColor(ui::Color::rgb255(240, 72, 72));
+    button->layer().setCornerRadius(6);
+    button->layer().setShadowOpacity(0.3);
+    button->layer().setShadowOffset({0, 2});
+    root->addSubview(button);
+    uitest::pump();
+    ASSERT_TRUE(uitest::type(*field, "8001234"));
+    uitest::advance(ui::Keyboard::animationDuration);
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    screen = ui::Renderer::renderScreen();
+    ASSERT_TRUE(screen);
+    // The button's red shows under its title.
+    EXPECT_TRUE(screen->pixelAt(2 * 30, 2 * 180).r > 0.9);
+    uitest::snapshot("ui2-form-keyboard");
+    root->endEditing(true);
+    uitest::pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+
+    // Chinese text in labels and rows.
+    list->sections = {{"会议", {"周例会", "产品评审会议", "客户电话会议"}}, {"明天", {"项目计划"}}};
+    nav->popViewController(false);
+    list->tableView()->reloadData();
+    auto banner = std::make_shared<ui::Label>(ui::Rect(0, 0, 375, 60));
+    banner->setText("欢迎使用视频会议");
+    banner->setFont(ui::Font::boldSystemFont(24));
+    banner->setTextAlignment(ui::TextAlignment::Center);
+    banner->setBackgroundColor(ui::Color::whiteColor());
+    list->tableView()->setTableHeaderView(banner);
+    uitest::pump();
+    auto picture = ui::Renderer::renderView(*banner, 1);
+    ASSERT_TRUE(picture);
+    int dark = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            if (picture->pixelAt(x, y).r < 0.3)
+                ++dark;
+    EXPECT_GT(dark, 200) << "no glyphs were drawn";
+    uitest::snapshot("ui2-cjk-table");
+}
+
+} // namespace
