@@ -183,12 +183,36 @@ TEST_F(ControlSnapshotsTest, PlaceholderTextView)
     full->layer().setBorderColor(ui::Color::lightGray());
     window->addSubview(full);
 
-    caption("Length-limited field", 320);
-    auto field = std::make_shared<LimitTextField>(Rect(16, 340, 343, 36));
-    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    field->setText("Weekly sync");
-    window->addSubview(field);
-    fenwa::test::snapshotScreen("WJTextView-LimitTextField");
+    fenwa::test::snapshotScreen("WJTextView");
+}
+
+TEST_F(ControlSnapshotsTest, LengthLimitedField)
+{
+    // The fields set themselves up (limit 20) when loaded from an interface file.
+    ui::InterfaceFactory::shared().registerNib("LimitSnapshot", [](ui::Responder*) {
+        std::vector<std::shared_ptr<ui::View>> views;
+        views.push_back(std::make_shared<LimitTextField>(Rect(0, 0, 343, 36)));
+        return views;
+    });
+    auto limited = [&](const std::string& text, double y) {
+        caption(text, y);
+        auto field = ui::InterfaceFactory::shared().loadNibView<LimitTextField>("LimitSnapshot");
+        field->setFrame(Rect(16, y + 20, 343, 36));
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        window->addSubview(field);
+        uitest::tap(*field);
+        return field;
+    };
+    limited("Length-limited field", 40)->setText("Weekly sync");
+    auto cut = limited("A paste of 26 letters, cut to 20", 110);
+    cut->paste("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(cut->text(), "abcdefghijklmnopqrst");
+    ui::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+    auto composing = limited("Pinyin composing beyond 20: not cut yet", 180);
+    composing->paste("abcdefghijklmnopqr");
+    composing->setMarkedText("nihao", { 5, 0 });
+    EXPECT_EQ(composing->text(), "abcdefghijklmnopqrnihao");
+    fenwa::test::snapshotScreen("LimitTextField");
 }
 
 TEST_F(ControlSnapshotsTest, AvatarMosaics)
