@@ -39,13 +39,22 @@ ContextHolder& holder()
 // One layout per call keeps the measurer safe to use from any thread.
 struct LayoutRef {
     PangoLayout* layout;
-    explicit LayoutRef(const Font& font) : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
+    explicit LayoutRef(const Font& font)
+        : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
     {
         PangoFontDescription* desc = PangoTextMeasurer::fontDescription(font);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
     }
     ~LayoutRef() { g_object_unref(layout); }
+    void setText(const std::string& text)
+    {
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        PangoAttrList* list = pango_attr_list_new();
+        PangoTextMeasurer::addFaceAttributes(text, list);
+        pango_layout_set_attributes(layout, list);
+        pango_attr_list_unref(list);
+    }
     LayoutRef(const LayoutRef&) = delete;
     LayoutRef& operator=(const LayoutRef&) = delete;
 };
@@ -72,6 +81,22 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
     return desc;
 }
 
+void PangoTextMeasurer::addFaceAttributes(const std::string& text, PangoAttrList* list)
+{
+    static const std::string bullet = "\u2022";
+    size_t at = text.find(bullet);
+    while (at != std::string::npos) {
+        size_t end = at;
+        while (text.compare(end, bullet.size(), bullet) == 0)
+            end += bullet.size();
+        PangoAttribute* a = pango_attr_family_new("DejaVu Sans");
+        a->start_index = static_cast<guint>(at);
+        a->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(list, a);
+        at = text.find(bullet, end);
+    }
+}
+
 PangoContext* PangoTextMeasurer::measuringContext()
 {
     ContextHolder& h = holder();
@@ -93,13 +118,16 @@ double PangoTextMeasurer::width(const std::string& text, const Font& font) const
     if (text.empty())
         return 0;
     LayoutRef l(font);
-    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    l.setText(text);
     PangoRectangle logical;
     pango_layout_get_extents(l.layout, nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
-double PangoTextMeasurer::lineHeight(const Font& font) const { return font.pointSize() * 1.2; }
+double PangoTextMeasurer::lineHeight(const Font& font) const
+{
+    return font.pointSize() * 1.2;
+}
 
 TextMeasurer::Layout PangoTextMeasurer::layout(
     const std::string& text, const Font& font, double maxWidth, int maxLines, LineBreakMode mode) const
@@ -108,7 +136,7 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
     if (text.empty() || maxWidth <= 0 || (maxLines == 1 && !wraps))
         return TextMeasurer::layout(text, font, maxWidth, maxLines, mode);
     LayoutRef l(font);
-    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    l.setText(text);
     pango_layout_set_width(l.layout, static_cast<int>(std::min(maxWidth, 1e6) * PANGO_SCALE));
     pango_layout_set_wrap(l.layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     Layout out;
@@ -124,11 +152,14 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
     double widest = 0;
     for (auto& s : out.lines)
         widest = std::max(widest, width(s, font));
-    out.size = {widest, static_cast<double>(out.lines.size()) * lineHeight(font)};
+    out.size = { widest, static_cast<double>(out.lines.size()) * lineHeight(font) };
     return out;
 }
 
-void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
+void PangoTextMeasurer::install()
+{
+    TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>());
+}
 
 } // namespace ui
 

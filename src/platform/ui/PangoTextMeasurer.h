@@ -4,6 +4,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace ui {
 
@@ -22,6 +23,10 @@ public:
 
     // A new description of the font (the caller frees it with pango_font_description_free).
     static PangoFontDescription* fontDescription(const Font& font);
+    // Attributes that every layout of the text needs over the font description: the
+    // CJK face sets U+2022 a full em wide, so a secure field's dots would stand far apart;
+    // they are set in the Latin face instead.
+    static void addFaceAttributes(const std::string& text, PangoAttrList* list);
     // The calling thread's measuring context, with the renderer's font options.
     static PangoContext* measuringContext();
     // Makes this the current measurer.
