@@ -4,10 +4,13 @@
 #include "components/Utils.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BoxBlur.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Pixels.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 #include <new>
@@ -114,6 +117,12 @@ std::shared_ptr<ui::Image> ImageHelpers::createImageWithColor(const ui::Color& c
 std::shared_ptr<ui::Image> ImageHelpers::getColorImageWithColor(const ui::Color& color)
 {
     return createImageWithColor(color, { double(0.1f), double(0.1f) });
+}
+
+std::shared_ptr<ui::Image> ImageHelpers::screensShots()
+{
+    auto window = ui::Application::shared().keyWindow();
+    return window ? ui::Renderer::renderWindow(*window, 1.0) : nullptr;
 }
 
 void ImageHelpers::saveImage(const std::shared_ptr<ui::Image>& image)

@@ -63,6 +63,8 @@ public:
     static std::shared_ptr<ui::Image> createImageWithColor(const ui::Color& color, ui::Size size);
     // 0.1 x 0.1 points.
     static std::shared_ptr<ui::Image> getColorImageWithColor(const ui::Color& color);
+    // The key window drawn into a bitmap of its size at scale 1; none without one.
+    static std::shared_ptr<ui::Image> screensShots();
     // Saves the image to the photo album, then tells the user in an alert whether that
     // worked ("保存成功" or "保存失败").
     static void saveImage(const std::shared_ptr<ui::Image>& image);

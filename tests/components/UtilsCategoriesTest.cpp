@@ -317,3 +317,19 @@ TEST_F(UtilsCategoriesTest, SavingToTheAlbumTellsTheUser)
     window->setHidden(true);
     album.reset();
 }
+
+TEST_F(UtilsCategoriesTest, ScreenshotOfTheKeyWindow)
+{
+    EXPECT_EQ(ImageHelpers::screensShots(), nullptr); // no window yet
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->view()->setBackgroundColor(Color::green());
+    auto shot = ImageHelpers::screensShots();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->scale(), 1.0);
+    EXPECT_EQ(shot->size(), Screen::main().bounds().size);
+    EXPECT_EQ(shot->pixelAt(100, 300), Color::green());
+    window->setHidden(true);
+}
