@@ -5,9 +5,15 @@
 #include <cctype>
 #include <cstring>
 
-std::string MultiSelectItem::getFirLetter() const { return IndexLetter::sortLetter(name_.value_or("")); }
+std::string MultiSelectItem::getFirLetter() const
+{
+    return IndexLetter::sortLetter(name_.value_or(""));
+}
 
-std::string MultiSelectItem::lowerStr(const Text& text) { return IndexLetter::lowerStr(text); }
+std::string MultiSelectItem::lowerStr(const Text& text)
+{
+    return IndexLetter::lowerStr(text);
+}
 
 bool MultiSelectItem::isValidURL(const std::string& text)
 {

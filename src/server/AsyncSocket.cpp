@@ -51,8 +51,8 @@ int awaitConnect(int fd, int cancelFd, SteadyClock::time_point deadline)
 // socket is closed before this returns: the answer is all a probe needs.
 int tryConnect(const std::string& host, uint16_t port, double timeout, int cancelFd)
 {
-    const auto deadline
-        = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    const auto deadline = SteadyClock::now()
+        + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
     addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -90,7 +90,12 @@ struct AsyncSocket::Attempt {
     uint16_t port = 0;
     int cancelFd = -1;
 
-    Attempt(std::string h, uint16_t p) : host(std::move(h)), port(p), cancelFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { }
+    Attempt(std::string h, uint16_t p)
+        : host(std::move(h))
+        , port(p)
+        , cancelFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
     ~Attempt()
     {
         if (cancelFd >= 0)

@@ -19,8 +19,8 @@ public:
 
     static constexpr double kDefaultConnectTimeout = 3.0;
 
-    static std::shared_ptr<AsyncSocket> create(Connected connected, Failed failed = {},
-        double connectTimeout = kDefaultConnectTimeout);
+    static std::shared_ptr<AsyncSocket> create(
+        Connected connected, Failed failed = {}, double connectTimeout = kDefaultConnectTimeout);
 
     // Starts an attempt (after cancelling the one in progress). False when it cannot be
     // started: no host, or port 0.

@@ -306,10 +306,12 @@ bool CloudManager::isValidServerAddress(const std::string& address, bool allowPo
 std::string CloudManager::percentEncoded(const std::string& text)
 {
     static const char* kHex = "0123456789ABCDEF";
+    // A piece of only dots would be taken as a step in the path ("..", one up).
+    const bool dotsOnly = text == "." || text == "..";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (std::isalnum(c) || c == '-' || (c == '.' && !dotsOnly) || c == '_' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');

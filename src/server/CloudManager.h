@@ -99,8 +99,9 @@ public:
     // Whether a typed server address is a host (name, IPv4 or bracketed IPv6) with an
     // optional port 1..65535, and nothing else: no "/", "@", "?", "#", white space.
     static bool isValidServerAddress(const std::string& address, bool allowPort = true);
-    // The text with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX: for ids, numbers
-    // and names placed in a path or a query value.
+    // The text with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX, and the dots too
+    // when the text is "." or "..": for ids, numbers and names placed in a path or a query
+    // value.
     static std::string percentEncoded(const std::string& text);
 
     // --- Listener registry ---

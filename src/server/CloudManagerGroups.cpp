@@ -71,8 +71,8 @@ void CloudManager::asyncGetGroups()
 
 ModelsOrNone<Contact> CloudManager::getGroupById(const Group& group)
 {
-    const Reply reply = send(Method::Get,
-        urlBaseV2() + "groups/" + std::to_string(group.groupId()) + "?token=" + percentEncoded(token()));
+    const Reply reply = send(
+        Method::Get, urlBaseV2() + "groups/" + std::to_string(group.groupId()) + "?token=" + percentEncoded(token()));
     if (!reply.succeeded() || !reply.body.is_object()) {
         reportTokenFailure(reply);
         return std::nullopt;
@@ -117,8 +117,8 @@ void CloudManager::asyncUpdateGroups(const std::shared_ptr<Group>& group)
 
 std::optional<std::string> CloudManager::delGroup(int64_t groupId)
 {
-    const Reply reply = send(
-        Method::Delete, urlBaseV2() + "groups/" + std::to_string(groupId) + "?token=" + percentEncoded(token()));
+    const Reply reply
+        = send(Method::Delete, urlBaseV2() + "groups/" + std::to_string(groupId) + "?token=" + percentEncoded(token()));
     if (reply.succeeded())
         return std::nullopt; // groups are not stored: nothing to delete here
     return reportFailure(reply);

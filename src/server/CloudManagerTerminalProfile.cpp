@@ -50,7 +50,10 @@ json serverEntry(const std::optional<std::string>& server, const std::optional<s
     return { { "sipServer", server ? json(*server) : json() }, { "sipProtocol", protocol ? json(*protocol) : json() } };
 }
 
-uint32_t networkStatus() { return NetworkStatusMonitor::getInstance()->getNetworkStatus(); }
+uint32_t networkStatus()
+{
+    return NetworkStatusMonitor::getInstance()->getNetworkStatus();
+}
 
 std::string lowercase(std::string text)
 {
@@ -62,7 +65,10 @@ std::string lowercase(std::string text)
 
 // --- Settings ---
 
-std::string CloudManager::directSipHost() { return foundation::Bundle::main().infoString(kDirectSipHostInfoKey); }
+std::string CloudManager::directSipHost()
+{
+    return foundation::Bundle::main().infoString(kDirectSipHostInfoKey);
+}
 
 uint16_t CloudManager::sipProbePort()
 {

@@ -10,13 +10,13 @@
 #include "controls/TotastView.h"
 #include "controls/UIViewLoading.h"
 #include "controls/customHintView.h"
+#include "platform/testing/Snapshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoTextMeasurer.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 
 #include <filesystem>
@@ -27,31 +27,13 @@ namespace {
 
 using fenwa::test::ControlsFixture;
 
-// SHIM until the driver's snapshot writer lands.
-std::string snapshotDirectory()
-{
-    const char* dir = std::getenv("FENWA_SNAPSHOT_DIR");
-    return dir ? dir : "";
-}
-std::string snapshot(const std::string& name)
-{
-    if (snapshotDirectory().empty())
-        return "";
-    std::filesystem::create_directories(snapshotDirectory());
-    auto path = std::filesystem::path(snapshotDirectory()) / (name + ".png");
-    auto image = ui::Renderer::renderScreen();
-    if (!image || !image->writePNG(path))
-        return "";
-    return path.string();
-}
-
 class SnapshotsTest : public ControlsFixture {
 protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
         // Laid out with the metrics the pictures are drawn with.
-        if (!snapshotDirectory().empty())
+        if (!uitest::snapshotDirectory().empty())
             ui::PangoTextMeasurer::install();
         // A screen behind the pop-ups, so that dimming and boxes show against something.
         auto screen = window->rootViewController()->view();
@@ -82,8 +64,8 @@ protected:
     {
         uitest::advance(0.5); // let shows finish
         uitest::pump();
-        const std::string path = snapshot("controls-" + name);
-        if (!snapshotDirectory().empty()) {
+        const std::string path = uitest::snapshot("controls-" + name);
+        if (!uitest::snapshotDirectory().empty()) {
             EXPECT_TRUE(std::filesystem::exists(path)) << name;
         }
     }
@@ -91,8 +73,8 @@ protected:
     void shootNow(const std::string& name)
     {
         uitest::pump();
-        const std::string path = snapshot("controls-" + name);
-        if (!snapshotDirectory().empty()) {
+        const std::string path = uitest::snapshot("controls-" + name);
+        if (!uitest::snapshotDirectory().empty()) {
             EXPECT_TRUE(std::filesystem::exists(path)) << name;
         }
     }

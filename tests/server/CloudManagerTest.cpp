@@ -315,6 +315,9 @@ TEST_F(CloudManagerTest, TextPathPiecesArePercentEncoded)
     EXPECT_EQ(CloudManager::percentEncoded("AZaz09-._~"), "AZaz09-._~");
     EXPECT_EQ(CloudManager::percentEncoded("a b/c?d#e&f=g"), "a%20b%2Fc%3Fd%23e%26f%3Dg");
     EXPECT_EQ(CloudManager::percentEncoded("../x"), "..%2Fx");
+    EXPECT_EQ(CloudManager::percentEncoded(".."), "%2E%2E");
+    EXPECT_EQ(CloudManager::percentEncoded("."), "%2E");
+    EXPECT_EQ(CloudManager::percentEncoded("..."), "...");
     EXPECT_EQ(CloudManager::percentEncoded("王"), "%E7%8E%8B");
     EXPECT_EQ(CloudManager::percentEncoded(""), "");
 

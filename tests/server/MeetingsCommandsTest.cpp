@@ -41,9 +41,10 @@ TEST_F(MeetingsCommands, SchedulingSendsTheMeetingAndStoresTheAnswer)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].method, "POST");
     EXPECT_EQ(lastBody("/api/rest/v2.0/meetings"),
-        (json { { "name", "Kick-off" }, { "startTime", std::to_string(meeting->startTime()) }, { "duration", "1800000" },
-            { "groupId", "0" }, { "confType", "MERTA" }, { "layout", "0X0" }, { "contactIds", { "5001", "5002" } },
-            { "endpointIds", json::array() }, { "confPassword", "" }, { "remarks", "Agenda" } }));
+        (json { { "name", "Kick-off" }, { "startTime", std::to_string(meeting->startTime()) },
+            { "duration", "1800000" }, { "groupId", "0" }, { "confType", "MERTA" }, { "layout", "0X0" },
+            { "contactIds", { "5001", "5002" } }, { "endpointIds", json::array() }, { "confPassword", "" },
+            { "remarks", "Agenda" } }));
 
     json reply = meetings->scheduled();
     EXPECT_EQ(reply["errorInfo"], "");
@@ -106,11 +107,12 @@ TEST_F(MeetingsCommands, SchedulingFailuresCarryAMessageAndOneHttpFailed)
 
     // A successful answer without a number gives a reply without one.
     server->script("PUT", "/api/rest/v2.0/meetings/{id}",
-        { 200, R"({"id":42,"startTime":5,"duration":6,"status":"APPROVED","confPassword":""})", "application/json",
-            {}, true });
+        { 200, R"({"id":42,"startTime":5,"duration":6,"status":"APPROVED","confPassword":""})", "application/json", {},
+            true });
     auto [ok, okCalls] = failed();
-    EXPECT_EQ(ok, (json { { "startTime", 5 }, { "duration", 6 }, { "status", "APPROVED" }, { "confId", 42 },
-                      { "confPassword", "" }, { "errorInfo", "" } }));
+    EXPECT_EQ(ok,
+        (json { { "startTime", 5 }, { "duration", 6 }, { "status", "APPROVED" }, { "confId", 42 },
+            { "confPassword", "" }, { "errorInfo", "" } }));
     EXPECT_TRUE(okCalls.empty());
 }
 
@@ -129,7 +131,8 @@ TEST_F(MeetingsCommands, CancellingAnswersTheServersTextOrNoneAndSendsNoHttpFail
     server->script("DELETE", "/api/rest/v2.0/meetings/{id}", { 502, "", "text/plain", {}, true });
     EXPECT_EQ(cloud->cancelConference(7001), PublicUtil::multiLanguageString("error.requestFailed"));
     HttpUtil::setWait(0.3);
-    server->script("DELETE", "/api/rest/v2.0/meetings/{id}", { 200, "{}", "application/json", std::chrono::seconds(2), true });
+    server->script(
+        "DELETE", "/api/rest/v2.0/meetings/{id}", { 200, "{}", "application/json", std::chrono::seconds(2), true });
     EXPECT_EQ(cloud->cancelConference(7001), PublicUtil::multiLanguageString("error.unConnectedServer"));
     EXPECT_FALSE(server->state().meeting(7001)->deleted);
 }
@@ -147,7 +150,8 @@ TEST_F(MeetingsCommands, ControlOfTheWholeMeeting)
         { "", "didControlOnConference No such resource. stay", "/api/rest/v2.0/meetings/7001/control/?token=" },
         { "mute all", "didControlOnConference Unknown control \"mute all\". stay",
             "/api/rest/v2.0/meetings/7001/control/mute%20all?token=" },
-        { "terminate", "didControlOnConference <none> forward", "/api/rest/v2.0/meetings/7001/control/terminate?token=" },
+        { "terminate", "didControlOnConference <none> forward",
+            "/api/rest/v2.0/meetings/7001/control/terminate?token=" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
@@ -192,10 +196,23 @@ TEST_F(MeetingsCommands, ParticipantsOfARunningMeeting)
     EXPECT_EQ(server->state().meeting(7001)->participants.size(), 4u);
     EXPECT_TRUE(cloud->controlConferenceParticipant("a/b c", 7001, "mute").has_value());
     EXPECT_NE(server->requests().back().target.find("/participants/a%2Fb%20c/control/mute?"), std::string::npos);
-    settle(); // its httpFailed
-    EXPECT_EQ(run([&] { cloud->asyncAddPart(7003, { { "userIds", { 1011 } } }); }),
+    // A piece of dots stays a piece: it never steps up to the meeting (".." and
+    // "terminate" would end it) or to the meetings.
+    EXPECT_TRUE(cloud->controlConferenceParticipant("..", 7001, "terminate").has_value());
+    EXPECT_NE(server->requests().back().target.find("/participants/%2E%2E/control/terminate?"), std::string::npos);
+    EXPECT_EQ(server->state().meeting(7001)->status, "ONGOING");
+    EXPECT_FALSE(cloud->fetchMcsParticipants("1/2"));
+    EXPECT_NE(server->requests().back().target.find("/meetings/1%2F2/simpleparticipants?"), std::string::npos);
+    EXPECT_FALSE(cloud->fetchMcsParticipants(".."));
+    EXPECT_NE(server->requests().back().target.find("/meetings/%2E%2E/simpleparticipants?"), std::string::npos);
+    settle(); // their httpFailed
+    EXPECT_EQ(run([&] {
+        cloud->asyncAddPart(7003, { { "userIds", { 1011 } } });
+    }),
         (std::vector<std::string> { "didControlConferenceParticipant The meeting is not in progress." }));
-    EXPECT_EQ(run([&] { cloud->asyncAddContact(7001, { { "contactIds", { 5004 } } }); }),
+    EXPECT_EQ(run([&] {
+        cloud->asyncAddContact(7001, { { "contactIds", { 5004 } } });
+    }),
         (std::vector<std::string> { "didControlConferenceParticipant <none>" }));
 
     // With the server kind "KSV" nothing is asked and nothing answers.

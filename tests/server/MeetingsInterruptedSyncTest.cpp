@@ -4,8 +4,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TrustStore.h"
 
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -168,6 +168,25 @@ TEST_F(MeetingsInterruptedSync, AFailedSaveKeepsTheMeetingsAndTheCursor)
         server->state().updateMeeting(7009, [](emulator::Meeting& m) { m.deleted = false; });
         server->state().updateMeeting(7001, [](emulator::Meeting& m) { m.status = "ONGOING"; });
     }
+}
+
+TEST_F(MeetingsInterruptedSync, TheCalendarFollowsOnlyACommittedSync)
+{
+    db()->saveInformationItem("AUTO_JOIN_CALENDAR", "YES");
+    ASSERT_TRUE(db()->cleanTableData<ConfUser>()); // the account's file and tables exist
+    execOnFile(
+        accountFile(), "CREATE TRIGGER refuse BEFORE INSERT ON ConfUser BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    sync();
+    EXPECT_TRUE(storedIds().empty());
+    EXPECT_TRUE(services::EventStore::eventsForTesting().empty()) << "no event for a meeting that is not stored";
+    EXPECT_TRUE(links().empty());
+    EXPECT_EQ(cursor(), 0);
+
+    execOnFile(accountFile(), "DROP TRIGGER refuse");
+    sync();
+    EXPECT_FALSE(storedIds().empty());
+    EXPECT_EQ(services::EventStore::eventsForTesting().size(), links().size());
+    EXPECT_FALSE(links().empty());
 }
 
 } // namespace

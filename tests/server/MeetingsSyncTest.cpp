@@ -163,6 +163,27 @@ TEST_F(MeetingsSync, EachMeetingOfTheAnswerIsMergedByItsRules)
     EXPECT_EQ(storedRow(2)->applicantImageUrl(), "/a.jpg");
 }
 
+TEST_F(MeetingsSync, TheCursorCountsTheMeetingsThatAreNotKept)
+{
+    struct Row {
+        const char* label;
+        json latest; // the answer's latest change, at 800
+    };
+    const std::vector<Row> rows = {
+        { "finished", meeting(1, 800, "FINISHED") },
+        { "deleted", meeting(1, 800, "DELETED") },
+        { "not the account's", meeting(1, 800, "APPROVED", 1002) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        root()->setLastModifiedTime(50);
+        answer(json::array({ meeting(2, 300), row.latest }));
+        sync();
+        EXPECT_EQ(cursor(), 800);
+        server->clearScripts();
+    }
+}
+
 TEST_F(MeetingsSync, EmptyAndFailedAnswersAndTheirCallbacks)
 {
     // Cursor 0 and an empty list: the tables are emptied, the cursor stays 0.

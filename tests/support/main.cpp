@@ -8,9 +8,9 @@ int main(int argc, char** argv)
     // Tests are the main thread: they pump the main loop instead of sleeping.
     foundation::RunLoop::bindMainThread();
     testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    // Global work that a test left running (a request waiting out the transport) must end
-    // before the shared objects it uses are destroyed at exit.
-    foundation::RunLoop::main().runUntil([] { return foundation::globalPendingCount() == 0; }, 60.0);
-    return status;
+    const int result = RUN_ALL_TESTS();
+    // Work a test left on the global queues (a preload still waiting for its answer) must end
+    // before the statics it uses are destroyed; pump meanwhile, as it may hand over to main.
+    foundation::RunLoop::main().runUntil([] { return foundation::globalPendingCount() == 0; }, 30);
+    return result;
 }

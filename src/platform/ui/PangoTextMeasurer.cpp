@@ -39,11 +39,13 @@ ContextHolder& holder()
 // One layout per call keeps the measurer safe to use from any thread.
 struct LayoutRef {
     PangoLayout* layout;
-    explicit LayoutRef(const Font& font) : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
+    explicit LayoutRef(const Font& font)
+        : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
     {
         PangoFontDescription* desc = PangoTextMeasurer::fontDescription(font);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
+        PangoTextMeasurer::setAttributes(layout, nullptr);
     }
     ~LayoutRef() { g_object_unref(layout); }
     LayoutRef(const LayoutRef&) = delete;
@@ -70,6 +72,15 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
     double size = std::isfinite(font.pointSize()) && font.pointSize() > 0 ? std::min(font.pointSize(), 4096.0) : 1.0;
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
     return desc;
+}
+
+void PangoTextMeasurer::setAttributes(PangoLayout* layout, const PangoAttrList* attributes)
+{
+    PangoAttrList* list
+        = attributes ? pango_attr_list_copy(const_cast<PangoAttrList*>(attributes)) : pango_attr_list_new();
+    pango_attr_list_insert_before(list, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
 }
 
 PangoContext* PangoTextMeasurer::measuringContext()
@@ -99,7 +110,10 @@ double PangoTextMeasurer::width(const std::string& text, const Font& font) const
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
-double PangoTextMeasurer::lineHeight(const Font& font) const { return font.pointSize() * 1.2; }
+double PangoTextMeasurer::lineHeight(const Font& font) const
+{
+    return font.pointSize() * 1.2;
+}
 
 TextMeasurer::Layout PangoTextMeasurer::layout(
     const std::string& text, const Font& font, double maxWidth, int maxLines, LineBreakMode mode) const
@@ -124,11 +138,14 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
     double widest = 0;
     for (auto& s : out.lines)
         widest = std::max(widest, width(s, font));
-    out.size = {widest, static_cast<double>(out.lines.size()) * lineHeight(font)};
+    out.size = { widest, static_cast<double>(out.lines.size()) * lineHeight(font) };
     return out;
 }
 
-void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
+void PangoTextMeasurer::install()
+{
+    TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>());
+}
 
 } // namespace ui
 

@@ -4,6 +4,8 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace ui {
 
@@ -24,6 +26,9 @@ public:
     static PangoFontDescription* fontDescription(const Font& font);
     // The calling thread's measuring context, with the renderer's font options.
     static PangoContext* measuringContext();
+    // Sets the attributes (none when null) on the layout, with no hyphen added where a
+    // word too long for its line is broken: the platform breaks such words plainly.
+    static void setAttributes(PangoLayout* layout, const PangoAttrList* attributes);
     // Makes this the current measurer.
     static void install();
 };

@@ -28,13 +28,17 @@ PangoEllipsizeMode ellipsizeFor(LineBreakMode mode)
     }
 }
 
-uint16_t channel(double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+uint16_t channel(double v)
+{
+    return static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5);
+}
 
 // A pango layout of the text set as the style says, with its lines placed on the
 // platform's line height.
 class SetText {
 public:
-    SetText(cairo_t* cr, const std::string& text, const PangoAttrList* attributes, const Rect& rect, const TextStyle& style)
+    SetText(
+        cairo_t* cr, const std::string& text, const PangoAttrList* attributes, const Rect& rect, const TextStyle& style)
         : text_(text)
         , style_(style)
         , rect_(rect)
@@ -57,8 +61,7 @@ public:
         if (style.numberOfLines == 1)
             std::replace(shown.begin(), shown.end(), '\n', ' ');
         pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
-        if (attributes)
-            pango_layout_set_attributes(layout_, const_cast<PangoAttrList*>(attributes));
+        PangoTextMeasurer::setAttributes(layout_, attributes);
         bool wraps = style.numberOfLines != 1;
         if (rect.width() > 0 && std::isfinite(rect.width())) {
             bool clip = style.lineBreakMode == LineBreakMode::Clip;
@@ -146,8 +149,9 @@ public:
             else if (style_.alignment == TextAlignment::Right)
                 cx += rect_.width();
         }
-        double t = text_.empty() ? (style_.centreVertically ? rect_.y() + (rect_.height() - lineHeight()) / 2 : rect_.y())
-                                 : top() + lineIndex * lineHeight();
+        double t = text_.empty()
+            ? (style_.centreVertically ? rect_.y() + (rect_.height() - lineHeight()) / 2 : rect_.y())
+            : top() + lineIndex * lineHeight();
         return Rect(cx, t, 0, lineHeight());
     }
 
@@ -160,7 +164,7 @@ public:
             pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, i), nullptr, &logical);
             w = std::max(w, static_cast<double>(logical.width) / PANGO_SCALE);
         }
-        return {w, n * lineHeight()};
+        return { w, n * lineHeight() };
     }
 
 private:
@@ -204,8 +208,8 @@ std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedStr
             add(pango_attr_background_alpha_new(channel(c.a * alpha)));
         }
         if (at.underlineStyle && *at.underlineStyle != UnderlineStyle::None) {
-            add(pango_attr_underline_new(*at.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
-                                                                                        : PANGO_UNDERLINE_SINGLE));
+            add(pango_attr_underline_new(
+                *at.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE));
             if (at.underlineColor) {
                 const Color& c = *at.underlineColor;
                 add(pango_attr_underline_color_new(channel(c.r), channel(c.g), channel(c.b)));
@@ -249,7 +253,7 @@ Rect TextDrawing::caretRect(const std::string& text, const Rect& rect, const Tex
 Size TextDrawing::size(const std::string& text, const TextStyle& style, double width)
 {
     if (text.empty())
-        return {0, 0};
+        return { 0, 0 };
     SetText set(nullptr, text, nullptr, Rect(0, 0, width, 0), style);
     return set.size();
 }
