@@ -3,22 +3,18 @@
 // transaction. The manager opens a connection per operation and keeps secrets in the
 // keychain stand-in; the goal is at most twice the floor.
 
+#include "BenchSupport.h"
+
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
 #include "components/User.h"
-#include "platform/foundation/Keychain.h"
-#include "platform/foundation/Sandbox.h"
 
-#include <sqlite3.h>
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,37 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace bench;
+
 constexpr int kRows = 5000;
-constexpr int kRepeats = 7;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The median of several runs, each after an untimed set-up.
-double median(const std::function<void()>& setUp, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRepeats; ++i) {
-        setUp();
-        times.push_back(millisecondsOf(work));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_database: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, sql.c_str()); }
 
 std::vector<std::shared_ptr<User>> makeUsers()
 {
@@ -119,13 +87,10 @@ class Floor {
 public:
     Floor(const fs::path& folder, const ModelClass& cls)
         : cls_(cls)
+        , db_(openFloor(folder / ("floor-" + cls.getTableName() + ".db"), "open floor"))
+        , secrets_(openSecretsFloor(folder / ("floor-secrets-" + cls.getTableName() + ".db")))
     {
-        check(sqlite3_open((folder / ("floor-" + cls.getTableName() + ".db")).c_str(), &db_) == SQLITE_OK, "open floor");
         exec(db_, cls.getCreateTableSQL());
-        check(sqlite3_open((folder / ("floor-secrets-" + cls.getTableName() + ".db")).c_str(), &secrets_) == SQLITE_OK,
-            "open floor secrets");
-        exec(secrets_, "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL,"
-                       " generic TEXT NOT NULL DEFAULT '', data BLOB NOT NULL, PRIMARY KEY(service, account))");
     }
     ~Floor()
     {
@@ -139,30 +104,13 @@ public:
         exec(secrets_, "delete from items");
     }
 
-    template <class M>
-    void save(const std::vector<std::shared_ptr<M>>& rows)
+    template <class M> void save(const std::vector<std::shared_ptr<M>>& rows)
     {
-        std::string names, marks;
-        for (const auto& column : cls_.columns()) {
-            names += (names.empty() ? "" : ",") + column.name;
-            marks += marks.empty() ? "?" : ",?";
-        }
         exec(db_, "BEGIN");
-        sqlite3_stmt* st = nullptr;
-        const std::string sql = "replace into " + cls_.getTableName() + "(" + names + ") values (" + marks + ")";
-        check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK, "prepare floor save");
+        sqlite3_stmt* st = prepareReplace(db_, cls_, "prepare floor save");
         std::vector<std::pair<std::string, std::string>> secrets;
         for (const auto& row : rows) {
-            int index = 1;
-            for (const auto& column : cls_.columns()) {
-                const SqlValue value = column.field->storedValue(*row);
-                if (value.kind() == SqlValue::Kind::Integer)
-                    sqlite3_bind_int64(st, index++, value.integer());
-                else
-                    sqlite3_bind_text(st, index++, value.text().c_str(), int(value.text().size()), SQLITE_TRANSIENT);
-            }
-            check(sqlite3_step(st) == SQLITE_DONE, "floor step");
-            sqlite3_reset(st);
+            replaceRow(st, cls_, *row);
             const std::string key = cls_.primaryKeyColumn()->field->text(*row);
             for (const Column* column : cls_.secretColumns())
                 secrets.emplace_back(column->name + "/" + key, column->field->text(*row));
@@ -172,20 +120,7 @@ public:
         if (secrets.empty())
             return;
         exec(secrets_, "BEGIN");
-        check(sqlite3_prepare_v2(secrets_,
-                  "INSERT INTO items(service, account, generic, data) VALUES(?, ?, '', ?)"
-                  " ON CONFLICT(service, account) DO UPDATE SET data = excluded.data",
-                  -1, &st, nullptr)
-                == SQLITE_OK,
-            "prepare floor secrets");
-        for (const auto& [account, data] : secrets) {
-            sqlite3_bind_text(st, 1, cls_.getTableName().c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 2, account.c_str(), int(account.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(st, 3, data.data(), int(data.size()), SQLITE_STATIC);
-            check(sqlite3_step(st) == SQLITE_DONE, "floor secret step");
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        writeSecrets(secrets_, cls_.getTableName(), secrets);
         exec(secrets_, "COMMIT");
     }
 
@@ -206,7 +141,8 @@ public:
                     fields[i]->setFromStored(*model, int64_t(sqlite3_column_int64(st, i)));
                 else
                     fields[i]->setFromStored(*model,
-                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+                        std::string(
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
             }
             rows.push_back(std::move(model));
         }
@@ -235,15 +171,15 @@ public:
 
 private:
     const ModelClass& cls_;
-    sqlite3* db_ = nullptr;
-    sqlite3* secrets_ = nullptr;
+    sqlite3* db_;
+    sqlite3* secrets_;
 };
 
 void report(const char* what, double measured, double floor, double goal)
 {
     const double ratio = measured / floor;
-    std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   goal <= %.1f  %s\n", what, measured, floor, ratio, goal,
-        ratio <= goal ? "met" : "MISSED");
+    std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   goal <= %.1f  %s\n", what, measured, floor, ratio,
+        goal, ratio <= goal ? "met" : "MISSED");
 }
 
 } // namespace
@@ -251,11 +187,7 @@ void report(const char* what, double measured, double floor, double goal)
 int main()
 {
     spdlog::set_level(spdlog::level::warn);
-    char pattern[] = "/tmp/fenwa-bench-XXXXXX";
-    check(::mkdtemp(pattern) != nullptr, "mkdtemp");
-    const fs::path root = pattern;
-    foundation::Sandbox::setUp(root);
-    foundation::Keychain::shared().reset();
+    const fs::path root = setUpSandbox("/tmp/fenwa-bench-XXXXXX");
 
     DBManager db;
     LoginInfo account;
@@ -270,8 +202,8 @@ int main()
 
     std::printf("%d rows, median of %d runs\n", kRows, kRepeats);
 
-    const double saveUsers = median([&] { check(db.cleanTableData<User>(), "clean users"); },
-        [&] { check(db.saveData(users), "save users"); });
+    const double saveUsers = median(
+        [&] { check(db.cleanTableData<User>(), "clean users"); }, [&] { check(db.saveData(users), "save users"); });
     const double saveUsersFloor = median([&] { userFloor.clear(); }, [&] { userFloor.save(users); });
     report("saveData:modelClass: User (with secrets)", saveUsers, saveUsersFloor, 2.0);
 
@@ -285,18 +217,20 @@ int main()
     report("saveData:modelClass: ConferenceModel", saveMeetings, saveMeetingsFloor, 2.0);
 
     size_t loaded = 0;
-    const double loadUsers = median([] {}, [&] {
-        auto rows = db.loadTableData<User>();
-        check(rows && rows->size() == size_t(kRows) && rows->front()->password() == "password-5000", "load users");
-        loaded = rows->size();
-    });
+    const double loadUsers = median([] {},
+        [&] {
+            auto rows = db.loadTableData<User>();
+            check(rows && rows->size() == size_t(kRows) && rows->front()->password() == "password-5000", "load users");
+            loaded = rows->size();
+        });
     const double loadUsersFloor = median([] {}, [&] { check(userFloor.load() == size_t(kRows), "floor load"); });
     report("loadTableData: User (with secrets)", loadUsers, loadUsersFloor, 2.0);
 
-    const double loadMeetings = median([] {}, [&] {
-        auto rows = db.loadTableData<ConferenceModel>();
-        check(rows && rows->size() == size_t(kRows), "load meetings");
-    });
+    const double loadMeetings = median([] {},
+        [&] {
+            auto rows = db.loadTableData<ConferenceModel>();
+            check(rows && rows->size() == size_t(kRows), "load meetings");
+        });
     const double loadMeetingsFloor = median([] {}, [&] { check(meetingFloor.load() == size_t(kRows), "floor load"); });
     report("loadTableData: ConferenceModel", loadMeetings, loadMeetingsFloor, 2.0);
 
@@ -310,8 +244,7 @@ int main()
     std::printf("%-44s %9.3f ms per call   goal < 0.3 ms  %s\n", "getInformationItem: (one connection each)", perItem,
         perItem < 0.3 ? "met" : "MISSED");
 
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    removeSandbox(root);
     (void)loaded;
     return 0;
 }

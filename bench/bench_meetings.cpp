@@ -6,29 +6,26 @@
 // plus one round trip for its answer, and a few percent of the full sync: it costs what its
 // meetings cost, not what the 5,000 stored ones do.
 
+#include "BenchSupport.h"
+
 #include "app/RootNavigationViewController.h"
 #include "components/ConfContact.h"
 #include "components/ConfUser.h"
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
-#include "platform/foundation/Keychain.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TrustStore.h"
 #include "server/CloudManager.h"
 #include "server/Emulator.h"
 #include "server/HttpUtil.h"
 
-#include <sqlite3.h>
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,48 +34,18 @@ using json = nlohmann::json;
 
 namespace {
 
+using namespace bench;
+
 constexpr size_t kMeetings = 5000;
 constexpr size_t kChanged = 50;
-constexpr int kRepeats = 7;
 constexpr int64_t kAccount = 1001;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(const std::function<void()>& setUp, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRepeats; ++i) {
-        setUp();
-        times.push_back(millisecondsOf(work));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_meetings: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, sql.c_str());
-}
 
 // The floor: the three tables on one kept-open connection, one prepared statement each.
 class Floor {
 public:
     explicit Floor(const fs::path& file)
+        : db_(openFloor(file, "open floor"))
     {
-        check(sqlite3_open(file.c_str(), &db_) == SQLITE_OK, "open floor");
         for (const ModelClass* cls : classes())
             exec(db_, cls->getCreateTableSQL());
     }
@@ -128,37 +95,20 @@ private:
 
     void insert(const ModelClass& cls, const std::vector<std::shared_ptr<BaseModel>>& rows)
     {
-        std::string names, marks;
-        for (const auto& column : cls.columns()) {
-            names += (names.empty() ? "" : ",") + column.name;
-            marks += marks.empty() ? "?" : ",?";
-        }
-        sqlite3_stmt* st = nullptr;
-        const std::string sql = "replace into " + cls.getTableName() + "(" + names + ") values (" + marks + ")";
-        check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK, "prepare floor insert");
-        for (const auto& row : rows) {
-            int index = 1;
-            for (const auto& column : cls.columns()) {
-                const SqlValue value = column.field->storedValue(*row);
-                if (value.kind() == SqlValue::Kind::Integer)
-                    sqlite3_bind_int64(st, index++, value.integer());
-                else
-                    sqlite3_bind_text(st, index++, value.text().c_str(), int(value.text().size()), SQLITE_TRANSIENT);
-            }
-            check(sqlite3_step(st) == SQLITE_DONE, "floor step");
-            sqlite3_reset(st);
-        }
+        sqlite3_stmt* st = prepareReplace(db_, cls, "prepare floor insert");
+        for (const auto& row : rows)
+            replaceRow(st, cls, *row);
         sqlite3_finalize(st);
     }
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_;
 };
 
 std::string fetchAnswer(CloudManager& cloud, int64_t cursor)
 {
     int32_t status = 0;
-    json body = HttpUtil::httpsGet(cloud.urlBaseV2() + "meetings?token=" + cloud.token() + "&lastModifiedTime="
-            + std::to_string(cursor) + "&joinMode=MERTA",
+    json body = HttpUtil::httpsGet(cloud.urlBaseV2() + "meetings?token=" + cloud.token()
+            + "&lastModifiedTime=" + std::to_string(cursor) + "&joinMode=MERTA",
         {}, nullptr, status);
     check(status == 200 && body.is_array(), "fetching the answer");
     return body.dump();
@@ -166,7 +116,10 @@ std::string fetchAnswer(CloudManager& cloud, int64_t cursor)
 
 size_t storedMeetings()
 {
-    return DBManager::sharedInstance()->loadTableData<ConferenceModel>().value_or(std::vector<std::shared_ptr<ConferenceModel>> {}).size();
+    return DBManager::sharedInstance()
+        ->loadTableData<ConferenceModel>()
+        .value_or(std::vector<std::shared_ptr<ConferenceModel>> {})
+        .size();
 }
 
 } // namespace
@@ -175,16 +128,13 @@ int main()
 {
     spdlog::set_level(spdlog::level::warn);
     foundation::RunLoop::bindMainThread();
-    char pattern[] = "/tmp/fenwa-bench-XXXXXX";
-    check(::mkdtemp(pattern) != nullptr, "mkdtemp");
-    const fs::path root = pattern;
-    foundation::Sandbox::setUp(root);
-    foundation::Keychain::shared().reset();
+    const fs::path root = setUpSandbox("/tmp/fenwa-bench-XXXXXX");
 
     // One account, a directory to invite, and its 5,000 meetings.
     emulator::Options options;
     options.seedData = { { "accounts",
-        json::array({ { { "id", kAccount }, { "account", "bench" }, { "password", "Bench#2024" }, { "name", "Bench" } } }) } };
+        json::array(
+            { { { "id", kAccount }, { "account", "bench" }, { "password", "Bench#2024" }, { "name", "Bench" } } }) } };
     emulator::Emulator server(options);
     server.start();
     server.state().seedUsers(200);
@@ -209,7 +159,8 @@ int main()
         fullAnswer.size() / 1e6, kRepeats);
 
     auto emptyStore = [&] {
-        check(db->cleanTableData<ConferenceModel>() && db->cleanTableData<ConfContact>() && db->cleanTableData<ConfUser>(),
+        check(db->cleanTableData<ConferenceModel>() && db->cleanTableData<ConfContact>()
+                && db->cleanTableData<ConfUser>(),
             "emptying the store");
         cursor->setLastModifiedTime(0);
     };
@@ -217,12 +168,13 @@ int main()
     check(storedMeetings() == kMeetings && cursor->lastModifiedTime() > 0, "the full sync");
     const double fullReplacing = median([&] { cursor->setLastModifiedTime(0); }, [&] { cloud->fetchConferences(); });
     check(storedMeetings() == kMeetings, "the full sync over the stored copy");
-    const double fullFloor = median([&] { floor.clear(); }, [&] { check(floor.run(fullAnswer) == kMeetings, "floor"); });
+    const double fullFloor
+        = median([&] { floor.clear(); }, [&] { check(floor.run(fullAnswer) == kMeetings, "floor"); });
 
     auto report = [&](const char* what, double measured) {
         const double ratio = measured / fullFloor;
-        std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 3.0  %s\n", what, measured, fullFloor, ratio,
-            ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 3.0  %s\n", what, measured, fullFloor,
+            ratio, ratio <= 3.0 ? "met" : "MISSED");
     };
     report("full sync into an empty store", fullIntoEmpty);
     report("full sync replacing the stored copy", fullReplacing);
@@ -255,12 +207,12 @@ int main()
     const double incrementalFloor = median([] {}, [&] { floor.run(changedAnswer); });
     const double share = incremental / fullIntoEmpty;
     const bool met = incremental <= 3.0 * (incrementalFloor + roundTrip) && share <= 0.05;
-    std::printf("%-46s %9.1f ms   floor %8.1f ms + round trip %.1f ms   %.1f%% of the full sync   goal <= 3x, <= 5%%  %s\n",
+    std::printf(
+        "%-46s %9.1f ms   floor %8.1f ms + round trip %.1f ms   %.1f%% of the full sync   goal <= 3x, <= 5%%  %s\n",
         "incremental fetch of 50 changed meetings", incremental, incrementalFloor, roundTrip, share * 100,
         met ? "met" : "MISSED");
 
     server.stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    removeSandbox(root);
     return 0;
 }

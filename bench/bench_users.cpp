@@ -4,12 +4,12 @@
 // User records and inserted, rows and secrets, in one transaction each on kept-open
 // connections. The goal is at most twice the floor.
 
+#include "BenchSupport.h"
+
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
 #include "components/User.h"
-#include "platform/foundation/Keychain.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TrustStore.h"
 #include "server/CloudManager.h"
 #include "server/Emulator.h"
@@ -19,12 +19,9 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,39 +30,11 @@ using json = nlohmann::json;
 
 namespace {
 
+using namespace bench;
+
 constexpr size_t kUsers = 5000;
 constexpr size_t kContacts = 40;
-constexpr int kRepeats = 7;
 constexpr int64_t kAccountId = 1;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRepeats; ++i)
-        times.push_back(millisecondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "bench_users: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-void exec(sqlite3* db, const std::string& sql)
-{
-    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, sql.c_str());
-}
 
 // The floor's store: a kept-open connection to a copy of the User table, and a second file
 // shaped like the keychain's.
@@ -73,13 +42,10 @@ class Floor {
 public:
     explicit Floor(const fs::path& folder)
         : cls_(User::modelClass())
+        , db_(openFloor(folder / "floor-users.db", "open floor"))
+        , secrets_(openSecretsFloor(folder / "floor-secrets.db"))
     {
-        check(sqlite3_open((folder / "floor-users.db").c_str(), &db_) == SQLITE_OK, "open floor");
         exec(db_, cls_.getCreateTableSQL());
-        check(sqlite3_open((folder / "floor-secrets.db").c_str(), &secrets_) == SQLITE_OK, "open floor secrets");
-        exec(secrets_,
-            "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL,"
-            " generic TEXT NOT NULL DEFAULT '', data BLOB NOT NULL, PRIMARY KEY(service, account))");
     }
     ~Floor()
     {
@@ -96,28 +62,12 @@ public:
         for (const json& element : list)
             users.push_back(User::createModelFromDic(element));
 
-        std::string names, marks;
-        for (const auto& column : cls_.columns()) {
-            names += (names.empty() ? "" : ",") + column.name;
-            marks += marks.empty() ? "?" : ",?";
-        }
         exec(db_, "BEGIN");
         exec(db_, "delete from " + cls_.getTableName());
-        sqlite3_stmt* st = nullptr;
-        const std::string sql = "replace into " + cls_.getTableName() + "(" + names + ") values (" + marks + ")";
-        check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK, "prepare floor save");
+        sqlite3_stmt* st = prepareReplace(db_, cls_, "prepare floor save");
         std::vector<std::pair<std::string, std::string>> secrets;
         for (const auto& row : users) {
-            int index = 1;
-            for (const auto& column : cls_.columns()) {
-                const SqlValue value = column.field->storedValue(*row);
-                if (value.kind() == SqlValue::Kind::Integer)
-                    sqlite3_bind_int64(st, index++, value.integer());
-                else
-                    sqlite3_bind_text(st, index++, value.text().c_str(), int(value.text().size()), SQLITE_TRANSIENT);
-            }
-            check(sqlite3_step(st) == SQLITE_DONE, "floor step");
-            sqlite3_reset(st);
+            replaceRow(st, cls_, *row);
             const std::string key = cls_.primaryKeyColumn()->field->text(*row);
             // An empty secret is no item: the directory's answer carries none of its users'.
             for (const Column* column : cls_.secretColumns()) {
@@ -131,28 +81,15 @@ public:
 
         exec(secrets_, "BEGIN");
         exec(secrets_, "delete from items");
-        check(sqlite3_prepare_v2(secrets_,
-                  "INSERT INTO items(service, account, generic, data) VALUES(?, ?, '', ?)"
-                  " ON CONFLICT(service, account) DO UPDATE SET data = excluded.data",
-                  -1, &st, nullptr)
-                == SQLITE_OK,
-            "prepare floor secrets");
-        for (const auto& [account, data] : secrets) {
-            sqlite3_bind_text(st, 1, cls_.getTableName().c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 2, account.c_str(), int(account.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(st, 3, data.data(), int(data.size()), SQLITE_STATIC);
-            check(sqlite3_step(st) == SQLITE_DONE, "floor secret step");
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        writeSecrets(secrets_, cls_.getTableName(), secrets);
         exec(secrets_, "COMMIT");
         return users.size();
     }
 
 private:
     const ModelClass& cls_;
-    sqlite3* db_ = nullptr;
-    sqlite3* secrets_ = nullptr;
+    sqlite3* db_;
+    sqlite3* secrets_;
 };
 
 } // namespace
@@ -161,11 +98,7 @@ int main()
 {
     foundation::RunLoop::bindMainThread();
     spdlog::set_level(spdlog::level::warn);
-    char pattern[] = "/tmp/fenwa-bench-users-XXXXXX";
-    check(::mkdtemp(pattern) != nullptr, "mkdtemp");
-    const fs::path root = pattern;
-    foundation::Sandbox::setUp(root);
-    foundation::Keychain::shared().reset();
+    const fs::path root = setUpSandbox("/tmp/fenwa-bench-users-XXXXXX");
 
     // The emulator with one account, 5,000 directory users and some of them as contacts.
     emulator::Options options;
@@ -223,8 +156,7 @@ int main()
         "getUsers: full fetch, parse, store", measured, floorTime, ratio, ratio <= 2.0 ? "met" : "MISSED");
 
     server.stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    removeSandbox(root);
     std::fflush(stdout);
     std::_Exit(0);
 }
