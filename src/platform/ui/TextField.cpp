@@ -23,7 +23,10 @@ namespace {
 constexpr double kClearSide = 19;
 constexpr double kClearArea = 28;
 
-Color placeholderGrey() { return Color::rgb255(199, 199, 205); }
+Color placeholderGrey()
+{
+    return Color::rgb255(199, 199, 205);
+}
 
 double paddingFor(TextBorderStyle style)
 {
@@ -67,17 +70,21 @@ public:
         context.setStrokeColor(Color::whiteColor());
         context.setLineWidth(1.5);
         double d = side * 0.18;
-        context.strokeLineSegments({{circle.midX() - d, circle.midY() - d}, {circle.midX() + d, circle.midY() + d},
-            {circle.midX() + d, circle.midY() - d}, {circle.midX() - d, circle.midY() + d}});
+        context.strokeLineSegments({ { circle.midX() - d, circle.midY() - d }, { circle.midX() + d, circle.midY() + d },
+            { circle.midX() + d, circle.midY() - d }, { circle.midX() - d, circle.midY() + d } });
     }
     std::string className() const override { return "TextFieldClearButton"; }
 };
 
 } // namespace
 
-TextField::TextField() : TextField(Rect()) {}
+TextField::TextField()
+    : TextField(Rect())
+{
+}
 
-TextField::TextField(const Rect& frame) : Control(frame)
+TextField::TextField(const Rect& frame)
+    : Control(frame)
 {
     setContentVerticalAlignment(ContentVerticalAlignment::Center);
 }
@@ -185,7 +192,8 @@ void TextField::setClearButtonMode(TextFieldViewMode mode)
 
 Button* TextField::clearButton() const
 {
-    return clearButton_ && !clearButton_->isHidden() && clearButton_->superview() == this ? clearButton_.get() : nullptr;
+    return clearButton_ && !clearButton_->isHidden() && clearButton_->superview() == this ? clearButton_.get()
+                                                                                          : nullptr;
 }
 
 void TextField::setSecureTextEntry(bool secure)
@@ -301,7 +309,10 @@ Font TextField::displayFont() const
     return font_.withSize(std::max(smallest, font_.pointSize() * available / natural));
 }
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled() && window() != nullptr; }
+bool TextField::canBecomeFirstResponder() const
+{
+    return isEnabled() && window() != nullptr;
+}
 
 bool TextField::becomeFirstResponder()
 {
@@ -342,7 +353,7 @@ void TextField::startEditing()
     editing_ = true;
     if (clearsOnBeginEditing_ && !editor_.text().empty())
         editor_.setText("");
-    editor_.setSelection({editor_.length(), 0});
+    editor_.setSelection({ editor_.length(), 0 });
     updateOverlays();
     setNeedsDisplay();
     if (auto d = delegate_.lock())
@@ -411,37 +422,7 @@ void TextField::insertText(const std::string& text)
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
-    if (auto marked = editor_.markedRange()) {
-        if (!userReplace(*marked, line)) {
-            editor_.unmark();
-            textDidChange();
-        }
-        return;
-    }
-    userReplace(editor_.selection(), line);
-}
-
-void TextField::deleteBackward()
-{
-    if (!editing_)
-        return;
-    auto keep = sharedFromThis();
-    if (editor_.markedRange()) {
-        // Composition: the input method drops its last character.
-        std::u32string marked = decodeUtf8(editor_.markedText());
-        if (!marked.empty())
-            marked.pop_back();
-        std::string rest = encodeUtf8(marked);
-        if (rest.empty()) {
-            editor_.replace(*editor_.markedRange(), "");
-        } else {
-            editor_.setMarkedText(rest, {foundation::utf16Length(rest), 0});
-        }
-        textDidChange();
-        return;
-    }
-    if (auto r = editor_.rangeToDeleteBackward())
-        userReplace(*r, "");
+    replaceMarkedOrSelection(line);
 }
 
 void TextField::clearByUser()
@@ -457,21 +438,12 @@ void TextField::clearByUser()
     textDidChange();
 }
 
-std::optional<TextRange> TextField::selectedTextRange() const
-{
-    if (!editing_)
-        return std::nullopt;
-    return TextRange::fromRange(editor_.selection());
-}
-
 void TextField::setSelectedTextRange(std::optional<TextRange> range)
 {
     if (range)
         editor_.setSelection(range->range());
     setNeedsDisplay();
 }
-
-std::string TextField::textInRange(TextRange range) const { return editor_.substring(range.range()); }
 
 void TextField::replaceRange(TextRange range, const std::string& text)
 {
@@ -480,38 +452,16 @@ void TextField::replaceRange(TextRange range, const std::string& text)
     updateOverlays();
 }
 
-std::optional<TextRange> TextField::markedTextRange() const
-{
-    if (auto m = editor_.markedRange())
-        return TextRange::fromRange(*m);
-    return std::nullopt;
-}
-
-void TextField::setMarkedText(const std::string& text, Range selectedRange)
-{
-    if (!editing_)
-        return;
-    auto keep = sharedFromThis();
-    editor_.setMarkedText(text, selectedRange);
-    textDidChange();
-}
-
-void TextField::unmarkText()
-{
-    if (!editor_.markedRange())
-        return;
-    auto keep = sharedFromThis();
-    editor_.unmark();
-    textDidChange();
-}
-
 void TextField::endTracking(const Touch* touch, const Event* event)
 {
     if (touch && isTouchInside() && isEnabled() && !editing_)
         becomeFirstResponder();
 }
 
-void TextField::layoutSubviews() { updateOverlays(); }
+void TextField::layoutSubviews()
+{
+    updateOverlays();
+}
 
 Size TextField::sizeThatFits(Size size) const
 {
@@ -528,7 +478,7 @@ Size TextField::sizeThatFits(Size size) const
         w += rightView_->frame().width();
         h = std::max(h, rightView_->frame().height());
     }
-    return {std::ceil(w), h};
+    return { std::ceil(w), h };
 }
 
 void TextField::drawRect(GraphicsContext& context, const Rect& rect)
@@ -553,7 +503,8 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect)
         context.setStrokeColor(Color::rgb255(128, 128, 128));
         context.strokeRectWithWidth(border.insetBy(0.5, 0.5), 1);
         context.setStrokeColor(Color::rgb255(200, 200, 200));
-        context.strokeLineSegments({{border.minX() + 1.5, border.minY() + 1.5}, {border.maxX() - 1.5, border.minY() + 1.5}});
+        context.strokeLineSegments(
+            { { border.minX() + 1.5, border.minY() + 1.5 }, { border.maxX() - 1.5, border.minY() + 1.5 } });
         break;
     case TextBorderStyle::None:
         break;
@@ -602,7 +553,7 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect)
             context.fillRect(Rect(a.x(), a.y(), z.x() - a.x(), a.height()));
             context.setStrokeColor(style.color);
             context.setLineWidth(1);
-            context.strokeLineSegments({{a.x(), a.maxY() - 1}, {z.x(), a.maxY() - 1}});
+            context.strokeLineSegments({ { a.x(), a.maxY() - 1 }, { z.x(), a.maxY() - 1 } });
         }
         context.restore();
         textRect = setRect;

@@ -3,10 +3,9 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DelegateRef.h"
-#include "platform/ui/EditableText.h"
+#include "platform/ui/EditableTextInput.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextFieldDelegate.h"
-#include "platform/ui/TextInput.h"
 
 #include <memory>
 #include <optional>
@@ -26,7 +25,7 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 // composing change the text at the selection. Each change made by the user sends the
 // editing-changed event and the did-change notification; a text set by the program sends
 // neither. Notifications have the field as sender.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public EditableTextInput {
 public:
     static constexpr const char* textDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChangeNotification";
@@ -36,7 +35,6 @@ public:
     explicit TextField(const Rect& frame);
     ~TextField() override;
 
-    const std::string& text() const { return editor_.text(); }
     void setText(std::string text);
     // The text as a whole in the field's font and colour.
     AttributedString attributedText() const;
@@ -77,30 +75,20 @@ public:
     // The clear button, while it is shown.
     Button* clearButton() const;
 
-    // Keyboard settings.
-    const TextInputTraits& traits() const override { return traits_; }
-    TextInputTraits& mutableTraits() { return traits_; }
+    // Keyboard settings beside the shared ones.
     bool isSecureTextEntry() const { return traits_.secureTextEntry; }
     void setSecureTextEntry(bool secure);
     KeyboardType keyboardType() const { return traits_.keyboardType; }
-    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
     ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
     bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
     void setEnablesReturnKeyAutomatically(bool enables) { traits_.enablesReturnKeyAutomatically = enables; }
     void setAutocapitalizationType(AutocapitalizationType type) { traits_.autocapitalizationType = type; }
     void setAutocorrectionType(AutocorrectionType type) { traits_.autocorrectionType = type; }
     void setKeyboardAppearance(KeyboardAppearance appearance) { traits_.keyboardAppearance = appearance; }
-    std::shared_ptr<View> inputView() const override { return inputView_; }
-    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
-    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
 
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_.set(delegate); }
     void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_.set(delegate); }
-
-    bool isEditing() const { return editing_; }
 
     // Responder.
     bool canBecomeFirstResponder() const override;
@@ -108,23 +96,15 @@ public:
     bool resignFirstResponder() override;
 
     // Typing, as the keyboard sends it: "\n" is the return key.
-    bool hasText() const override { return !editor_.text().empty(); }
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
     // A paste: the text replaces the selection, as typing does.
     void paste(const std::string& text) { insertText(text); }
     // What tapping the clear button does.
     void clearByUser();
 
     // Text input.
-    TextPosition endOfDocument() const override { return {editor_.length()}; }
-    std::optional<TextRange> selectedTextRange() const override;
     void setSelectedTextRange(std::optional<TextRange> range) override;
-    std::string textInRange(TextRange range) const override;
     void replaceRange(TextRange range, const std::string& text) override;
-    std::optional<TextRange> markedTextRange() const override;
-    void setMarkedText(const std::string& text, Range selectedRange) override;
-    void unmarkText() override;
 
     // Where the parts go, in the bounds; subclasses may move them.
     virtual Rect borderRectForBounds(const Rect& bounds) const { return bounds; }
@@ -151,15 +131,14 @@ protected:
     void firstResponderDidChange(bool isFirst) override;
 
 private:
+    std::shared_ptr<View> keepAlive() override { return sharedFromThis(); }
+    bool userReplace(Range range, const std::string& text) override;
+    void textDidChange() override;
     void startEditing();
     void finishEditing();
-    // Applies a change the user made, when the delegate agrees; returns whether it did.
-    bool userReplace(Range range, const std::string& text);
-    void textDidChange();
     bool shows(TextFieldViewMode mode) const;
     void updateOverlays();
 
-    EditableText editor_;
     AttributedString placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
@@ -175,11 +154,7 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
-    TextInputTraits traits_;
-    std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> inputAccessoryView_;
     DelegateRef<TextFieldDelegate> delegate_;
-    bool editing_ = false;
 };
 
 } // namespace ui

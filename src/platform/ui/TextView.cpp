@@ -269,42 +269,7 @@ void TextView::insertText(const std::string& text)
     if (!editing_)
         return;
     auto keep = sharedFromThis();
-    if (auto marked = editor_.markedRange()) {
-        if (!userReplace(*marked, text)) {
-            editor_.unmark();
-            textDidChange();
-        }
-        return;
-    }
-    userReplace(editor_.selection(), text);
-}
-
-void TextView::deleteBackward()
-{
-    if (!editing_)
-        return;
-    auto keep = sharedFromThis();
-    if (editor_.markedRange()) {
-        std::u32string marked = decodeUtf8(editor_.markedText());
-        if (!marked.empty())
-            marked.pop_back();
-        std::string rest = encodeUtf8(marked);
-        if (rest.empty())
-            editor_.replace(*editor_.markedRange(), "");
-        else
-            editor_.setMarkedText(rest, { foundation::utf16Length(rest), 0 });
-        textDidChange();
-        return;
-    }
-    if (auto r = editor_.rangeToDeleteBackward())
-        userReplace(*r, "");
-}
-
-std::optional<TextRange> TextView::selectedTextRange() const
-{
-    if (!editing_)
-        return std::nullopt;
-    return TextRange::fromRange(editor_.selection());
+    replaceMarkedOrSelection(text);
 }
 
 void TextView::setSelectedTextRange(std::optional<TextRange> range)
@@ -313,42 +278,12 @@ void TextView::setSelectedTextRange(std::optional<TextRange> range)
         setSelectedRange(range->range());
 }
 
-std::string TextView::textInRange(TextRange range) const
-{
-    return editor_.substring(range.range());
-}
-
 void TextView::replaceRange(TextRange range, const std::string& text)
 {
     editor_.replace(range.range(), text);
     attributed_.reset();
     updateContentSize();
     setNeedsDisplay();
-}
-
-std::optional<TextRange> TextView::markedTextRange() const
-{
-    if (auto m = editor_.markedRange())
-        return TextRange::fromRange(*m);
-    return std::nullopt;
-}
-
-void TextView::setMarkedText(const std::string& text, Range selectedRange)
-{
-    if (!editing_)
-        return;
-    auto keep = sharedFromThis();
-    editor_.setMarkedText(text, selectedRange);
-    textDidChange();
-}
-
-void TextView::unmarkText()
-{
-    if (!editor_.markedRange())
-        return;
-    auto keep = sharedFromThis();
-    editor_.unmark();
-    textDidChange();
 }
 
 void TextView::touchesEnded(const TouchList& touches, const Event& event)

@@ -2,10 +2,9 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/DelegateRef.h"
-#include "platform/ui/EditableText.h"
+#include "platform/ui/EditableTextInput.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextInput.h"
 #include "platform/ui/TextViewDelegate.h"
 
 #include <memory>
@@ -19,7 +18,7 @@ namespace ui {
 // Each change the user makes tells the delegate and posts the did-change notification
 // with the view as sender; a text set by the program does neither. The content size
 // follows the text: its width is the view's, its height the text's plus the insets.
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public EditableTextInput {
 public:
     static constexpr const char* textDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
     static constexpr const char* textDidChangeNotification = "TextViewTextDidChangeNotification";
@@ -29,7 +28,6 @@ public:
     explicit TextView(const Rect& frame);
     ~TextView() override;
 
-    const std::string& text() const { return editor_.text(); }
     virtual void setText(std::string text);
     // The text with its runs; a plain text set later drops the runs.
     AttributedString attributedText() const;
@@ -58,36 +56,18 @@ public:
     void setSelectedRange(Range range);
     void scrollRangeToVisible(Range range);
 
-    const TextInputTraits& traits() const override { return traits_; }
-    TextInputTraits& mutableTraits() { return traits_; }
-    void setKeyboardType(KeyboardType type) { traits_.keyboardType = type; }
-    void setReturnKeyType(ReturnKeyType type) { traits_.returnKeyType = type; }
-    std::shared_ptr<View> inputView() const override { return inputView_; }
-    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
-    std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
-
     TextViewDelegate* delegate() const { return textDelegate_.get(); }
     void setDelegate(TextViewDelegate* delegate);
     void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate);
 
-    bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    bool hasText() const override { return !editor_.text().empty(); }
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
 
-    TextPosition endOfDocument() const override { return {editor_.length()}; }
-    std::optional<TextRange> selectedTextRange() const override;
     void setSelectedTextRange(std::optional<TextRange> range) override;
-    std::string textInRange(TextRange range) const override;
     void replaceRange(TextRange range, const std::string& text) override;
-    std::optional<TextRange> markedTextRange() const override;
-    void setMarkedText(const std::string& text, Range selectedRange) override;
-    void unmarkText() override;
 
     void layoutSubviews() override;
     void setBounds(const Rect& bounds) override;
@@ -101,26 +81,22 @@ protected:
 
 private:
     void construct();
+    std::shared_ptr<View> keepAlive() override { return sharedFromThis(); }
+    bool userReplace(Range range, const std::string& text) override;
+    void textDidChange() override;
     void startEditing();
     void finishEditing();
-    bool userReplace(Range range, const std::string& text);
-    void textDidChange();
     void updateContentSize();
 
-    EditableText editor_;
     std::optional<AttributedString> attributed_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Natural;
     bool editable_ = true;
     bool selectable_ = true;
-    EdgeInsets containerInset_{8, 0, 8, 0};
+    EdgeInsets containerInset_ { 8, 0, 8, 0 };
     double padding_ = 5;
-    TextInputTraits traits_;
-    std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> inputAccessoryView_;
     DelegateRef<TextViewDelegate> textDelegate_;
-    bool editing_ = false;
 };
 
 } // namespace ui
