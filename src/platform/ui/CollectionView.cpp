@@ -72,9 +72,7 @@ void CollectionView::setDelegate(const std::shared_ptr<CollectionViewDelegate>& 
 
 void CollectionView::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_ && backgroundView_->superview() == this)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
+    replaceHeldView(backgroundView_, std::move(view));
     if (backgroundView_)
         insertSubview(backgroundView_, 0);
     setNeedsLayout();
@@ -98,18 +96,14 @@ void CollectionView::registerNib(const std::string& nibName, const std::string& 
 void CollectionView::registerSupplementaryFactory(
     const std::string& kind, const std::string& reuseIdentifier, SupplementaryFactory factory)
 {
-    supplementaryFactories_[{kind, reuseIdentifier}] = std::move(factory);
+    supplementaryFactories_[{ kind, reuseIdentifier }] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier, const IndexPath&)
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(
+    const std::string& reuseIdentifier, const IndexPath&)
 {
-    auto it = cellPool_.find(reuseIdentifier);
-    if (it != cellPool_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = cellPool_.dequeue(reuseIdentifier))
         return cell;
-    }
     auto f = cellFactories_.find(reuseIdentifier);
     if (f == cellFactories_.end()) {
         spdlog::error("collection: no cell is registered under \"{}\"", reuseIdentifier);
@@ -125,13 +119,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     const std::string& kind, const std::string& reuseIdentifier, const IndexPath&)
 {
     auto key = std::make_pair(kind, reuseIdentifier);
-    auto it = supplementaryPool_.find(key);
-    if (it != supplementaryPool_.end() && !it->second.empty()) {
-        auto view = it->second.back();
-        it->second.pop_back();
-        view->prepareForReuse();
+    if (auto view = supplementaryPool_.dequeue(key))
         return view;
-    }
     auto f = supplementaryFactories_.find(key);
     if (f == supplementaryFactories_.end()) {
         spdlog::error("collection: no {} view is registered under \"{}\"", kind, reuseIdentifier);
@@ -145,8 +134,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 
 size_t CollectionView::reusableCellCount(const std::string& reuseIdentifier) const
 {
-    auto it = cellPool_.find(reuseIdentifier);
-    return it == cellPool_.end() ? 0 : it->second.size();
+    return cellPool_.count(reuseIdentifier);
 }
 
 void CollectionView::recycleCell(const std::shared_ptr<CollectionViewCell>& cell)
@@ -157,7 +145,7 @@ void CollectionView::recycleCell(const std::shared_ptr<CollectionViewCell>& cell
     if (cell->superview() == this)
         cell->removeFromSuperview();
     if (!cell->reuseIdentifier().empty())
-        cellPool_[cell->reuseIdentifier()].push_back(cell);
+        cellPool_.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void CollectionView::recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view)
@@ -167,7 +155,7 @@ void CollectionView::recycleSupplementary(const std::string& kind, const std::sh
     if (view->superview() == this)
         view->removeFromSuperview();
     if (!view->reuseIdentifier().empty())
-        supplementaryPool_[{kind, view->reuseIdentifier()}].push_back(view);
+        supplementaryPool_.enqueue({ kind, view->reuseIdentifier() }, view);
 }
 
 void CollectionView::recycleAll()
@@ -212,7 +200,7 @@ void CollectionView::prepareIfNeeded()
     setContentSize(layout_->collectionViewContentSize());
     if (!isDragging()) {
         Point o = contentOffset(), min = minimumContentOffset(), max = maximumContentOffset();
-        Point c{std::clamp(o.x, min.x, std::max(min.x, max.x)), std::clamp(o.y, min.y, std::max(min.y, max.y))};
+        Point c { std::clamp(o.x, min.x, std::max(min.x, max.x)), std::clamp(o.y, min.y, std::max(min.y, max.y)) };
         if (c != o)
             setContentOffset(c);
     }
@@ -249,7 +237,8 @@ void CollectionView::reloadSections(const std::vector<int>& sections)
 {
     auto kept = selected_;
     for (auto it = kept.begin(); it != kept.end();)
-        it = std::find(sections.begin(), sections.end(), it->section) != sections.end() ? kept.erase(it) : std::next(it);
+        it = std::find(sections.begin(), sections.end(), it->section) != sections.end() ? kept.erase(it)
+                                                                                        : std::next(it);
     reloadData();
     for (auto& ip : kept)
         if (valid(ip))
@@ -257,10 +246,22 @@ void CollectionView::reloadSections(const std::vector<int>& sections)
     tile();
 }
 
-void CollectionView::insertItems(const std::vector<IndexPath>&) { reloadData(); }
-void CollectionView::deleteItems(const std::vector<IndexPath>&) { reloadData(); }
-void CollectionView::insertSections(const std::vector<int>&) { reloadData(); }
-void CollectionView::deleteSections(const std::vector<int>&) { reloadData(); }
+void CollectionView::insertItems(const std::vector<IndexPath>&)
+{
+    reloadData();
+}
+void CollectionView::deleteItems(const std::vector<IndexPath>&)
+{
+    reloadData();
+}
+void CollectionView::insertSections(const std::vector<int>&)
+{
+    reloadData();
+}
+void CollectionView::deleteSections(const std::vector<int>&)
+{
+    reloadData();
+}
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
@@ -291,7 +292,8 @@ bool CollectionView::valid(const IndexPath& ip) const
         && ip.row < counts_[static_cast<size_t>(ip.section)];
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& ip) const
+std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(
+    const IndexPath& ip) const
 {
     const_cast<CollectionView*>(this)->prepareIfNeeded();
     return layout_->layoutAttributesForItemAtIndexPath(ip);
@@ -309,37 +311,28 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) const
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
 {
-    for (auto& [ip, c] : cells_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return indexPathOfCell(cells_, cell);
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const
 {
-    auto it = cells_.find(ip);
-    return it == cells_.end() ? nullptr : it->second;
+    return cellAtIndexPath(cells_, ip);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const
 {
-    std::vector<std::shared_ptr<CollectionViewCell>> out;
-    for (auto& [ip, c] : cells_)
-        out.push_back(c);
-    return out;
+    return cellsOf(cells_);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
 {
-    std::vector<IndexPath> out;
-    for (auto& [ip, c] : cells_)
-        out.push_back(ip);
-    return out;
+    return indexPathsOf(cells_);
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(const std::string& kind, const IndexPath& ip) const
+std::shared_ptr<CollectionReusableView> CollectionView::supplementaryView(
+    const std::string& kind, const IndexPath& ip) const
 {
-    auto it = supplementary_.find({kind, ip});
+    auto it = supplementary_.find({ kind, ip });
     return it == supplementary_.end() ? nullptr : it->second;
 }
 
@@ -369,7 +362,7 @@ void CollectionView::tile()
         if (a.isCell() && valid(a.indexPath))
             wantedCells.insert(a.indexPath);
         else if (a.representedElementCategory == CollectionElementCategory::SupplementaryView)
-            wantedSups.insert({a.representedElementKind, a.indexPath});
+            wantedSups.insert({ a.representedElementKind, a.indexPath });
     }
     for (auto it = cells_.begin(); it != cells_.end();) {
         if (!wantedCells.count(it->first)) {
@@ -397,7 +390,8 @@ void CollectionView::tile()
                 continue;
             auto& slot = cells_[a.indexPath];
             if (!slot) {
-                std::shared_ptr<CollectionViewCell> cell = ds ? ds->cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
+                std::shared_ptr<CollectionViewCell> cell
+                    = ds ? ds->cellForItemAtIndexPath(*this, a.indexPath) : nullptr;
                 if (!cell) {
                     spdlog::error("collection: the data source gave no cell for item {} of section {}", a.indexPath.row,
                         a.indexPath.section);
@@ -413,10 +407,11 @@ void CollectionView::tile()
                 apply(*slot, a);
             }
         } else if (a.representedElementCategory == CollectionElementCategory::SupplementaryView) {
-            SupplementaryKey key{a.representedElementKind, a.indexPath};
+            SupplementaryKey key { a.representedElementKind, a.indexPath };
             auto it = supplementary_.find(key);
             if (it == supplementary_.end()) {
-                auto view = ds ? ds->viewForSupplementaryElementOfKind(*this, a.representedElementKind, a.indexPath) : nullptr;
+                auto view = ds ? ds->viewForSupplementaryElementOfKind(*this, a.representedElementKind, a.indexPath)
+                               : nullptr;
                 if (!view)
                     continue;
                 supplementary_[key] = view;
@@ -449,7 +444,8 @@ void CollectionView::setBounds(const Rect& b)
         setNeedsLayout();
 }
 
-void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool animated, CollectionViewScrollPosition position)
+void CollectionView::selectItemAtIndexPath(
+    std::optional<IndexPath> ip, bool animated, CollectionViewScrollPosition position)
 {
     ensureLoaded();
     if (!ip || !valid(*ip)) {
@@ -508,7 +504,7 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& ip, CollectionView
         return;
     }
     Point min = minimumContentOffset(), max = maximumContentOffset();
-    setContentOffset({std::clamp(o.x, min.x, max.x), std::clamp(o.y, min.y, max.y)}, animated);
+    setContentOffset({ std::clamp(o.x, min.x, max.x), std::clamp(o.y, min.y, max.y) }, animated);
 }
 
 void CollectionView::userSelect(const IndexPath& ip)

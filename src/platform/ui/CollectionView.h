@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewLayout.h"
@@ -20,7 +21,15 @@ namespace ui {
 class CollectionReusableView;
 class CollectionViewCell;
 
-enum class CollectionViewScrollPosition { None = 0, Top = 1, CenteredVertically = 2, Bottom = 4, Left = 8, CenteredHorizontally = 16, Right = 32 };
+enum class CollectionViewScrollPosition {
+    None = 0,
+    Top = 1,
+    CenteredVertically = 2,
+    Bottom = 4,
+    Left = 8,
+    CenteredHorizontally = 16,
+    Right = 32
+};
 
 // A scrolling set of items in sections, placed by a layout object and filled from a data
 // source. As with tables, only the elements in view have views, which go back to reuse
@@ -57,21 +66,21 @@ public:
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
 
     void registerCellFactory(const std::string& reuseIdentifier, CellFactory factory);
-    template <class T>
-    void registerClass(const std::string& reuseIdentifier)
+    template <class T> void registerClass(const std::string& reuseIdentifier)
     {
         registerCellFactory(reuseIdentifier, [] { return std::make_shared<T>(); });
     }
     void registerNib(const std::string& nibName, const std::string& reuseIdentifier);
-    void registerSupplementaryFactory(const std::string& kind, const std::string& reuseIdentifier, SupplementaryFactory factory);
-    template <class T>
-    void registerSupplementaryClass(const std::string& kind, const std::string& reuseIdentifier)
+    void registerSupplementaryFactory(
+        const std::string& kind, const std::string& reuseIdentifier, SupplementaryFactory factory);
+    template <class T> void registerSupplementaryClass(const std::string& kind, const std::string& reuseIdentifier)
     {
         registerSupplementaryFactory(kind, reuseIdentifier, [] { return std::make_shared<T>(); });
     }
     // A cell from the pool of the identifier (after prepareForReuse) or a new one from the
     // registration; none, with an error logged, when nothing is registered.
-    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier, const IndexPath& indexPath);
+    std::shared_ptr<CollectionViewCell> dequeueReusableCell(
+        const std::string& reuseIdentifier, const IndexPath& indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(
         const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath);
     size_t reusableCellCount(const std::string& reuseIdentifier) const;
@@ -95,12 +104,13 @@ public:
     std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const;
     std::vector<std::shared_ptr<CollectionViewCell>> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleItems() const;
-    std::shared_ptr<CollectionReusableView> supplementaryView(const std::string& kind, const IndexPath& indexPath) const;
+    std::shared_ptr<CollectionReusableView> supplementaryView(
+        const std::string& kind, const IndexPath& indexPath) const;
 
     void selectItemAtIndexPath(std::optional<IndexPath> indexPath, bool animated = false,
         CollectionViewScrollPosition position = CollectionViewScrollPosition::None);
     void deselectItemAtIndexPath(const IndexPath& indexPath, bool animated = false);
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const { return { selected_.begin(), selected_.end() }; }
     void scrollToItemAtIndexPath(const IndexPath& indexPath, CollectionViewScrollPosition position, bool animated);
 
     void layoutSubviews() override;
@@ -138,10 +148,10 @@ private:
     bool loaded_ = false;
     bool tiling_ = false;
     std::vector<int> counts_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
+    VisibleCells<CollectionViewCell> cells_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> supplementary_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellPool_;
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryPool_;
+    ReusePool<CollectionViewCell> cellPool_;
+    ReusePool<CollectionReusableView, std::pair<std::string, std::string>> supplementaryPool_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
     std::set<IndexPath> selected_;

@@ -2,9 +2,13 @@
 
 namespace ui {
 
-CollectionViewCell::CollectionViewCell() : CollectionViewCell(Rect(0, 0, 50, 50)) {}
+CollectionViewCell::CollectionViewCell()
+    : CollectionViewCell(Rect(0, 0, 50, 50))
+{
+}
 
-CollectionViewCell::CollectionViewCell(const Rect& frame) : CollectionReusableView(frame)
+CollectionViewCell::CollectionViewCell(const Rect& frame)
+    : CollectionReusableView(frame)
 {
     contentView_ = std::make_shared<View>(bounds());
     contentView_->setAutoresizingMask(Autoresizing::FlexibleSize);
@@ -13,9 +17,7 @@ CollectionViewCell::CollectionViewCell(const Rect& frame) : CollectionReusableVi
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_ && backgroundView_->superview() == this)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
+    replaceHeldView(backgroundView_, std::move(view));
     if (backgroundView_)
         insertSubview(backgroundView_, 0);
     setNeedsLayout();
@@ -23,9 +25,7 @@ void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
 
 void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
+    replaceHeldView(selectedBackgroundView_, std::move(view));
     if (selectedBackgroundView_)
         insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
     updateLook();

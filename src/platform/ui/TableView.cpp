@@ -22,11 +22,16 @@ namespace {
 constexpr const char* kTitleHeaderId = "\x01title";
 constexpr double kSwipeDistance = 30;
 
-double sane(double v, double fallback) { return std::isfinite(v) && v >= 0 ? v : fallback; }
+double sane(double v, double fallback)
+{
+    return std::isfinite(v) && v >= 0 ? v : fallback;
+}
 
 } // namespace
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style)
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : ScrollView(frame)
+    , style_(style)
 {
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb255(239, 239, 244) : Color::whiteColor());
     setAlwaysBounceVertical(true);
@@ -78,7 +83,10 @@ double TableView::defaultHeaderHeight(int section) const
     return 28;
 }
 
-double TableView::defaultFooterHeight() const { return style_ == TableViewStyle::Grouped ? 17.5 : 28; }
+double TableView::defaultFooterHeight() const
+{
+    return style_ == TableViewStyle::Grouped ? 17.5 : 28;
+}
 
 double TableView::sectionHeaderHeight() const
 {
@@ -133,9 +141,7 @@ void TableView::setSeparatorInset(EdgeInsets insets)
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (tableHeaderView_ && tableHeaderView_->superview() == this)
-        tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = std::move(view);
+    replaceHeldView(tableHeaderView_, std::move(view));
     if (tableHeaderView_)
         addSubview(tableHeaderView_);
     loaded_ = false;
@@ -144,9 +150,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view)
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (tableFooterView_ && tableFooterView_->superview() == this)
-        tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
+    replaceHeldView(tableFooterView_, std::move(view));
     if (tableFooterView_)
         addSubview(tableFooterView_);
     loaded_ = false;
@@ -155,9 +159,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
 
 void TableView::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_ && backgroundView_->superview() == this)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
+    replaceHeldView(backgroundView_, std::move(view));
     if (backgroundView_)
         insertSubview(backgroundView_, 0);
     setNeedsLayout();
@@ -218,13 +220,7 @@ void TableView::registerHeaderFooterFactory(const std::string& reuseIdentifier, 
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier)
 {
-    auto it = cellPool_.find(reuseIdentifier);
-    if (it == cellPool_.end() || it->second.empty())
-        return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return cellPool_.dequeue(reuseIdentifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier, const IndexPath&)
@@ -242,15 +238,11 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     return cell;
 }
 
-std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(const std::string& reuseIdentifier)
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
+    const std::string& reuseIdentifier)
 {
-    auto it = headerPool_.find(reuseIdentifier);
-    if (it != headerPool_.end() && !it->second.empty()) {
-        auto v = it->second.back();
-        it->second.pop_back();
-        v->prepareForReuse();
+    if (auto v = headerPool_.dequeue(reuseIdentifier))
         return v;
-    }
     auto f = headerFactories_.find(reuseIdentifier);
     if (f == headerFactories_.end())
         return nullptr;
@@ -262,8 +254,7 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 
 size_t TableView::reusableCellCount(const std::string& reuseIdentifier) const
 {
-    auto it = cellPool_.find(reuseIdentifier);
-    return it == cellPool_.end() ? 0 : it->second.size();
+    return cellPool_.count(reuseIdentifier);
 }
 
 void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
@@ -275,7 +266,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
     if (cell->superview() == this)
         cell->removeFromSuperview();
     if (!cell->reuseIdentifier().empty())
-        cellPool_[cell->reuseIdentifier()].push_back(cell);
+        cellPool_.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void TableView::recycleHeader(const std::shared_ptr<View>& view)
@@ -285,7 +276,7 @@ void TableView::recycleHeader(const std::shared_ptr<View>& view)
     if (view->superview() == this)
         view->removeFromSuperview();
     if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); hf && !hf->reuseIdentifier().empty())
-        headerPool_[hf->reuseIdentifier()].push_back(hf);
+        headerPool_.enqueue(hf->reuseIdentifier(), hf);
 }
 
 void TableView::recycleAll()
@@ -342,7 +333,8 @@ void TableView::readData()
         if (hh && (!grouped || *hh > 0))
             sec.headerHeight = sane(*hh, 0);
         else if (grouped)
-            sec.headerHeight = sectionHeaderHeight_ && *sectionHeaderHeight_ > 0 ? *sectionHeaderHeight_ : defaultHeaderHeight(s);
+            sec.headerHeight
+                = sectionHeaderHeight_ && *sectionHeaderHeight_ > 0 ? *sectionHeaderHeight_ : defaultHeaderHeight(s);
         else
             sec.headerHeight = sec.header ? sectionHeaderHeight() : 0;
         if (fh && (!grouped || *fh > 0))
@@ -354,7 +346,7 @@ void TableView::readData()
         int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
         double ry = y + sec.headerHeight;
         for (int r = 0; r < rows; ++r) {
-            std::optional<double> h = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+            std::optional<double> h = d ? d->heightForRowAtIndexPath(*this, { s, r }) : std::nullopt;
             double rh = h ? sane(*h, rowHeight_ >= 0 ? rowHeight_ : defaultRowHeight)
                           : (rowHeight_ >= 0 && std::isfinite(rowHeight_) ? rowHeight_ : defaultRowHeight);
             sec.rowTops.push_back(ry);
@@ -368,12 +360,12 @@ void TableView::readData()
     if (tableFooterView_)
         y += sane(tableFooterView_->frame().height(), 0);
     indexTitles_ = ds ? ds->sectionIndexTitles(*this) : std::vector<std::string>();
-    setContentSize({bounds().width(), y});
+    setContentSize({ bounds().width(), y });
     // Content that shrank does not leave the view scrolled past its end.
     if (!isDragging()) {
         Point o = contentOffset(), max = maximumContentOffset(), min = minimumContentOffset();
         if (o.y > max.y)
-            setContentOffset({o.x, std::max(min.y, max.y)});
+            setContentOffset({ o.x, std::max(min.y, max.y) });
     }
 }
 
@@ -396,8 +388,7 @@ void TableView::reloadData()
 }
 
 namespace {
-template <class F>
-void keepSelection(std::set<IndexPath>& selected, F&& dropped)
+template <class F> void keepSelection(std::set<IndexPath>& selected, F&& dropped)
 {
     for (auto it = selected.begin(); it != selected.end();)
         it = dropped(*it) ? selected.erase(it) : std::next(it);
@@ -430,12 +421,27 @@ void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAni
     tile();
 }
 
-void TableView::insertRows(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
-void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
-void TableView::insertSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
-void TableView::deleteSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
+void TableView::insertRows(const std::vector<IndexPath>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+void TableView::insertSections(const std::vector<int>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+void TableView::deleteSections(const std::vector<int>&, TableViewRowAnimation)
+{
+    reloadData();
+}
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates()
+{
+    ++updateDepth_;
+}
 
 void TableView::endUpdates()
 {
@@ -522,7 +528,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
             return std::nullopt;
         size_t r = static_cast<size_t>(it - sec.rowTops.begin()) - 1;
         if (p.y < sec.rowTops[r] + sec.rowHeights[r])
-            return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+            return IndexPath { static_cast<int>(s), static_cast<int>(r) };
         return std::nullopt;
     }
     return std::nullopt;
@@ -530,32 +536,22 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (auto& [ip, c] : cells_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return indexPathOfCell(cells_, cell);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const
 {
-    auto it = cells_.find(ip);
-    return it == cells_.end() ? nullptr : it->second;
+    return cellAtIndexPath(cells_, ip);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
 {
-    std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [ip, c] : cells_)
-        out.push_back(c);
-    return out;
+    return cellsOf(cells_);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    std::vector<IndexPath> out;
-    for (auto& [ip, c] : cells_)
-        out.push_back(ip);
-    return out;
+    return indexPathsOf(cells_);
 }
 
 View* TableView::headerViewForSection(int section) const
@@ -626,7 +622,7 @@ void TableView::tile()
             double top = sec.rowTops[r], h = sec.rowHeights[r];
             if (h <= 0 || top + h <= visible.minY() || top >= visible.maxY())
                 continue;
-            wanted.insert({static_cast<int>(s), static_cast<int>(r)});
+            wanted.insert({ static_cast<int>(s), static_cast<int>(r) });
         }
     }
     for (auto it = cells_.begin(); it != cells_.end();) {
@@ -752,7 +748,7 @@ void TableView::scrollToSection(int section, bool animated)
         return;
     double y = sections_[static_cast<size_t>(section)].top - contentInset().top;
     Point min = minimumContentOffset(), max = maximumContentOffset();
-    setContentOffset({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
+    setContentOffset({ contentOffset().x, std::clamp(y, min.y, max.y) }, animated);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated)
@@ -782,7 +778,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
         break;
     }
     Point min = minimumContentOffset(), max = maximumContentOffset();
-    setContentOffset({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
+    setContentOffset({ contentOffset().x, std::clamp(y, min.y, max.y) }, animated);
 }
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated, TableViewScrollPosition position)
@@ -820,7 +816,10 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const
     return *selected_.begin();
 }
 
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
+{
+    return { selected_.begin(), selected_.end() };
+}
 
 void TableView::userSelect(const IndexPath& ip)
 {
@@ -939,8 +938,8 @@ std::vector<std::shared_ptr<TableViewRowAction>> TableView::actionsFor(const Ind
         return {};
     std::string title = d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : "Delete";
     std::weak_ptr<View> weak = std::static_pointer_cast<View>(weak_from_this().lock());
-    actions.push_back(TableViewRowAction::make(TableViewRowAction::Style::Destructive, title,
-        [this, weak](TableViewRowAction&, const IndexPath& at) {
+    actions.push_back(TableViewRowAction::make(
+        TableViewRowAction::Style::Destructive, title, [this, weak](TableViewRowAction&, const IndexPath& at) {
             if (!weak.lock())
                 return;
             if (auto ds = dataSource_.lock())
@@ -986,9 +985,9 @@ void TableView::handlePan(PanGestureRecognizer& pan)
     switch (pan.state()) {
     case GestureState::Began: {
         Point now = pan.locationIn(this);
-        Point start{now.x - t.x, now.y - t.y};
+        Point start { now.x - t.x, now.y - t.y };
         if (index_ && index_->superview() == this && index_->frame().contains(start)) {
-            swipeRow_ = IndexPath{-1, -1}; // a slide over the index, not a scroll
+            swipeRow_ = IndexPath { -1, -1 }; // a slide over the index, not a scroll
             return;
         }
         if (std::fabs(t.x) > std::fabs(t.y) && !canScrollHorizontally()) {
@@ -1029,7 +1028,7 @@ void TableView::layoutSubviews()
 {
     ScrollView::layoutSubviews();
     ensureLoaded();
-    setContentSize({bounds().width(), contentSize().height});
+    setContentSize({ bounds().width(), contentSize().height });
     tile();
 }
 

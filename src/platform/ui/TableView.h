@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
@@ -36,7 +37,8 @@ enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1 };
 class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
-    using HeaderFooterFactory = std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& reuseIdentifier)>;
+    using HeaderFooterFactory
+        = std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& reuseIdentifier)>;
     static constexpr double automaticDimension = -1;
     static constexpr double defaultRowHeight = 44;
 
@@ -99,12 +101,10 @@ public:
     // Reuse. A class or nib registered under an identifier lets the index-path form of
     // dequeue make a cell when the pool is empty.
     void registerCellFactory(const std::string& reuseIdentifier, CellFactory factory);
-    template <class T>
-    void registerClass(const std::string& reuseIdentifier)
+    template <class T> void registerClass(const std::string& reuseIdentifier)
     {
-        registerCellFactory(reuseIdentifier, [](const std::string& id) {
-            return std::make_shared<T>(TableViewCellStyle::Default, id);
-        });
+        registerCellFactory(reuseIdentifier,
+            [](const std::string& id) { return std::make_shared<T>(TableViewCellStyle::Default, id); });
     }
     // The first view of the interface file, a cell, stands for the identifier.
     void registerNib(const std::string& nibName, const std::string& reuseIdentifier);
@@ -123,12 +123,18 @@ public:
     // cleared.
     void reloadData();
     // These read the data again too, and keep the selection of rows they do not touch.
-    void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadRows(
+        const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadSections(
+        const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertRows(
+        const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteRows(
+        const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertSections(
+        const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteSections(
+        const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void beginUpdates();
     void endUpdates();
 
@@ -224,7 +230,7 @@ private:
     std::optional<double> sectionFooterHeight_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     Color separatorColor_ = Color::rgb255(200, 199, 204);
-    EdgeInsets separatorInset_{0, 15, 0, 0};
+    EdgeInsets separatorInset_ { 0, 15, 0, 0 };
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
@@ -243,9 +249,9 @@ private:
     bool loaded_ = false;
     bool tiling_ = false;
     int updateDepth_ = 0;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> cellPool_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> headerPool_;
+    VisibleCells<TableViewCell> cells_;
+    ReusePool<TableViewCell> cellPool_;
+    ReusePool<TableViewHeaderFooterView> headerPool_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::string, HeaderFooterFactory> headerFactories_;
     std::set<IndexPath> selected_;

@@ -235,9 +235,7 @@ void TableViewCell::setEditingControl(std::function<void()> tapped)
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_ && backgroundView_->superview() == this)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
+    replaceHeldView(backgroundView_, std::move(view));
     if (backgroundView_)
         insertSubview(backgroundView_, 0);
     setNeedsLayout();
@@ -245,9 +243,7 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 {
-    if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this)
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
+    replaceHeldView(selectedBackgroundView_, std::move(view));
     selectedBackgroundSet_ = true;
     updateSelectionLook();
 }

@@ -34,8 +34,8 @@ void resizeAxis(
     double delta = newSuper - oldSuper;
     if (delta == 0)
         return;
-    double parts[3] = {origin, size, oldSuper - origin - size};
-    bool flex[3] = {flexMin, flexSize, flexMax};
+    double parts[3] = { origin, size, oldSuper - origin - size };
+    bool flex[3] = { flexMin, flexSize, flexMax };
     int n = 0;
     double sum = 0;
     for (int i = 0; i < 3; ++i)
@@ -45,7 +45,7 @@ void resizeAxis(
         }
     if (n == 0)
         return;
-    double share[3] = {0, 0, 0};
+    double share[3] = { 0, 0, 0 };
     for (int i = 0; i < 3; ++i)
         if (flex[i])
             share[i] = sum > 0 ? delta * std::max(parts[i], 0.0) / sum : delta / n;
@@ -62,16 +62,22 @@ const View* rootOf(const View* v)
 
 } // namespace
 
-View::View() { construct(Rect()); }
+View::View()
+{
+    construct(Rect());
+}
 
-View::View(const Rect& frame) { construct(frame); }
+View::View(const Rect& frame)
+{
+    construct(frame);
+}
 
 void View::construct(const Rect& frame)
 {
     layer_ = std::make_shared<Layer>();
     layer_->view_ = this;
     bounds_ = Rect(0, 0, frame.width(), frame.height());
-    center_ = {frame.midX(), frame.midY()};
+    center_ = { frame.midX(), frame.midY() };
 }
 
 View::~View()
@@ -94,7 +100,7 @@ Rect View::frame() const
 void View::setFrame(const Rect& frame)
 {
     Size size = frame.size;
-    Point mid{frame.midX(), frame.midY()};
+    Point mid { frame.midX(), frame.midY() };
     if (!transform_.isIdentity()) {
         // The bounds whose transformed box is the frame, where one exists (rotations by
         // quarter turns and scales); otherwise the size stays.
@@ -102,10 +108,10 @@ void View::setFrame(const Rect& frame)
                d = std::fabs(transform_.d);
         double det = a * d - c * b;
         if (std::fabs(det) > 1e-9)
-            size = {(frame.width() * d - c * frame.height()) / det, (a * frame.height() - b * frame.width()) / det};
+            size = { (frame.width() * d - c * frame.height()) / det, (a * frame.height() - b * frame.width()) / det };
         else
             size = bounds_.size;
-        mid = {mid.x - transform_.tx, mid.y - transform_.ty};
+        mid = { mid.x - transform_.tx, mid.y - transform_.ty };
     }
     center_ = mid;
     setBounds(Rect(bounds_.origin, size));
@@ -121,11 +127,20 @@ void View::setBounds(const Rect& bounds)
     }
 }
 
-void View::setCenter(Point center) { center_ = center; }
+void View::setCenter(Point center)
+{
+    center_ = center;
+}
 
-void View::setTransform(const AffineTransform& t) { transform_ = t; }
+void View::setTransform(const AffineTransform& t)
+{
+    transform_ = t;
+}
 
-void View::setHidden(bool hidden) { layer_->setHidden(hidden); }
+void View::setHidden(bool hidden)
+{
+    layer_->setHidden(hidden);
+}
 
 Color View::tintColor() const
 {
@@ -158,7 +173,17 @@ Window* View::window() const
     return root->isWindow_ ? static_cast<Window*>(const_cast<View*>(root)) : nullptr;
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view)
+{
+    insertSubview(view, subviews_.size());
+}
+
+void View::replaceHeldView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
+    if (slot && slot->superview() == this)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+}
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
 {
@@ -365,7 +390,10 @@ View* View::hitTest(Point point, const Event* event)
     return this;
 }
 
-bool View::pointInside(Point point, const Event*) const { return bounds_.contains(point); }
+bool View::pointInside(Point point, const Event*) const
+{
+    return bounds_.contains(point);
+}
 
 AffineTransform View::toSuperview() const
 {
@@ -405,8 +433,9 @@ Point View::convertPointFrom(Point point, const View* fromView) const
 
 Rect View::convertRect(const Rect& rect, const View* toView) const
 {
-    Point p[4] = {convertPoint({rect.minX(), rect.minY()}, toView), convertPoint({rect.maxX(), rect.minY()}, toView),
-        convertPoint({rect.minX(), rect.maxY()}, toView), convertPoint({rect.maxX(), rect.maxY()}, toView)};
+    Point p[4]
+        = { convertPoint({ rect.minX(), rect.minY() }, toView), convertPoint({ rect.maxX(), rect.minY() }, toView),
+              convertPoint({ rect.minX(), rect.maxY() }, toView), convertPoint({ rect.maxX(), rect.maxY() }, toView) };
     double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
         x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);

@@ -166,14 +166,14 @@ public:
     std::shared_ptr<View> sharedFromThis() { return std::static_pointer_cast<View>(shared_from_this()); }
 
     // Told around changes of the tree, as the platform tells them.
-    virtual void willMoveToSuperview(View* newSuperview) {}
-    virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(Window* newWindow) {}
-    virtual void didMoveToWindow() {}
-    virtual void didAddSubview(View* subview) {}
-    virtual void willRemoveSubview(View* subview) {}
+    virtual void willMoveToSuperview(View* newSuperview) { }
+    virtual void didMoveToSuperview() { }
+    virtual void willMoveToWindow(Window* newWindow) { }
+    virtual void didMoveToWindow() { }
+    virtual void didAddSubview(View* subview) { }
+    virtual void willRemoveSubview(View* subview) { }
     // Sent by the interface factory to every view it builds from an interface file.
-    virtual void awakeFromNib() {}
+    virtual void awakeFromNib() { }
 
     // Layout. A change of size resizes the subviews by their autoresizing masks at once
     // and marks the view for layout; the layout pass (on the main loop, or layoutIfNeeded)
@@ -185,7 +185,7 @@ public:
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
-    virtual void layoutSubviews() {}
+    virtual void layoutSubviews() { }
     virtual Size sizeThatFits(Size size) const { return bounds_.size; }
     void sizeToFit();
     void setNeedsDisplay() { needsDisplay_ = true; }
@@ -194,7 +194,7 @@ public:
     // What the view draws of its own, in its bounds' coordinates: above its background and
     // below its sublayers and subviews. The renderer calls it with a context over the
     // picture it makes (also the current context while it runs).
-    virtual void drawRect(GraphicsContext& context, const Rect& rect) {}
+    virtual void drawRect(GraphicsContext& context, const Rect& rect) { }
 
     // Hit testing: the deepest visible, interactive view under the point (in this view's
     // coordinates), later subviews first. Hidden views, views nearly transparent
@@ -256,6 +256,9 @@ public:
 
 protected:
     Window* responderWindow() const override { return window(); }
+    // Holds `view` in `slot` in place of the view held there before, which leaves this view
+    // when it is still one of its subviews. The caller places the new view.
+    void replaceHeldView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
 
 private:
     friend class ViewController;
