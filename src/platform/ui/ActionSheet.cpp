@@ -24,7 +24,7 @@ ActionSheet::~ActionSheet() = default;
 
 int ActionSheet::addButton(const std::string& title, ButtonStyle style, std::function<void()> handler)
 {
-    entries_.push_back({title, style, std::move(handler)});
+    entries_.push_back({ title, style, std::move(handler) });
     return numberOfButtons() - 1;
 }
 
@@ -109,12 +109,12 @@ void ActionSheet::layoutSubviews()
     if (titleLabel_ || messageLabel_)
         y += 14;
     if (titleLabel_) {
-        Size s = titleLabel_->sizeThatFits({inner, 0});
+        Size s = titleLabel_->sizeThatFits({ inner, 0 });
         titleLabel_->setFrame(Rect(16, y, inner, s.height));
         y += s.height;
     }
     if (messageLabel_) {
-        Size s = messageLabel_->sizeThatFits({inner, 0});
+        Size s = messageLabel_->sizeThatFits({ inner, 0 });
         messageLabel_->setFrame(Rect(16, y + (titleLabel_ ? 4 : 0), inner, s.height));
         y += s.height + (titleLabel_ ? 4 : 0);
     }
@@ -137,35 +137,30 @@ void ActionSheet::layoutSubviews()
         setFrame(Rect(f.x(), f.maxY() - y, w, y));
 }
 
-void ActionSheet::showInView(View&) { show(); }
+void ActionSheet::showInView(View&)
+{
+    show();
+}
 
 void ActionSheet::show()
 {
     assertMainThread();
-    if (visible_)
+    if (isVisible())
         return;
     build();
-    auto window = std::make_shared<Window>(Screen::main().bounds());
-    window->setWindowLevel(WindowLevelAlert);
-    auto dim = std::make_shared<Button>(window->bounds());
-    dim->setBackgroundColor(Color::white(0, 0.4));
-    dim->setAutoresizingMask(Autoresizing::FlexibleSize);
+    auto dim = std::make_shared<Button>();
     std::weak_ptr<Responder> self = weak_from_this();
     dim->addAction(ControlEvent::TouchUpInside, [self](Control&, const Event*) {
         auto sheet = std::static_pointer_cast<ActionSheet>(self.lock());
         if (sheet && sheet->cancelButtonIndex() >= 0)
             sheet->buttonTapped(sheet->cancelButtonIndex());
     });
-    window->addSubview(dim);
+    auto window = makeDimmedWindow(dim);
     Rect screen = window->bounds();
     double bottom = screen.maxY() - kMargin - Screen::main().safeAreaInsets().bottom;
     setFrame(Rect(kMargin, bottom - 1, screen.width() - 2 * kMargin, 1));
     layoutSubviews();
-    window->addSubview(sharedFromThis());
-    window_ = window;
-    visible_ = true;
-    Application::shared().keepWhileShown(window);
-    window->makeKeyAndVisible();
+    present(window);
 }
 
 void ActionSheet::buttonTapped(int index)
@@ -179,27 +174,16 @@ void ActionSheet::buttonTapped(int index)
     dismiss(index, true);
 }
 
-void ActionSheet::dismiss(int buttonIndex, bool)
+void ActionSheet::willDismiss(int buttonIndex)
 {
-    assertMainThread();
-    if (!visible_)
-        return;
-    auto keep = weak_from_this().lock();
-    visible_ = false;
     if (auto d = delegate_.lock())
         d->willDismissWithButtonIndex(*this, buttonIndex);
-    if (auto window = window_.lock()) {
-        window->setHidden(true);
-        removeFromSuperview();
-        Application::shared().releaseShown(window.get());
-    }
-    window_.reset();
+}
+
+void ActionSheet::didDismiss(int buttonIndex)
+{
     if (auto d = delegate_.lock())
         d->didDismissWithButtonIndex(*this, buttonIndex);
-    if (completion_) {
-        auto completion = completion_;
-        completion(buttonIndex);
-    }
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/ui/AlertWindowView.h"
 #include "platform/ui/DelegateRef.h"
-#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
@@ -14,15 +14,14 @@ namespace ui {
 class ActionSheet;
 class Button;
 class Label;
-class Window;
 
 // Every operation is optional.
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void clickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) {}
-    virtual void willDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) {}
-    virtual void didDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) {}
+    virtual void clickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) { }
+    virtual void willDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) { }
+    virtual void didDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex) { }
 };
 
 // A sheet of buttons from the bottom of the screen, in a window of its own at alert level:
@@ -30,10 +29,9 @@ public:
 // and a group of its own for the cancel button. A tap on a button runs its handler, then
 // tells the delegate and the completion block its index (in the order added); a tap on
 // the dimmed screen counts as the cancel button when there is one.
-class ActionSheet : public View {
+class ActionSheet : public AlertWindowView {
 public:
     enum class ButtonStyle { Default, Destructive, Cancel };
-    using Completion = std::function<void(int buttonIndex)>;
 
     explicit ActionSheet(std::string title = {}, std::string message = {});
     ~ActionSheet() override;
@@ -52,13 +50,10 @@ public:
     ActionSheetDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ActionSheetDelegate* delegate) { delegate_.set(delegate); }
     void setDelegate(const std::shared_ptr<ActionSheetDelegate>& delegate) { delegate_.set(delegate); }
-    void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
     // Over the screen of the view (the sheet takes the whole screen's width).
     void showInView(View& view);
     void show();
-    void dismiss(int buttonIndex, bool animated);
-    bool isVisible() const { return visible_; }
 
     void layoutSubviews() override;
 
@@ -70,17 +65,16 @@ private:
     };
     void build();
     void buttonTapped(int index);
+    void willDismiss(int buttonIndex) override;
+    void didDismiss(int buttonIndex) override;
 
     std::string title_;
     std::string message_;
     std::vector<Entry> entries_;
     DelegateRef<ActionSheetDelegate> delegate_;
-    Completion completion_;
-    std::weak_ptr<Window> window_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
-    bool visible_ = false;
 };
 
 } // namespace ui

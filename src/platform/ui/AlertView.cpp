@@ -20,7 +20,9 @@ const Color kButtonTitle = Color::rgb255(0, 122, 255);
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
     std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)), message_(std::move(message)), delegate_(delegate)
+    : title_(std::move(title))
+    , message_(std::move(message))
+    , delegate_(delegate)
 {
     if (cancelButtonTitle) {
         buttonTitles_.push_back(*cancelButtonTitle);
@@ -93,12 +95,12 @@ void AlertView::layoutSubviews()
     double inner = boxWidth - 2 * kPadding;
     double y = 20;
     if (titleLabel_) {
-        Size t = titleLabel_->sizeThatFits({inner, 0});
+        Size t = titleLabel_->sizeThatFits({ inner, 0 });
         titleLabel_->setFrame(Rect(kPadding, y, inner, t.height));
         y += t.height;
     }
     if (messageLabel_) {
-        Size m = messageLabel_->sizeThatFits({inner, 0});
+        Size m = messageLabel_->sizeThatFits({ inner, 0 });
         if (m.height > 0)
             y += 4;
         messageLabel_->setFrame(Rect(kPadding, y, inner, m.height));
@@ -135,25 +137,16 @@ void AlertView::layoutSubviews()
 void AlertView::show()
 {
     assertMainThread();
-    if (visible_)
+    if (isVisible())
         return;
     build();
-    auto window = std::make_shared<Window>(Screen::main().bounds());
-    window->setWindowLevel(WindowLevelAlert);
-    auto dim = std::make_shared<View>(window->bounds());
-    dim->setBackgroundColor(Color::white(0, 0.4));
-    dim->setAutoresizingMask(Autoresizing::FlexibleSize);
-    window->addSubview(dim);
+    auto window = makeDimmedWindow(std::make_shared<View>());
     Rect screen = window->bounds();
     setFrame(Rect(screen.midX() - boxWidth / 2, screen.midY() - 60, boxWidth, 120));
     layoutSubviews();
     Rect f = frame();
     setFrame(Rect(screen.midX() - boxWidth / 2, screen.midY() - f.height() / 2, boxWidth, f.height()));
-    window->addSubview(sharedFromThis());
-    window_ = window;
-    visible_ = true;
-    Application::shared().keepWhileShown(window);
-    window->makeKeyAndVisible();
+    present(window);
 }
 
 void AlertView::buttonTapped(int index)
@@ -164,27 +157,16 @@ void AlertView::buttonTapped(int index)
     dismiss(index, true);
 }
 
-void AlertView::dismiss(int buttonIndex, bool)
+void AlertView::willDismiss(int buttonIndex)
 {
-    assertMainThread();
-    if (!visible_)
-        return;
-    auto keep = weak_from_this().lock();
-    visible_ = false;
     if (auto d = delegate_.lock())
         d->willDismissWithButtonIndex(*this, buttonIndex);
-    if (auto window = window_.lock()) {
-        window->setHidden(true);
-        removeFromSuperview();
-        Application::shared().releaseShown(window.get());
-    }
-    window_.reset();
+}
+
+void AlertView::didDismiss(int buttonIndex)
+{
     if (auto d = delegate_.lock())
         d->didDismissWithButtonIndex(*this, buttonIndex);
-    if (completion_) {
-        auto completion = completion_;
-        completion(buttonIndex);
-    }
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/ui/AlertWindowView.h"
 #include "platform/ui/DelegateRef.h"
-#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
@@ -14,15 +14,14 @@ namespace ui {
 class AlertView;
 class Button;
 class Label;
-class Window;
 
 // Every operation is optional.
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
-    virtual void clickedButtonAtIndex(AlertView& alert, int buttonIndex) {}
-    virtual void willDismissWithButtonIndex(AlertView& alert, int buttonIndex) {}
-    virtual void didDismissWithButtonIndex(AlertView& alert, int buttonIndex) {}
+    virtual void clickedButtonAtIndex(AlertView& alert, int buttonIndex) { }
+    virtual void willDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
+    virtual void didDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
 };
 
 // The system alert: a title, a message and buttons in a box over a dimmed screen, shown
@@ -30,9 +29,8 @@ public:
 // the other buttons follow in the order given. A tap on a button tells the delegate
 // (clicked, will dismiss, did dismiss), then the completion block, with its index.
 // While shown, the application keeps the alert.
-class AlertView : public View {
+class AlertView : public AlertWindowView {
 public:
-    using Completion = std::function<void(int buttonIndex)>;
     static constexpr double boxWidth = 270;
 
     AlertView(std::string title, std::string message, AlertViewDelegate* delegate = nullptr,
@@ -54,30 +52,25 @@ public:
     AlertViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(AlertViewDelegate* delegate) { delegate_.set(delegate); }
     void setDelegate(const std::shared_ptr<AlertViewDelegate>& delegate) { delegate_.set(delegate); }
-    void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
     void show();
-    // As the platform's dismissal in code: tells will and did dismiss, not clicked.
-    void dismiss(int buttonIndex, bool animated);
-    bool isVisible() const { return visible_; }
 
     void layoutSubviews() override;
 
 private:
     void build();
     void buttonTapped(int index);
+    void willDismiss(int buttonIndex) override;
+    void didDismiss(int buttonIndex) override;
 
     std::string title_;
     std::string message_;
     std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
     DelegateRef<AlertViewDelegate> delegate_;
-    Completion completion_;
-    std::weak_ptr<Window> window_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
-    bool visible_ = false;
 };
 
 } // namespace ui
