@@ -36,7 +36,7 @@ AttributedString::AttributedString(std::string text, StringAttributes attributes
     , length_(foundation::utf16Length(text_))
 {
     if (length_ > 0)
-        runs_.push_back({{0, length_}, std::move(attributes)});
+        runs_.push_back({ { 0, length_ }, std::move(attributes) });
 }
 
 StringAttributes AttributedString::attributesAt(size_t index) const
@@ -55,7 +55,7 @@ void splitAt(std::vector<AttributedString::Run>& runs, size_t at)
     for (size_t i = 0; i < runs.size(); ++i) {
         auto& r = runs[i];
         if (at > r.range.location && at < r.range.end()) {
-            AttributedString::Run tail{{at, r.range.end() - at}, r.attributes};
+            AttributedString::Run tail { { at, r.range.end() - at }, r.attributes };
             r.range.length = at - r.range.location;
             runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
             return;
@@ -65,7 +65,7 @@ void splitAt(std::vector<AttributedString::Run>& runs, size_t at)
 
 } // namespace
 
-void AttributedString::setAttributes(const StringAttributes& attributes, Range range)
+void AttributedString::changeAttributes(Range range, const std::function<void(StringAttributes&)>& change)
 {
     size_t start = std::min(range.location, length_);
     size_t end = std::min(range.location + std::min(range.length, length_), length_);
@@ -75,22 +75,18 @@ void AttributedString::setAttributes(const StringAttributes& attributes, Range r
     splitAt(runs_, end);
     for (auto& r : runs_)
         if (r.range.location >= start && r.range.end() <= end)
-            r.attributes = attributes;
+            change(r.attributes);
     normalize();
+}
+
+void AttributedString::setAttributes(const StringAttributes& attributes, Range range)
+{
+    changeAttributes(range, [&](StringAttributes& a) { a = attributes; });
 }
 
 void AttributedString::addAttributes(const StringAttributes& attributes, Range range)
 {
-    size_t start = std::min(range.location, length_);
-    size_t end = std::min(range.location + std::min(range.length, length_), length_);
-    if (start >= end)
-        return;
-    splitAt(runs_, start);
-    splitAt(runs_, end);
-    for (auto& r : runs_)
-        if (r.range.location >= start && r.range.end() <= end)
-            r.attributes.add(attributes);
-    normalize();
+    changeAttributes(range, [&](StringAttributes& a) { a.add(attributes); });
 }
 
 void AttributedString::replaceCharacters(Range range, const std::string& text)
@@ -107,7 +103,7 @@ void AttributedString::replaceCharacters(Range range, const std::string& text)
         size_t rs = r.range.location, re = r.range.end();
         auto keep = [&](size_t s, size_t e) {
             if (e > s)
-                out.push_back({{s, e - s}, r.attributes});
+                out.push_back({ { s, e - s }, r.attributes });
         };
         if (re <= start)
             keep(rs, re);
@@ -120,7 +116,7 @@ void AttributedString::replaceCharacters(Range range, const std::string& text)
         }
     }
     if (added > 0)
-        out.push_back({{start, added}, attrs});
+        out.push_back({ { start, added }, attrs });
     std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.range.location < b.range.location; });
     runs_ = std::move(out);
     length_ = length_ - (end - start) + added;
@@ -142,11 +138,11 @@ void AttributedString::append(const AttributedString& other)
 Range AttributedString::rangeOf(const std::string& text) const
 {
     if (text.empty())
-        return {0, 0};
+        return { 0, 0 };
     size_t at = text_.find(text);
     if (at == std::string::npos)
-        return {0, 0};
-    return {foundation::utf16Length(text_.substr(0, at)), foundation::utf16Length(text)};
+        return { 0, 0 };
+    return { foundation::utf16Length(text_.substr(0, at)), foundation::utf16Length(text) };
 }
 
 void AttributedString::normalize()

@@ -5,6 +5,7 @@
 #include "platform/ui/TextAttributes.h"
 #include "platform/ui/TextRange.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     bool operator==(const AttributedString&) const = default;
 
 private:
+    // Runs `change` on the attributes of every run inside the range, split at its ends.
+    void changeAttributes(Range range, const std::function<void(StringAttributes&)>& change);
     void normalize();
 
     std::string text_;

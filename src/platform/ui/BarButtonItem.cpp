@@ -1,22 +1,34 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
-    : title_(std::move(title)), style_(style), action_(std::move(action))
+    : title_(std::move(title))
+    , style_(style)
+    , action_(std::move(action))
 {
 }
 
 BarButtonItem::BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style, Action action)
-    : image_(std::move(image)), style_(style), action_(std::move(action))
+    : image_(std::move(image))
+    , style_(style)
+    , action_(std::move(action))
 {
 }
 
-BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+BarButtonItem::BarButtonItem(std::shared_ptr<View> customView)
+    : customView_(std::move(customView))
+{
+}
 
-BarButtonItem::BarButtonItem(BarButtonSystemItem item, Action action) : systemItem_(item), action_(std::move(action))
+BarButtonItem::BarButtonItem(BarButtonSystemItem item, Action action)
+    : systemItem_(item)
+    , action_(std::move(action))
 {
     if (item == BarButtonSystemItem::Done)
         style_ = BarButtonItemStyle::Done;
@@ -77,6 +89,27 @@ BarButtonItem::Appearance& BarButtonItem::appearance()
 {
     static Appearance a;
     return a;
+}
+
+std::shared_ptr<Button> BarButtonItem::makeButton(const std::shared_ptr<BarButtonItem>& item, Color tint)
+{
+    auto button = std::make_shared<Button>();
+    std::string title = item->displayTitle();
+    if (!title.empty()) {
+        button->setTitle(title);
+        button->titleLabel().setFont(
+            item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17) : Font::systemFont(17));
+    }
+    if (item->image())
+        button->setImage(item->image());
+    button->setTitleColor(tint);
+    button->setEnabled(item->isEnabled());
+    std::weak_ptr<BarButtonItem> weakItem = item;
+    button->addAction(ControlEvent::TouchUpInside, [weakItem](Control&, const Event*) {
+        if (auto i = weakItem.lock())
+            i->trigger();
+    });
+    return button;
 }
 
 } // namespace ui

@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class Button;
 class Image;
 class View;
 
@@ -81,8 +82,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
     void setAction(Action action) { action_ = std::move(action); }
-    template <class T>
-    void setTarget(T* target, void (T::*method)())
+    template <class T> void setTarget(T* target, void (T::*method)())
     {
         DelegateRef<T> ref(target);
         action_ = [ref, method](BarButtonItem&) {
@@ -94,6 +94,10 @@ public:
     void trigger();
     // The title a system item shows.
     std::string displayTitle() const;
+    // The button a bar shows for an item that is neither a space nor a view of the
+    // caller's: its title (bold for Done) or image in the tint, enabled as the item is, and
+    // running the item's action on a tap. The bar sizes it.
+    static std::shared_ptr<Button> makeButton(const std::shared_ptr<BarButtonItem>& item, Color tint);
 
     // Settings shared by every bar button item of the process.
     struct Appearance {

@@ -1,16 +1,42 @@
 #include "platform/ui/GestureRecognizer.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 
-GestureRecognizer::GestureRecognizer(Action action) { addTarget(std::move(action)); }
+GestureRecognizer::GestureRecognizer(Action action)
+{
+    addTarget(std::move(action));
+}
 
 GestureRecognizer::~GestureRecognizer()
 {
+    cancelTimer();
     if (sequenceWindow_)
         sequenceWindow_->forgetRecognizer(this);
+}
+
+void GestureRecognizer::startTimer(double seconds, std::function<void()> fire)
+{
+    cancelTimer();
+    std::weak_ptr<GestureRecognizer> self = weak_from_this();
+    timer_ = foundation::RunLoop::main().postAfter(seconds, [self, fire = std::move(fire)] {
+        auto me = std::static_pointer_cast<GestureRecognizer>(self.lock());
+        if (!me)
+            return;
+        me->timer_ = 0;
+        fire();
+    });
+}
+
+void GestureRecognizer::cancelTimer()
+{
+    if (timer_) {
+        foundation::RunLoop::main().cancel(timer_);
+        timer_ = 0;
+    }
 }
 
 void GestureRecognizer::setEnabled(bool enabled)

@@ -48,8 +48,7 @@ public:
 
     void addTarget(Action action) { actions_.push_back(std::move(action)); }
     // The target is not owned; a target that lives in a shared_ptr and has gone is skipped.
-    template <class T>
-    void addTarget(T* target, void (T::*method)(GestureRecognizer&))
+    template <class T> void addTarget(T* target, void (T::*method)(GestureRecognizer&))
     {
         DelegateRef<T> ref(target);
         addTarget([ref, method](GestureRecognizer& g) {
@@ -57,8 +56,7 @@ public:
                 (t.get()->*method)(g);
         });
     }
-    template <class T>
-    void addTarget(T* target, void (T::*method)())
+    template <class T> void addTarget(T* target, void (T::*method)())
     {
         DelegateRef<T> ref(target);
         addTarget([ref, method](GestureRecognizer&) {
@@ -89,18 +87,22 @@ public:
     virtual bool canBePreventedBy(const GestureRecognizer& other) const { return true; }
 
 protected:
-    virtual void touchesBegan(const TouchList& touches, const Event& event) {}
-    virtual void touchesMoved(const TouchList& touches, const Event& event) {}
-    virtual void touchesEnded(const TouchList& touches, const Event& event) {}
+    virtual void touchesBegan(const TouchList& touches, const Event& event) { }
+    virtual void touchesMoved(const TouchList& touches, const Event& event) { }
+    virtual void touchesEnded(const TouchList& touches, const Event& event) { }
     virtual void touchesCancelled(const TouchList& touches, const Event& event);
     // Back to the possible state, between gestures.
-    virtual void reset() {}
+    virtual void reset() { }
     void setState(GestureState state);
     bool isActive() const { return state_ == GestureState::Began || state_ == GestureState::Changed; }
     const TouchList& touches() const { return touches_; }
     Point lastLocationInWindow() const { return lastLocation_; }
     // The window of the touches, for converting window points.
     std::shared_ptr<Window> touchWindow() const { return touchWindow_.lock(); }
+    // Runs `fire` on the main run loop after the delay, unless cancelled first or the
+    // recogniser is gone by then; a new timer replaces a pending one.
+    void startTimer(double seconds, std::function<void()> fire);
+    void cancelTimer();
 
 private:
     friend class View;
@@ -118,6 +120,7 @@ private:
     Point lastLocation_;
     std::weak_ptr<Window> touchWindow_;
     Window* sequenceWindow_ = nullptr; // set while a touch sequence of that window includes this recogniser
+    uint64_t timer_ = 0;
 };
 
 } // namespace ui

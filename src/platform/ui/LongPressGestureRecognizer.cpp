@@ -6,15 +6,7 @@
 
 namespace ui {
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() { cancelTimer(); }
-
-void LongPressGestureRecognizer::cancelTimer()
-{
-    if (timer_) {
-        foundation::RunLoop::main().cancel(timer_);
-        timer_ = 0;
-    }
-}
+LongPressGestureRecognizer::~LongPressGestureRecognizer() = default;
 
 void LongPressGestureRecognizer::touchesBegan(const TouchList&, const Event&)
 {
@@ -26,15 +18,9 @@ void LongPressGestureRecognizer::touchesBegan(const TouchList&, const Event&)
     if (static_cast<int>(touches().size()) < touchesRequired_)
         return;
     start_ = lastLocationInWindow();
-    cancelTimer();
-    std::weak_ptr<GestureRecognizer> self = weak_from_this();
-    timer_ = foundation::RunLoop::main().postAfter(minimumPressDuration_, [self] {
-        auto me = std::static_pointer_cast<LongPressGestureRecognizer>(self.lock());
-        if (!me)
-            return;
-        me->timer_ = 0;
-        if (me->state() == GestureState::Possible && !me->touches().empty())
-            me->setState(GestureState::Began);
+    startTimer(minimumPressDuration_, [this] {
+        if (state() == GestureState::Possible && !touches().empty())
+            setState(GestureState::Began);
     });
 }
 
@@ -63,6 +49,9 @@ void LongPressGestureRecognizer::touchesEnded(const TouchList&, const Event&)
         setState(GestureState::Failed);
 }
 
-void LongPressGestureRecognizer::reset() { cancelTimer(); }
+void LongPressGestureRecognizer::reset()
+{
+    cancelTimer();
+}
 
 } // namespace ui

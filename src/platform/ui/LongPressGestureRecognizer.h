@@ -28,12 +28,10 @@ protected:
     void reset() override;
 
 private:
-    void cancelTimer();
     double minimumPressDuration_ = 0.5;
     double allowableMovement_ = 10;
     int touchesRequired_ = 1;
     Point start_;
-    uint64_t timer_ = 0;
 };
 
 } // namespace ui

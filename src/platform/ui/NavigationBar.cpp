@@ -17,7 +17,10 @@ constexpr double kMargin = 16;
 constexpr double kSpacing = 8;
 } // namespace
 
-NavigationBar::NavigationBar() : View(Rect(0, 0, 0, barHeight)) {}
+NavigationBar::NavigationBar()
+    : View(Rect(0, 0, 0, barHeight))
+{
+}
 
 NavigationBar::~NavigationBar()
 {
@@ -71,9 +74,15 @@ void NavigationBar::itemsChanged()
     rebuild();
 }
 
-std::optional<Color> NavigationBar::barTintColor() const { return barTint_ ? barTint_ : appearance().barTintColor; }
+std::optional<Color> NavigationBar::barTintColor() const
+{
+    return barTint_ ? barTint_ : appearance().barTintColor;
+}
 
-void NavigationBar::setBarTintColor(std::optional<Color> color) { barTint_ = color; }
+void NavigationBar::setBarTintColor(std::optional<Color> color)
+{
+    barTint_ = color;
+}
 
 Color NavigationBar::tintColor() const
 {
@@ -127,22 +136,7 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
         return nullptr;
     if (item->customView())
         return item->customView();
-    auto button = std::make_shared<Button>();
-    std::string title = item->displayTitle();
-    if (!title.empty()) {
-        button->setTitle(title);
-        button->titleLabel().setFont(
-            item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17) : Font::systemFont(17));
-    }
-    if (item->image())
-        button->setImage(item->image());
-    button->setTitleColor(item->tintColor().value_or(tintColor()));
-    button->setEnabled(item->isEnabled());
-    std::weak_ptr<BarButtonItem> weakItem = item;
-    button->addAction(ControlEvent::TouchUpInside, [weakItem](Control&, const Event*) {
-        if (auto i = weakItem.lock())
-            i->trigger();
-    });
+    auto button = BarButtonItem::makeButton(item, item->tintColor().value_or(tintColor()));
     Size s = button->sizeThatFits({});
     button->setFrame(Rect(0, 0, std::max(s.width, 30.0), barHeight));
     return button;
@@ -185,13 +179,13 @@ void NavigationBar::rebuild()
     }
     for (auto& item : top->leftBarButtonItems()) {
         auto v = viewFor(item);
-        left_.push_back({item, v});
+        left_.push_back({ item, v });
         if (v)
             managed_.push_back(v);
     }
     for (auto& item : top->rightBarButtonItems()) {
         auto v = viewFor(item);
-        right_.push_back({item, v});
+        right_.push_back({ item, v });
         if (v)
             managed_.push_back(v);
     }
@@ -218,7 +212,7 @@ void NavigationBar::layoutSubviews()
 {
     double w = bounds().width(), h = bounds().height();
     // Item colours follow the bar's tint as it is now.
-    for (auto* list : {&left_, &right_})
+    for (auto* list : { &left_, &right_ })
         for (auto& p : *list)
             if (!p.item->customView())
                 if (auto* b = dynamic_cast<Button*>(p.view.get()))
@@ -260,7 +254,7 @@ void NavigationBar::layoutSubviews()
         double room = std::max(0.0, w - 2 * std::max(leftEnd, w - rightStart));
         Size s = titleView_->bounds().size;
         if (titleLabel_) {
-            s = titleLabel_->sizeThatFits({0, 0});
+            s = titleLabel_->sizeThatFits({ 0, 0 });
             s.width = std::min(s.width, room);
             s.height = h;
         }

@@ -7,15 +7,7 @@
 
 namespace ui {
 
-TapGestureRecognizer::~TapGestureRecognizer() { cancelTimer(); }
-
-void TapGestureRecognizer::cancelTimer()
-{
-    if (timer_) {
-        foundation::RunLoop::main().cancel(timer_);
-        timer_ = 0;
-    }
-}
+TapGestureRecognizer::~TapGestureRecognizer() = default;
 
 bool TapGestureRecognizer::canBePreventedBy(const GestureRecognizer& other) const
 {
@@ -58,14 +50,9 @@ void TapGestureRecognizer::touchesEnded(const TouchList& ended, const Event&)
         setState(GestureState::Ended);
         return;
     }
-    std::weak_ptr<GestureRecognizer> self = weak_from_this();
-    timer_ = foundation::RunLoop::main().postAfter(maximumTapInterval, [self] {
-        auto me = std::static_pointer_cast<TapGestureRecognizer>(self.lock());
-        if (!me)
-            return;
-        me->timer_ = 0;
-        if (me->state() == GestureState::Possible)
-            me->setState(GestureState::Failed);
+    startTimer(maximumTapInterval, [this] {
+        if (state() == GestureState::Possible)
+            setState(GestureState::Failed);
     });
 }
 

@@ -31,13 +31,11 @@ protected:
     void reset() override;
 
 private:
-    void cancelTimer();
     int tapsRequired_ = 1;
     int touchesRequired_ = 1;
     int taps_ = 0;
     size_t maxTouches_ = 0;
     Point start_;
-    uint64_t timer_ = 0;
 };
 
 } // namespace ui

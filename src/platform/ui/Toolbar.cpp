@@ -11,9 +11,15 @@
 
 namespace ui {
 
-Toolbar::Toolbar() : Toolbar(Rect(0, 0, 320, barHeight)) {}
+Toolbar::Toolbar()
+    : Toolbar(Rect(0, 0, 320, barHeight))
+{
+}
 
-Toolbar::Toolbar(const Rect& frame) : View(frame) {}
+Toolbar::Toolbar(const Rect& frame)
+    : View(frame)
+{
+}
 
 Toolbar::~Toolbar() = default;
 
@@ -53,24 +59,9 @@ std::shared_ptr<View> Toolbar::makeView(const std::shared_ptr<BarButtonItem>& it
         return nullptr;
     if (item->customView())
         return item->customView();
-    auto button = std::make_shared<Button>();
-    std::string title = item->displayTitle();
-    if (!title.empty()) {
-        button->setTitle(title);
-        button->titleLabel().setFont(
-            item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17) : Font::systemFont(17));
-    }
-    if (item->image())
-        button->setImage(item->image());
     Color tint = item->tintColor().value_or(tintColor());
-    button->setTitleColor(tint);
+    auto button = BarButtonItem::makeButton(item, tint);
     button->setTitleColor(tint.withAlpha(0.35), ControlState::Disabled);
-    button->setEnabled(item->isEnabled());
-    std::weak_ptr<BarButtonItem> weakItem = item;
-    button->addAction(ControlEvent::TouchUpInside, [weakItem](Control&, const Event*) {
-        if (auto i = weakItem.lock())
-            i->trigger();
-    });
     Size s = button->sizeThatFits({});
     double w = item->width() > 0 ? item->width() : std::max(s.width, 30.0);
     button->setFrame(Rect(0, 0, w, barHeight));
@@ -89,7 +80,7 @@ void Toolbar::rebuild()
         auto v = makeView(item);
         if (v)
             addSubview(v);
-        placed_.push_back({item, v});
+        placed_.push_back({ item, v });
     }
     setNeedsLayout();
 }
@@ -150,7 +141,9 @@ void Toolbar::drawRect(GraphicsContext& ctx, const Rect&)
     if (backgroundImage_) {
         ctx.drawImage(*backgroundImage_, b);
     } else if (!backgroundColor()) {
-        Color c = barTint_ ? *barTint_ : barStyle_ == BarStyle::Black ? Color::rgb255(27, 27, 27) : Color::rgb255(247, 247, 247);
+        Color c = barTint_                 ? *barTint_
+            : barStyle_ == BarStyle::Black ? Color::rgb255(27, 27, 27)
+                                           : Color::rgb255(247, 247, 247);
         ctx.setFillColor(c);
         ctx.fillRect(b);
     }
