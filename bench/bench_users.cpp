@@ -119,8 +119,12 @@ public:
             check(sqlite3_step(st) == SQLITE_DONE, "floor step");
             sqlite3_reset(st);
             const std::string key = cls_.primaryKeyColumn()->field->text(*row);
-            for (const Column* column : cls_.secretColumns())
-                secrets.emplace_back(column->name + "/" + key, column->field->text(*row));
+            // An empty secret is no item: the directory's answer carries none of its users'.
+            for (const Column* column : cls_.secretColumns()) {
+                std::string value = column->field->text(*row);
+                if (!value.empty())
+                    secrets.emplace_back(column->name + "/" + key, std::move(value));
+            }
         }
         sqlite3_finalize(st);
         exec(db_, "COMMIT");

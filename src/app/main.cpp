@@ -37,6 +37,7 @@
 #include "platform/foundation/TrustStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/Window.h"
 #include "server/AES128Encrypt.h"
 #include "server/CloudManager.h"
@@ -505,6 +506,8 @@ int main(int argc, char** argv)
     }
 
     foundation::RunLoop::bindMainThread();
+    // Screens are laid out with the glyph metrics the renderer draws with.
+    ui::PangoTextMeasurer::install();
 
     // The sandbox: the one named, kept and used as it stands, or a fresh one removed at the end.
     fs::path root;

@@ -23,9 +23,15 @@ using ui::Rect;
 
 namespace {
 
-ui::Color keyGrey() { return ui::Color::rgb255(35, 35, 35); }
+ui::Color keyGrey()
+{
+    return ui::Color::rgb255(35, 35, 35);
+}
 
-int yearOf(int64_t millis) { return DateFormatter::fields(double(millis)).year; }
+int yearOf(int64_t millis)
+{
+    return DateFormatter::fields(double(millis)).year;
+}
 
 // The array of a property-list file; empty when the file is missing or holds no array.
 nlohmann::json readArray(const std::string& name)
@@ -107,8 +113,8 @@ void VRPickView::setUpToolbar()
     // The keys belong to the panel's toolbar, so they never outlive the pointer.
     cancel->addTarget(this, &VRPickView::remove, ui::ControlEvent::TouchUpInside);
     ok->addTarget(this, &VRPickView::doneClick, ui::ControlEvent::TouchUpInside);
-    toolbar_->setItems({std::make_shared<ui::BarButtonItem>(cancel), ui::BarButtonItem::flexibleSpace(),
-        std::make_shared<ui::BarButtonItem>(ok)});
+    toolbar_->setItems({ std::make_shared<ui::BarButtonItem>(cancel), ui::BarButtonItem::flexibleSpace(),
+        std::make_shared<ui::BarButtonItem>(ok) });
     addSubview(toolbar_);
 }
 
@@ -222,7 +228,10 @@ void VRPickView::show()
         key->addSubview(sharedFromThis());
 }
 
-void VRPickView::remove() { removeFromSuperview(); }
+void VRPickView::remove()
+{
+    removeFromSuperview();
+}
 
 void VRPickView::setPickViewColer(ui::Color color)
 {
@@ -230,9 +239,15 @@ void VRPickView::setPickViewColer(ui::Color color)
         pickerView_->setBackgroundColor(color);
 }
 
-void VRPickView::setTintColor(ui::Color color) { toolbar_->setTintColor(color); }
+void VRPickView::setTintColor(ui::Color color)
+{
+    toolbar_->setTintColor(color);
+}
 
-void VRPickView::setToolbarTintColor(ui::Color color) { toolbar_->setBarTintColor(color); }
+void VRPickView::setToolbarTintColor(ui::Color color)
+{
+    toolbar_->setBarTintColor(color);
+}
 
 void VRPickView::setYearLeft()
 {
@@ -297,7 +312,7 @@ std::optional<std::string> VRPickView::title(int row, int component) const
     if (isLevelDic_) {
         if (c == 0)
             return r < dicKeyArray_.size() && !dicKeyArray_[r].empty() ? std::optional(dicKeyArray_[r].front())
-                                                                        : std::nullopt;
+                                                                       : std::nullopt;
         if (c == 1 && pickerView_) {
             const nlohmann::json* titles = secondLevel(size_t(std::max(0, pickerView_->selectedRowInComponent(0))));
             return titles && r < titles->size() ? textOf((*titles)[r]) : std::nullopt;

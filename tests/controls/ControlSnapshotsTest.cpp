@@ -1,7 +1,7 @@
 // Pictures of the shared controls in their main states, for people to look at; written
 // only when FENWA_SNAPSHOT_DIR names a folder.
-#include "controls/AppWindowFixture.h"
 #include "controls/ControlSnapshots.h"
+#include "controls/AppWindowFixture.h"
 
 #include "components/DateFormatter.h"
 #include "controls/CollectionItemViewLayout.h"
@@ -36,10 +36,10 @@ namespace {
 
 ui::Color hue(int i)
 {
-    static const ui::Color colours[] = {ui::Color::rgb255(231, 76, 60), ui::Color::rgb255(46, 204, 113),
-        ui::Color::rgb255(52, 152, 219), ui::Color::rgb255(241, 196, 15), ui::Color::rgb255(155, 89, 182),
-        ui::Color::rgb255(26, 188, 156), ui::Color::rgb255(230, 126, 34), ui::Color::rgb255(52, 73, 94),
-        ui::Color::rgb255(149, 165, 166)};
+    static const ui::Color colours[]
+        = { ui::Color::rgb255(231, 76, 60), ui::Color::rgb255(46, 204, 113), ui::Color::rgb255(52, 152, 219),
+              ui::Color::rgb255(241, 196, 15), ui::Color::rgb255(155, 89, 182), ui::Color::rgb255(26, 188, 156),
+              ui::Color::rgb255(230, 126, 34), ui::Color::rgb255(52, 73, 94), ui::Color::rgb255(149, 165, 166) };
     return colours[i % 9];
 }
 
@@ -101,12 +101,13 @@ TEST_F(ControlSnapshotsTest, DateAndTimePicker)
 
 TEST_F(ControlSnapshotsTest, ListPickers)
 {
-    auto one = VRPickView::initPickviewWithArray({"Beijing", "Shanghai", "Shenzhen", "Guangzhou"}, false);
+    auto one = VRPickView::initPickviewWithArray({ "Beijing", "Shanghai", "Shenzhen", "Guangzhou" }, false);
     one->show();
     fenwa::test::snapshotScreen("VRPickView-oneColumn");
     one->remove();
     auto two = VRPickView::initPickviewWithArray(
-        {{{"Guangdong", {"Guangzhou", "Shenzhen", "Zhuhai"}}}, {{"Zhejiang", {"Hangzhou", "Ningbo"}}}}, false);
+        { { { "Guangdong", { "Guangzhou", "Shenzhen", "Zhuhai" } } }, { { "Zhejiang", { "Hangzhou", "Ningbo" } } } },
+        false);
     two->show();
     fenwa::test::snapshotScreen("VRPickView-twoLevels");
 }
@@ -114,7 +115,7 @@ TEST_F(ControlSnapshotsTest, ListPickers)
 TEST_F(ControlSnapshotsTest, DatePickerPanel)
 {
     // The panel's 40-point keys are made for the Chinese titles.
-    foundation::Bundle::main().setPreferredLanguages({"zh-Hans"});
+    foundation::Bundle::main().setPreferredLanguages({ "zh-Hans" });
     caption("Date and time", 180);
     auto panel = std::make_shared<CustomPickerView>(Rect(0, 200, 375, 240), 2, 1);
     panel->setBackgroundColor(ui::Color::white(0.95));
@@ -139,7 +140,7 @@ TEST_F(ControlSnapshotsTest, FeatureGuide)
     guide->addTransparencyInReferenceView(*avatar);
     guide->addTransparencyRect(Rect(290, 430, 50, 50), 25); // overlaps the sharp hole
     guide->addImageReferenceViewWithOuterSpacingRightSpacingBottom(
-        ui::Image::withColor(ui::Color::rgb255(255, 214, 0), {100, 24}), *button, 4, 8);
+        ui::Image::withColor(ui::Color::rgb255(255, 214, 0), { 100, 24 }), *button, 4, 8);
     guide->addCloseButtonWithImage(ui::Image::named("icon_menu_pressed"), Rect(320, 40, 45, 42));
     guide->show();
     fenwa::test::snapshotScreen("ZTFeatureMaskView");
@@ -182,12 +183,36 @@ TEST_F(ControlSnapshotsTest, PlaceholderTextView)
     full->layer().setBorderColor(ui::Color::lightGray());
     window->addSubview(full);
 
-    caption("Length-limited field", 320);
-    auto field = std::make_shared<LimitTextField>(Rect(16, 340, 343, 36));
-    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    field->setText("Weekly sync");
-    window->addSubview(field);
-    fenwa::test::snapshotScreen("WJTextView-LimitTextField");
+    fenwa::test::snapshotScreen("WJTextView");
+}
+
+TEST_F(ControlSnapshotsTest, LengthLimitedField)
+{
+    // The fields set themselves up (limit 20) when loaded from an interface file.
+    ui::InterfaceFactory::shared().registerNib("LimitSnapshot", [](ui::Responder*) {
+        std::vector<std::shared_ptr<ui::View>> views;
+        views.push_back(std::make_shared<LimitTextField>(Rect(0, 0, 343, 36)));
+        return views;
+    });
+    auto limited = [&](const std::string& text, double y) {
+        caption(text, y);
+        auto field = ui::InterfaceFactory::shared().loadNibView<LimitTextField>("LimitSnapshot");
+        field->setFrame(Rect(16, y + 20, 343, 36));
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        window->addSubview(field);
+        uitest::tap(*field);
+        return field;
+    };
+    limited("Length-limited field", 40)->setText("Weekly sync");
+    auto cut = limited("A paste of 26 letters, cut to 20", 110);
+    cut->paste("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(cut->text(), "abcdefghijklmnopqrst");
+    ui::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+    auto composing = limited("Pinyin composing beyond 20: not cut yet", 180);
+    composing->paste("abcdefghijklmnopqr");
+    composing->setMarkedText("nihao", { 5, 0 });
+    EXPECT_EQ(composing->text(), "abcdefghijklmnopqrnihao");
+    fenwa::test::snapshotScreen("LimitTextField");
 }
 
 TEST_F(ControlSnapshotsTest, AvatarMosaics)
@@ -200,7 +225,7 @@ TEST_F(ControlSnapshotsTest, AvatarMosaics)
         window->addSubview(square);
         for (int i = 0; i < count; ++i) {
             auto v = model.contactsGroupConf(count, i, *square);
-            v->setImage(ui::Image::withColor(hue(i), {22, 22}));
+            v->setImage(ui::Image::withColor(hue(i), { 22, 22 }));
             square->addSubview(v);
         }
     }
@@ -217,7 +242,7 @@ TEST_F(ControlSnapshotsTest, AvatarMosaics)
     window->addSubview(right);
     for (int i = 0; i < 4; ++i) {
         auto v = model.contactsNum(4, i, *right);
-        v->setImage(ui::Image::withColor(hue(i + 3), {32, 32}));
+        v->setImage(ui::Image::withColor(hue(i + 3), { 32, 32 }));
         right->addSubview(v);
     }
     fenwa::test::snapshotScreen("ContactImageModel");
@@ -245,8 +270,9 @@ TEST_F(ControlSnapshotsTest, CollectionLayouts)
 {
     caption("Square grid", 30);
     auto squares = std::make_shared<Tiles>();
-    squares->sizes.assign(10, {75, 75});
-    auto grid = std::make_shared<ui::CollectionView>(Rect(0, 50, 375, 160), std::make_shared<CollectionItemViewLayout>());
+    squares->sizes.assign(10, { 75, 75 });
+    auto grid
+        = std::make_shared<ui::CollectionView>(Rect(0, 50, 375, 160), std::make_shared<CollectionItemViewLayout>());
     grid->registerClass<ui::CollectionViewCell>("tile");
     grid->setDataSource(squares);
     grid->setBackgroundColor(ui::Color::whiteColor());
@@ -255,9 +281,9 @@ TEST_F(ControlSnapshotsTest, CollectionLayouts)
     caption("Left-packed lines; mixed heights pile up at the left", 230);
     auto packed = std::make_shared<Tiles>();
     packed->alpha = 0.6;
-    packed->sizes = {{60, 40}, {90, 40}, {60, 40}, {120, 40}, {60, 40}, {60, 20}, {60, 40}};
+    packed->sizes = { { 60, 40 }, { 90, 40 }, { 60, 40 }, { 120, 40 }, { 60, 40 }, { 60, 20 }, { 60, 40 } };
     auto layout = std::make_shared<GSCollectionViewFlowLayout>();
-    layout->setSectionInset({0, 15, 0, 15});
+    layout->setSectionInset({ 0, 15, 0, 15 });
     auto left = std::make_shared<ui::CollectionView>(Rect(0, 250, 375, 200), layout);
     left->registerClass<ui::CollectionViewCell>("tile");
     left->setDataSource(packed);
@@ -292,7 +318,7 @@ TEST_F(ControlSnapshotsTest, ColumnStrip)
     window->addSubview(strip);
     strip->refreshData();
     uitest::pump();
-    strip->scrollView()->setContentOffset({250, 0});
+    strip->scrollView()->setContentOffset({ 250, 0 });
     fenwa::test::snapshotScreen("HorizontalTableView");
 }
 

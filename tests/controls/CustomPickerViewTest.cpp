@@ -13,7 +13,7 @@ namespace {
 struct Choices : CustomPickerViewDelegate {
     std::vector<std::pair<std::string, int64_t>> chosen;
     int cancelled = 0;
-    void didEndChoose(const std::string& result, int64_t tag) override { chosen.push_back({result, tag}); }
+    void didEndChoose(const std::string& result, int64_t tag) override { chosen.push_back({ result, tag }); }
     void didCancelChoose() override { ++cancelled; }
 };
 
@@ -67,12 +67,12 @@ TEST_F(CustomPickerViewTest, OkWithoutTouchingTheWheelsGivesTheTimeOfBuildingWit
 TEST_F(CustomPickerViewTest, TheTypeChoosesTheWheels)
 {
     const std::vector<std::pair<int64_t, ui::DatePickerMode>> kinds = {
-        {0, ui::DatePickerMode::Date},
-        {1, ui::DatePickerMode::Time},
-        {2, ui::DatePickerMode::DateAndTime},
-        {3, ui::DatePickerMode::CountDownTimer},
-        {7, ui::DatePickerMode::DateAndTime},
-        {-1, ui::DatePickerMode::DateAndTime},
+        { 0, ui::DatePickerMode::Date },
+        { 1, ui::DatePickerMode::Time },
+        { 2, ui::DatePickerMode::DateAndTime },
+        { 3, ui::DatePickerMode::CountDownTimer },
+        { 7, ui::DatePickerMode::DateAndTime },
+        { -1, ui::DatePickerMode::DateAndTime },
     };
     const std::string now = formatted(foundation::nowMillis());
     for (auto& [type, mode] : kinds) {
@@ -89,7 +89,7 @@ TEST_F(CustomPickerViewTest, TheCountDownKindStartsAtOneHourAndTurningTheWheelsF
     ASSERT_TRUE(oneHour);
     EXPECT_EQ(p->datePicker()->date(), static_cast<int64_t>(*oneHour));
     uitest::tap(keyWithTag(*p, CustomPickerView::kOkTag));
-    EXPECT_EQ(choices->chosen.at(0), (std::pair<std::string, int64_t> {"1:0", 12}));
+    EXPECT_EQ(choices->chosen.at(0), (std::pair<std::string, int64_t> { "1:0", 12 }));
 
     // The wheels turn (the picker sends value changed): from then on the formatted date.
     const int64_t picked = foundation::nowMillis() + 86'400'000;

@@ -147,6 +147,23 @@ TEST_F(PopToolTest, ClosingWithNothingShownRunsTheBlockOnTheMainQueueAndKeysTheA
     EXPECT_TRUE(ran);
 }
 
+TEST_F(PopToolTest, PresentingAgainWhileShownReplacesTheWindowAndKeepsTheSettings)
+{
+    tool->setCloseButtonType(0);
+    present(false);
+    std::weak_ptr<ui::Window> first = tool->window();
+    auto second = present(false);
+    EXPECT_TRUE(first.expired());
+    ASSERT_TRUE(tool->window());
+    EXPECT_TRUE(tool->window()->isKeyWindow());
+    EXPECT_EQ(second->superview(), tool->containerView().get());
+    EXPECT_TRUE(tool->closeButton()->isHidden());
+
+    tool->hideAnimated(false, nullptr);
+    EXPECT_FALSE(tool->window());
+    EXPECT_TRUE(window->isKeyWindow());
+}
+
 TEST_F(PopToolTest, ATouchOnTheBackdropClosesOnlyWhenAllowed)
 {
     tool->setTapOutsideToDismiss(false);

@@ -110,8 +110,8 @@ TEST_F(VRPickViewTest, TheDateAndTimePanelStacksToolbarYearBarAndWheels)
     EXPECT_EQ(cancel.currentTitleColor(), ui::Color::rgb255(35, 35, 35));
     EXPECT_EQ(ok.currentTitleColor(), ui::Color::rgb255(240, 72, 72));
     EXPECT_EQ(ok.titleLabel().font(), ui::Font::systemFont(16));
-    EXPECT_EQ(ok.frame().size, (ui::Size {60, 20}));
-    EXPECT_LT(cancel.convertPoint({0, 0}, nullptr).x, ok.convertPoint({0, 0}, nullptr).x);
+    EXPECT_EQ(ok.frame().size, (ui::Size { 60, 20 }));
+    EXPECT_LT(cancel.convertPoint({ 0, 0 }, nullptr).x, ok.convertPoint({ 0, 0 }, nullptr).x);
 }
 
 TEST_F(VRPickViewTest, TheYearStepperNeverGoesBelowThisYearAndGivesTheResultsYear)
@@ -161,12 +161,12 @@ TEST_F(VRPickViewTest, DatesAroundMonthAndYearEndsKeepTheirDayAndTakeTheLabelsYe
         const char* text;
     };
     const Case cases[] = {
-        {"2025-01-31 23:59", 0, "2025-01-31 23:59 +0800"},
-        {"2025-02-01 00:00", 0, "2025-02-01 00:00 +0800"},
-        {"2025-04-30 12:00", 1, "2026-04-30 12:00 +0800"},
-        {"2025-12-31 23:59", 1, "2026-12-31 23:59 +0800"},
-        {"2026-01-01 00:00", 0, "2026-01-01 00:00 +0800"},
-        {"2026-01-01 00:01", 3, "2029-01-01 00:01 +0800"},
+        { "2025-01-31 23:59", 0, "2025-01-31 23:59 +0800" },
+        { "2025-02-01 00:00", 0, "2025-02-01 00:00 +0800" },
+        { "2025-04-30 12:00", 1, "2026-04-30 12:00 +0800" },
+        { "2025-12-31 23:59", 1, "2026-12-31 23:59 +0800" },
+        { "2026-01-01 00:00", 0, "2026-01-01 00:00 +0800" },
+        { "2026-01-01 00:01", 3, "2029-01-01 00:01 +0800" },
     };
     for (const Case& c : cases) {
         auto panel = datePanel(local(c.wheels));
@@ -198,7 +198,7 @@ TEST_F(VRPickViewTest, TheDateTextEndsInPlus0800InAnyTimeZoneAndStartsWithLocalT
 
 TEST_F(VRPickViewTest, AOneColumnListGivesItsFirstElementUntilAnotherIsChosen)
 {
-    auto panel = listPanel({"Beijing", "Shanghai", "Shenzhen"});
+    auto panel = listPanel({ "Beijing", "Shanghai", "Shenzhen" });
     EXPECT_TRUE(panel->isLevelString());
     auto picker = panel->pickerView();
     ASSERT_TRUE(picker);
@@ -213,7 +213,7 @@ TEST_F(VRPickViewTest, AOneColumnListGivesItsFirstElementUntilAnotherIsChosen)
     panel->doneClick();
     EXPECT_EQ(results->results.at(0), "Beijing");
 
-    auto second = listPanel({"Beijing", "Shanghai", "Shenzhen"});
+    auto second = listPanel({ "Beijing", "Shanghai", "Shenzhen" });
     pick(*second, 2, 0);
     uitest::tap(key(*second, "OK"));
     EXPECT_EQ(results->results.at(1), "Shenzhen");
@@ -221,7 +221,7 @@ TEST_F(VRPickViewTest, AOneColumnListGivesItsFirstElementUntilAnotherIsChosen)
 
 TEST_F(VRPickViewTest, SeveralColumnsJoinTheirRowsTakingRowZeroWhereUntouched)
 {
-    auto panel = listPanel({{"A", "B", "C"}, {"1", "2"}, {"x", "y", "z"}});
+    auto panel = listPanel({ { "A", "B", "C" }, { "1", "2" }, { "x", "y", "z" } });
     EXPECT_TRUE(panel->isLevelArray());
     EXPECT_EQ(panel->pickerView()->numberOfComponents(), 3);
     EXPECT_EQ(panel->pickerView()->numberOfRowsInComponent(1), 2);
@@ -229,12 +229,13 @@ TEST_F(VRPickViewTest, SeveralColumnsJoinTheirRowsTakingRowZeroWhereUntouched)
     EXPECT_EQ(panel->resultString(), "A1z");
     pick(*panel, 1, 0);
     pick(*panel, 0, 2);
-    EXPECT_EQ(panel->componentArray(), (std::vector<int> {2, 0}));
+    EXPECT_EQ(panel->componentArray(), (std::vector<int> { 2, 0 }));
     panel->doneClick();
     EXPECT_EQ(results->results.at(0), "B1x");
 
     // Spelled out: two pairs of texts would read as an object.
-    auto untouched = listPanel(nlohmann::json::array({nlohmann::json::array({"A", "B"}), nlohmann::json::array({"1", "2"})}));
+    auto untouched = listPanel(
+        nlohmann::json::array({ nlohmann::json::array({ "A", "B" }), nlohmann::json::array({ "1", "2" }) }));
     untouched->doneClick();
     EXPECT_EQ(results->results.at(1), "A1");
 }
@@ -242,8 +243,8 @@ TEST_F(VRPickViewTest, SeveralColumnsJoinTheirRowsTakingRowZeroWhereUntouched)
 TEST_F(VRPickViewTest, TwoLevelsFollowTheFirstColumnInTheSecond)
 {
     const nlohmann::json provinces = {
-        {{"Guangdong", {"Guangzhou", "Shenzhen", "Zhuhai"}}},
-        {{"Zhejiang", {"Hangzhou", "Ningbo"}}},
+        { { "Guangdong", { "Guangzhou", "Shenzhen", "Zhuhai" } } },
+        { { "Zhejiang", { "Hangzhou", "Ningbo" } } },
     };
     auto untouched = listPanel(provinces);
     EXPECT_TRUE(untouched->isLevelDic());
@@ -269,7 +270,7 @@ TEST_F(VRPickViewTest, TwoLevelsFollowTheFirstColumnInTheSecond)
 
 TEST_F(VRPickViewTest, CancelTakesThePanelAwayWithoutAWord)
 {
-    auto panel = listPanel({"a"});
+    auto panel = listPanel({ "a" });
     ASSERT_TRUE(uitest::tap(key(*panel, "Cancel")));
     EXPECT_EQ(panel->superview(), nullptr);
     EXPECT_TRUE(results->results.empty());
@@ -303,7 +304,7 @@ TEST_F(VRPickViewTest, APropertyListFileFeedsTheListAndAMissingOneGivesNothing)
 
 TEST_F(VRPickViewTest, TheColourSettersReachTheirParts)
 {
-    auto panel = listPanel({"a"});
+    auto panel = listPanel({ "a" });
     panel->setToolbarTintColor(ui::Color::rgb255(249, 249, 249));
     EXPECT_EQ(panel->toolbar()->barTintColor(), ui::Color::rgb255(249, 249, 249));
     panel->setTintColor(ui::Color::red());

@@ -45,9 +45,13 @@ struct LayoutRef {
         PangoFontDescription* desc = PangoTextMeasurer::fontDescription(font);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
-        PangoTextMeasurer::setAttributes(layout, nullptr);
     }
     ~LayoutRef() { g_object_unref(layout); }
+    void setText(const std::string& text)
+    {
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        PangoTextMeasurer::setAttributes(layout, text, nullptr);
+    }
     LayoutRef(const LayoutRef&) = delete;
     LayoutRef& operator=(const LayoutRef&) = delete;
 };
@@ -74,11 +78,23 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
     return desc;
 }
 
-void PangoTextMeasurer::setAttributes(PangoLayout* layout, const PangoAttrList* attributes)
+void PangoTextMeasurer::setAttributes(PangoLayout* layout, const std::string& text, const PangoAttrList* attributes)
 {
     PangoAttrList* list
         = attributes ? pango_attr_list_copy(const_cast<PangoAttrList*>(attributes)) : pango_attr_list_new();
     pango_attr_list_insert_before(list, pango_attr_insert_hyphens_new(FALSE));
+    static const std::string bullet = "\u2022";
+    size_t at = text.find(bullet);
+    while (at != std::string::npos) {
+        size_t end = at;
+        while (text.compare(end, bullet.size(), bullet) == 0)
+            end += bullet.size();
+        PangoAttribute* a = pango_attr_family_new("DejaVu Sans");
+        a->start_index = static_cast<guint>(at);
+        a->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(list, a);
+        at = text.find(bullet, end);
+    }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 }
@@ -104,7 +120,7 @@ double PangoTextMeasurer::width(const std::string& text, const Font& font) const
     if (text.empty())
         return 0;
     LayoutRef l(font);
-    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    l.setText(text);
     PangoRectangle logical;
     pango_layout_get_extents(l.layout, nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
@@ -122,7 +138,7 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
     if (text.empty() || maxWidth <= 0 || (maxLines == 1 && !wraps))
         return TextMeasurer::layout(text, font, maxWidth, maxLines, mode);
     LayoutRef l(font);
-    pango_layout_set_text(l.layout, text.data(), static_cast<int>(text.size()));
+    l.setText(text);
     pango_layout_set_width(l.layout, static_cast<int>(std::min(maxWidth, 1e6) * PANGO_SCALE));
     pango_layout_set_wrap(l.layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     Layout out;

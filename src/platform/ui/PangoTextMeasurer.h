@@ -26,9 +26,11 @@ public:
     static PangoFontDescription* fontDescription(const Font& font);
     // The calling thread's measuring context, with the renderer's font options.
     static PangoContext* measuringContext();
-    // Sets the attributes (none when null) on the layout, with no hyphen added where a
-    // word too long for its line is broken: the platform breaks such words plainly.
-    static void setAttributes(PangoLayout* layout, const PangoAttrList* attributes);
+    // Sets the attributes (none when null) on the layout of the text, with what every layout
+    // needs over them: no hyphen added where a word too long for its line is broken (the
+    // platform breaks such words plainly), and U+2022 in the Latin face, since the CJK face
+    // sets it a full em wide and a secure field's dots would stand far apart.
+    static void setAttributes(PangoLayout* layout, const std::string& text, const PangoAttrList* attributes);
     // Makes this the current measurer.
     static void install();
 };

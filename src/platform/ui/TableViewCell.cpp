@@ -23,11 +23,12 @@ constexpr double kEditingIndent = 38;
 // The chevron or the check mark of a standard accessory.
 class AccessoryMark : public View {
 public:
-    explicit AccessoryMark(TableViewCellAccessoryType type) : type_(type)
+    explicit AccessoryMark(TableViewCellAccessoryType type)
+        : type_(type)
     {
         setOpaque(false);
         setUserInteractionEnabled(false);
-        Size s = type == TableViewCellAccessoryType::Checkmark ? Size{14, 11} : Size{8, 13};
+        Size s = type == TableViewCellAccessoryType::Checkmark ? Size { 14, 11 } : Size { 8, 13 };
         setFrame(Rect(0, 0, s.width, s.height));
     }
     void drawRect(GraphicsContext& ctx, const Rect&) override
@@ -35,14 +36,14 @@ public:
         Rect b = bounds();
         BezierPath p;
         if (type_ == TableViewCellAccessoryType::Checkmark) {
-            p.moveTo({b.minX() + 1, b.midY()});
-            p.lineTo({b.minX() + b.width() * 0.38, b.maxY() - 1.5});
-            p.lineTo({b.maxX() - 1, b.minY() + 1});
+            p.moveTo({ b.minX() + 1, b.midY() });
+            p.lineTo({ b.minX() + b.width() * 0.38, b.maxY() - 1.5 });
+            p.lineTo({ b.maxX() - 1, b.minY() + 1 });
             ctx.setStrokeColor(tintColor());
         } else {
-            p.moveTo({b.minX() + 1.5, b.minY() + 1});
-            p.lineTo({b.maxX() - 1.5, b.midY()});
-            p.lineTo({b.minX() + 1.5, b.maxY() - 1});
+            p.moveTo({ b.minX() + 1.5, b.minY() + 1 });
+            p.lineTo({ b.maxX() - 1.5, b.midY() });
+            p.lineTo({ b.minX() + 1.5, b.maxY() - 1 });
             ctx.setStrokeColor(Color::rgb255(199, 199, 204));
         }
         p.setLineWidth(2);
@@ -166,8 +167,10 @@ void TableViewCell::updateAccessory()
             addSubview(accessoryView_);
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         auto kind = accessoryType_;
-        if (kind == TableViewCellAccessoryType::DetailButton || kind == TableViewCellAccessoryType::DetailDisclosureButton) {
-            auto box = std::make_shared<View>(Rect(0, 0, kind == TableViewCellAccessoryType::DetailButton ? 22 : 44, 22));
+        if (kind == TableViewCellAccessoryType::DetailButton
+            || kind == TableViewCellAccessoryType::DetailDisclosureButton) {
+            auto box
+                = std::make_shared<View>(Rect(0, 0, kind == TableViewCellAccessoryType::DetailButton ? 22 : 44, 22));
             auto button = std::make_shared<DetailButton>();
             button->setAccessibilityLabel("More Info");
             TableViewCell* self = this;
@@ -293,8 +296,9 @@ void TableViewCell::showActions(
     hideActions();
     auto measurer = TextMeasurer::current();
     const TextMeasurer& m = *measurer;
+    // The first action sits at the trailing edge, the others in order to its left.
     double x = bounds().width();
-    for (size_t i = actions.size(); i-- > 0;) {
+    for (size_t i = 0; i < actions.size(); ++i) {
         auto& a = actions[i];
         auto b = std::make_shared<Button>();
         b->setTitle(a->title());
@@ -306,7 +310,7 @@ void TableViewCell::showActions(
         b->setFrame(Rect(x, 0, w, bounds().height()));
         b->addAction(ControlEvent::TouchUpInside, [tapped, i](Control&, const Event*) { tapped(i); });
         addSubview(b);
-        actionButtons_.insert(actionButtons_.begin(), b);
+        actionButtons_.push_back(b);
     }
     actionsWidth_ = bounds().width() - x;
     setNeedsLayout();
@@ -397,7 +401,10 @@ void TableViewCell::layoutSubviews()
         bringSubviewToFront(button.get());
 }
 
-std::string TableViewCell::visibleText() const { return textLabel_ ? textLabel_->text() : std::string(); }
+std::string TableViewCell::visibleText() const
+{
+    return textLabel_ ? textLabel_->text() : std::string();
+}
 
 void TableViewCell::describe(std::vector<std::string>& out) const
 {

@@ -61,7 +61,7 @@ public:
         if (style.numberOfLines == 1)
             std::replace(shown.begin(), shown.end(), '\n', ' ');
         pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
-        PangoTextMeasurer::setAttributes(layout_, attributes);
+        PangoTextMeasurer::setAttributes(layout_, shown, attributes);
         bool wraps = style.numberOfLines != 1;
         if (rect.width() > 0 && std::isfinite(rect.width())) {
             bool clip = style.lineBreakMode == LineBreakMode::Clip;

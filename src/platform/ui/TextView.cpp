@@ -15,9 +15,16 @@
 
 namespace ui {
 
-TextView::TextView() { construct(); }
+TextView::TextView()
+{
+    construct();
+}
 
-TextView::TextView(const Rect& frame) : ScrollView(frame) { construct(); }
+TextView::TextView(const Rect& frame)
+    : ScrollView(frame)
+{
+    construct();
+}
 
 void TextView::construct()
 {
@@ -132,7 +139,7 @@ double TextView::textHeight() const
 
 void TextView::updateContentSize()
 {
-    setContentSize({bounds().width(), std::ceil(textHeight() + containerInset_.top + containerInset_.bottom)});
+    setContentSize({ bounds().width(), std::ceil(textHeight() + containerInset_.top + containerInset_.bottom) });
 }
 
 void TextView::setBounds(const Rect& b)
@@ -161,7 +168,7 @@ void TextView::scrollRangeToVisible(Range range)
 {
     auto measurer = TextMeasurer::current();
     const TextMeasurer& m = *measurer;
-    std::string before = editor_.substring({0, range.end()});
+    std::string before = editor_.substring({ 0, range.end() });
     Rect tr = textRect();
     auto layout = m.layout(before, font_, std::max(1.0, tr.width()), 0, LineBreakMode::WordWrap);
     double lh = m.lineHeight(font_);
@@ -169,7 +176,10 @@ void TextView::scrollRangeToVisible(Range range)
     scrollRectToVisible(Rect(0, y, 1, lh + containerInset_.bottom), false);
 }
 
-bool TextView::canBecomeFirstResponder() const { return (editable_ || selectable_) && window() != nullptr; }
+bool TextView::canBecomeFirstResponder() const
+{
+    return (editable_ || selectable_) && window() != nullptr;
+}
 
 bool TextView::becomeFirstResponder()
 {
@@ -208,7 +218,7 @@ void TextView::startEditing()
 {
     auto keep = sharedFromThis();
     editing_ = true;
-    editor_.setSelection({editor_.length(), 0});
+    editor_.setSelection({ editor_.length(), 0 });
     setNeedsDisplay();
     if (auto d = textDelegate_.lock())
         d->didBeginEditing(*this);
@@ -248,6 +258,9 @@ bool TextView::userReplace(Range range, const std::string& text)
         return false;
     editor_.replace(r, text);
     textDidChange();
+    // The caret stays in view as the user types, as on the platform.
+    if (editing_)
+        scrollRangeToVisible(editor_.selection());
     return true;
 }
 
@@ -279,7 +292,7 @@ void TextView::deleteBackward()
         if (rest.empty())
             editor_.replace(*editor_.markedRange(), "");
         else
-            editor_.setMarkedText(rest, {foundation::utf16Length(rest), 0});
+            editor_.setMarkedText(rest, { foundation::utf16Length(rest), 0 });
         textDidChange();
         return;
     }
@@ -300,7 +313,10 @@ void TextView::setSelectedTextRange(std::optional<TextRange> range)
         setSelectedRange(range->range());
 }
 
-std::string TextView::textInRange(TextRange range) const { return editor_.substring(range.range()); }
+std::string TextView::textInRange(TextRange range) const
+{
+    return editor_.substring(range.range());
+}
 
 void TextView::replaceRange(TextRange range, const std::string& text)
 {
@@ -369,7 +385,7 @@ void TextView::drawRect(GraphicsContext& context, const Rect&)
         if (a.y() == z.y()) {
             context.setStrokeColor(textColor_);
             context.setLineWidth(1);
-            context.strokeLineSegments({{a.x(), a.maxY() - 1}, {z.x(), a.maxY() - 1}});
+            context.strokeLineSegments({ { a.x(), a.maxY() - 1 }, { z.x(), a.maxY() - 1 } });
         }
     }
     Range sel = editor_.selection();

@@ -1,18 +1,35 @@
 #include "support/UiFixture.h"
 
+#include "platform/testing/Snapshot.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/Window.h"
 
 using namespace ui;
 
 namespace {
 
-class TreePrintTest : public fenwa::test::UiFixture {};
+class TreePrintTest : public fenwa::test::UiFixture {
+protected:
+    // Builds the screen again in a window of its own, set with the renderer's font metrics
+    // instead of the fixed ones, and writes its picture for people to look at.
+    template <class Build> static void snapshotWithRealMetrics(const std::string& name, Window& shown, Build build)
+    {
+        if (uitest::snapshotDirectory().empty())
+            return;
+        PangoTextMeasurer::install();
+        shown.setHidden(true);
+        auto again = build();
+        uitest::pump();
+        uitest::snapshot(name);
+    }
+};
 
 // A small sign-in screen made the way screens are made: a bar of its own, a label and a
 // button, plus a separator line on the bar's layer.
@@ -60,11 +77,17 @@ public:
     }
 };
 
-TEST_F(TreePrintTest, TheTreeOfASmallScreenPrintsAsStableText)
+std::shared_ptr<Window> showSignIn()
 {
     auto window = std::make_shared<Window>();
     window->setRootViewController(std::make_shared<SignInScreen>());
     window->makeKeyAndVisible();
+    return window;
+}
+
+TEST_F(TreePrintTest, TheTreeOfASmallScreenPrintsAsStableText)
+{
+    auto window = showSignIn();
     const std::string expected = R"(Window (0,0,375,667) level=normal key
   View (0,0,375,667) bg=#EFEFF4FF
     View (0,20,375,44) bg=#313131FF
@@ -78,13 +101,21 @@ TEST_F(TreePrintTest, TheTreeOfASmallScreenPrintsAsStableText)
     std::string printed = uitest::printTree(*window);
     EXPECT_EQ(printed, expected) << printed;
     EXPECT_EQ(uitest::printTree(*window), printed);
+    snapshotWithRealMetrics("tree-sign-in", *window, showSignIn);
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(TreePrintTest, ABarAButtonAndALabelReadBackTheirFramesColoursAndTexts)
+struct ContactsScreen {
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<Label> label;
+    std::shared_ptr<Button> button;
+};
+
+ContactsScreen showContacts()
 {
     auto root = std::make_shared<ViewController>();
     root->setTitle("Contacts");
@@ -92,7 +123,7 @@ TEST_F(TreePrintTest, ABarAButtonAndALabelReadBackTheirFramesColoursAndTexts)
     NavigationBar& bar = nav->navigationBar();
     bar.setBarTintColor(Color::rgb255(49, 49, 49));
     bar.setTintColor(Color::whiteColor());
-    bar.setTitleTextAttributes({Font::boldSystemFont(17), Color::whiteColor()});
+    bar.setTitleTextAttributes({ Font::boldSystemFont(17), Color::whiteColor() });
     bar.setTranslucent(false);
     root->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("Add"));
     auto window = std::make_shared<Window>();
@@ -112,19 +143,25 @@ TEST_F(TreePrintTest, ABarAButtonAndALabelReadBackTheirFramesColoursAndTexts)
     button->layer().setBorderWidth(0.5);
     button->layer().setBorderColor(Color::rgb255(180, 180, 180));
     root->view()->addSubview(button);
+    return { window, root, label, button };
+}
 
+TEST_F(TreePrintTest, ABarAButtonAndALabelReadBackTheirFramesColoursAndTexts)
+{
+    auto [window, root, label, button] = showContacts();
+    auto& bar = static_cast<NavigationController*>(window->rootViewController().get())->navigationBar();
     EXPECT_EQ(uitest::printTree(bar), R"(NavigationBar (0,20,375,44) barTint=#313131FF opaque
   Button (329,0,30,44) "Add" titleColor=#FFFFFFFF
     Label (2,11.5,26,21) "Add" font=System 17 color=#FFFFFFFF
   Label (150,0,75,44) "Contacts" font=System Bold 17 color=#FFFFFFFF align=center
 )");
-    EXPECT_EQ(uitest::printTree(*label),
-        "Label (16,80,200,21) \"3 contacts\" font=System 14 color=#232323CC\n");
+    EXPECT_EQ(uitest::printTree(*label), "Label (16,80,200,21) \"3 contacts\" font=System 14 color=#232323CC\n");
     EXPECT_EQ(
         uitest::printTree(*button), R"(Button (16,120,100,40) "Call" titleColor=#1F9EE6FF border=0.5,#B4B4B4FF selected
   Label (38,12.5,24,15) "Call" font=System 12 color=#1F9EE6FF
 )");
     EXPECT_EQ(root->view()->frame(), Rect(0, 64, 375, 603));
+    snapshotWithRealMetrics("tree-contacts-bar", *window, showContacts);
 }
 
 } // namespace

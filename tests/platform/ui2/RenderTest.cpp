@@ -24,9 +24,12 @@ namespace {
 
 using fenwa::test::UiFixture;
 
-class RenderTest : public UiFixture {};
+class RenderTest : public UiFixture { };
 
-bool isRed(const ui::Color& c) { return c.r > 0.99 && c.g < 0.01 && c.b < 0.01 && c.a > 0.99; }
+bool isRed(const ui::Color& c)
+{
+    return c.r > 0.99 && c.g < 0.01 && c.b < 0.01 && c.a > 0.99;
+}
 
 TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
 {
@@ -37,17 +40,32 @@ TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
     ASSERT_TRUE(image);
     ASSERT_EQ(image->pixelWidth(), 100);
     ASSERT_EQ(image->pixelHeight(), 100);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{50, 50}, {50, 1}, {1, 50}, {98, 50}, {50, 98}, {10, 10}})
+    for (auto [x, y] :
+        std::vector<std::pair<int, int>> { { 50, 50 }, { 50, 1 }, { 1, 50 }, { 98, 50 }, { 50, 98 }, { 10, 10 } })
         EXPECT_TRUE(isRed(image->pixelAt(x, y))) << x << "," << y;
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {99, 0}, {0, 99}, {99, 99}, {1, 1}})
+    for (auto [x, y] : std::vector<std::pair<int, int>> { { 0, 0 }, { 99, 0 }, { 0, 99 }, { 99, 99 }, { 1, 1 } })
         EXPECT_EQ(image->pixelAt(x, y).a, 0) << x << "," << y;
+}
+
+// A secure field's dots are set narrow, not as the CJK face's full-width bullets.
+TEST_F(RenderTest, SecureDotsStandCloseTogether)
+{
+    ui::PangoTextMeasurer measurer;
+    ui::Font font = ui::Font::systemFont(17);
+    double dots = measurer.width("\u2022\u2022\u2022\u2022", font);
+    EXPECT_GT(dots, 0);
+    EXPECT_LT(dots, 4 * 0.7 * font.pointSize());
+    // Amid other text too.
+    EXPECT_NEAR(measurer.width("ab\u2022\u2022cd", font),
+        measurer.width("ab", font) + dots / 2 + measurer.width("cd", font), 1);
 }
 
 // A list screen in a navigation controller.
 class Meetings : public ui::TableViewController {
 public:
-    std::vector<std::pair<std::string, std::vector<std::string>>> sections = {
-        {"Today", {"Weekly review", "Design sync"}}, {"Tomorrow", {"Customer call", "Planning", "Retrospective"}}};
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections
+        = { { "Today", { "Weekly review", "Design sync" } },
+              { "Tomorrow", { "Customer call", "Planning", "Retrospective" } } };
     int numberOfSections(ui::TableView&) override { return static_cast<int>(sections.size()); }
     int numberOfRowsInSection(ui::TableView&, int s) override
     {
@@ -110,7 +128,7 @@ TEST_F(RenderTest, ScreensRenderWithTheirText)
     button->setBackgroundColor(ui::Color::rgb255(240, 72, 72));
     button->layer().setCornerRadius(6);
     button->layer().setShadowOpacity(0.3);
-    button->layer().setShadowOffset({0, 2});
+    button->layer().setShadowOffset({ 0, 2 });
     root->addSubview(button);
     uitest::pump();
     ASSERT_TRUE(uitest::type(*field, "8001234"));
@@ -126,7 +144,7 @@ TEST_F(RenderTest, ScreensRenderWithTheirText)
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 
     // Chinese text in labels and rows.
-    list->sections = {{"会议", {"周例会", "产品评审会议", "客户电话会议"}}, {"明天", {"项目计划"}}};
+    list->sections = { { "会议", { "周例会", "产品评审会议", "客户电话会议" } }, { "明天", { "项目计划" } } };
     nav->popViewController(false);
     list->tableView()->reloadData();
     auto banner = std::make_shared<ui::Label>(ui::Rect(0, 0, 375, 60));
