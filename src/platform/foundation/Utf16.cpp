@@ -24,6 +24,13 @@ char32_t next(const std::string& s, size_t& i)
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters: a value past
+    // the last plane would otherwise become a pair of the wrong surrogates.
+    static const char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (cp < least[len] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += len;
     return cp;
 }
