@@ -58,25 +58,6 @@ char32_t decodeOne(std::string_view s, size_t& i)
     return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 size_t skipSpace(std::string_view text)
 {
     size_t i = 0;
@@ -131,8 +112,16 @@ std::string fromCodePoints(std::u32string_view text)
     std::string out;
     out.reserve(text.size());
     for (char32_t cp : text)
-        appendUtf8(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp);
+        foundation::appendUtf8(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp);
     return out;
+}
+
+bool isLoneSymbol(std::string_view text)
+{
+    std::u16string units = toUtf16(text);
+    std::erase(units, u' ');
+    static const std::u16string special = u"~!/@#$%^&*()-_=+\\|[{}];:,<.>?'\"";
+    return units.size() == 1 && special.find(units[0]) != std::u16string::npos;
 }
 
 std::optional<int64_t> scanInteger(std::string_view text, size_t* consumed)

@@ -37,6 +37,8 @@ bool isWhitespace(char32_t c);
 bool isWhitespaceOrNewline(char32_t c);
 // Without white space and line ends at both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// True when the text, its spaces dropped, is a single one of ~!/@#$%^&*()-_=+\|[{}];:,<.>?'"
+bool isLoneSymbol(std::string_view text);
 
 // True when the whole text matches the regular expression (ICU syntax); false for a
 // pattern that does not compile.

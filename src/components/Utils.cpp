@@ -308,12 +308,7 @@ ui::Color Utils::colorWithHexString(const std::string& text)
 
 std::string Utils::judgeString(const std::string& name)
 {
-    std::u16string units = texttools::toUtf16(name);
-    std::erase(units, u' ');
-    static const std::u16string special = u"~!/@#$%^&*()-_=+\\|[{}];:,<.>?'\"";
-    if (units.size() == 1 && special.find(units[0]) != std::u16string::npos)
-        return "Iphone";
-    return name;
+    return texttools::isLoneSymbol(name) ? "Iphone" : name;
 }
 
 bool Utils::judgeSpecialCharacter(const std::vector<std::string>& characters, const std::string& text)

@@ -157,12 +157,7 @@ ui::Color ZRUtils::colorWithHexString(const std::string& text)
 
 std::string ZRUtils::judgeString(const std::string& name)
 {
-    std::u16string units = texttools::toUtf16(name);
-    std::erase(units, u' ');
-    static const std::u16string special = u"~!/@#$%^&*()-_=+\\|[{}];:,<.>?'\"";
-    if (units.size() == 1 && special.find(units[0]) != std::u16string::npos)
-        return "Mac";
-    return name;
+    return texttools::isLoneSymbol(name) ? "Mac" : name;
 }
 
 int64_t ZRUtils::getFileSize(const std::string& path)

@@ -66,6 +66,12 @@ KWAlertView::Texts wrapTitle(const KWAlertView::Text& otherTitle)
     return std::vector<std::string> { *otherTitle };
 }
 
+std::shared_ptr<KWAlertView> shown(std::shared_ptr<KWAlertView> alert)
+{
+    alert->show();
+    return alert;
+}
+
 std::string okTitle()
 {
     return PublicUtil::multiLanguageString("alert.button.ok");
@@ -105,10 +111,8 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
     const Text& title, const Text& message, const Text& cancelTitle, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleStyle(
@@ -120,37 +124,29 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleStyle(
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleStyle(
     const Text& title, const Text& message, const Text& cancelTitle, Completion completion)
 {
-    auto alert = initWithTitleUpdateStyle(
-        title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitleUpdateStyle(
+        title, message, cancelTitle, Texts {}, false, std::nullopt, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleIsTransform(
     const Text& title, const Text& message, const Text& cancelTitle, const Text& isTransform, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, Texts {}, false, isTransform, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, Texts {}, false, isTransform, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
     const Text& title, const Text& message, const Text& cancelTitle, const Text& otherTitle, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, otherTitle, false, std::nullopt, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, otherTitle, false, std::nullopt, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, const Text& isTransform, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, otherTitle, false, isTransform, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, otherTitle, false, isTransform, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
@@ -163,65 +159,51 @@ std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, bool buttonsShouldStack, Completion completion)
 {
-    auto alert = initWithTitle(
-        title, message, cancelTitle, otherTitle, buttonsShouldStack, std::nullopt, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitle(
+        title, message, cancelTitle, otherTitle, buttonsShouldStack, std::nullopt, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(
     const Text& title, const Text& message, const Text& cancelTitle, const Texts& otherTitles, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, otherTitles, false, std::nullopt, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, otherTitles, false, std::nullopt, nullptr, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, const ViewPtr& contentView, Completion completion)
 {
-    auto alert = initWithTitle(
-        title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitle(
+        title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitleUpdateStyle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, const ViewPtr& contentView, Completion completion)
 {
-    auto alert = initWithTitleUpdateStyle(
-        title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitleUpdateStyle(
+        title, message, cancelTitle, otherTitle, false, std::nullopt, contentView, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Text& otherTitle, bool buttonsShouldStack, const ViewPtr& contentView,
     Completion completion)
 {
-    auto alert = initWithTitle(
-        title, message, cancelTitle, otherTitle, buttonsShouldStack, std::nullopt, contentView, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitle(
+        title, message, cancelTitle, otherTitle, buttonsShouldStack, std::nullopt, contentView, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Texts& otherTitles, const ViewPtr& contentView, Completion completion)
 {
-    auto alert = initWithTitle(
-        title, message, cancelTitle, otherTitles, false, std::nullopt, contentView, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(initWithTitle(
+        title, message, cancelTitle, otherTitles, false, std::nullopt, contentView, std::move(completion)));
 }
 
 std::shared_ptr<KWAlertView> KWAlertView::showAlertWithTitle(const Text& title, const Text& message,
     const Text& cancelTitle, const Texts& otherTitles, const Text& isTransform, Completion completion)
 {
-    auto alert
-        = initWithTitle(title, message, cancelTitle, otherTitles, false, isTransform, nullptr, std::move(completion));
-    alert->show();
-    return alert;
+    return shown(
+        initWithTitle(title, message, cancelTitle, otherTitles, false, isTransform, nullptr, std::move(completion)));
 }
 
 // --- Initialisers ---

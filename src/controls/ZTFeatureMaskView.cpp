@@ -191,7 +191,9 @@ void ZTFeatureMaskView::addCloseButtonWithImage(const std::shared_ptr<ui::Image>
 {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     button->setImage(image, ui::ControlState::Normal);
-    button->setFrame(Rect(rect.x() - insets_.left, rect.y() - insets_.top, rect.width() - 1, rect.height()));
+    Rect frame = toLayer(rect);
+    frame.size.width -= 1;
+    button->setFrame(frame);
     button->addTarget(this, &ZTFeatureMaskView::clickCloseButton, ui::ControlEvent::TouchUpInside);
     removeGestureRecognizer(closeGuesture_.get());
     addSubview(button);

@@ -43,6 +43,20 @@ void addDetailLines(
     }
 }
 
+void centreBox(ui::View& host, ui::View& box, double height)
+{
+    const double width = box.frame().width();
+    box.setFrame(ui::Rect((host.bounds().width() - width) / 2, (host.bounds().height() - height) / 2, width, height));
+}
+
+// The box on the hint and the hint over the host, with the host's editing ended.
+void addOnTop(ui::View& host, const std::shared_ptr<customHintView>& hint, const std::shared_ptr<ui::View>& box)
+{
+    hint->addSubview(box);
+    host.addSubview(hint);
+    host.endEditing(true);
+}
+
 } // namespace
 
 customHintView::customHintView(const ui::Rect& frame)
@@ -122,9 +136,7 @@ std::shared_ptr<customHintView> customHintView::showHintTipAddTo(ui::View* hostV
     box->setFrame(
         ui::Rect((host->bounds().width() - width) / 2, (host->bounds().height() - height) / 2, width, height));
 
-    hint->addSubview(box);
-    host->addSubview(hint);
-    host->endEditing(true);
+    addOnTop(*host, hint, box);
     // The pending hide keeps the tip until then, even when it was dismissed before.
     foundation::dispatchMainAfter(tipDuration, [hint] { hint->hide(); });
     return hint;
@@ -164,14 +176,6 @@ void customHintView::addOptionButtons(
     addRule(box, ui::Rect(width / 2, y, 0.5, 44));
 }
 
-namespace {
-void centreBox(ui::View& host, ui::View& box, double height)
-{
-    const double width = box.frame().width();
-    box.setFrame(ui::Rect((host.bounds().width() - width) / 2, (host.bounds().height() - height) / 2, width, height));
-}
-} // namespace
-
 std::shared_ptr<customHintView> customHintView::showHintConfirmAddTo(
     ui::View* hostView, const std::string& title, const std::string& detail)
 {
@@ -186,9 +190,7 @@ std::shared_ptr<customHintView> customHintView::showHintConfirmAddTo(
         ui::Rect(0, y, width, 44), PublicUtil::multiLanguageString("alert.button.ok"), ui::Font::systemFont(18), 0));
     addRule(*box, ui::Rect(0, y, width, 0.5));
     centreBox(*host, *box, y + 44);
-    hint->addSubview(box);
-    host->addSubview(hint);
-    host->endEditing(true);
+    addOnTop(*host, hint, box);
     return hint;
 }
 
@@ -205,9 +207,7 @@ std::shared_ptr<customHintView> customHintView::showHintOptionAddTo(ui::View* ho
     hint->addOptionButtons(*box, y, box->frame().width(), firstOption, secondOption);
     hint->setDelegate(delegate);
     centreBox(*host, *box, y + 44);
-    hint->addSubview(box);
-    host->addSubview(hint);
-    host->endEditing(true);
+    addOnTop(*host, hint, box);
     return hint;
 }
 

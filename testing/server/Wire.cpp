@@ -17,32 +17,17 @@ void JsonWriter::separate()
     }
 }
 
-JsonWriter& JsonWriter::beginObject()
+JsonWriter& JsonWriter::open(char bracket)
 {
     separate();
-    out_.push_back('{');
+    out_.push_back(bracket);
     first_.push_back(true);
     return *this;
 }
 
-JsonWriter& JsonWriter::endObject()
+JsonWriter& JsonWriter::close(char bracket)
 {
-    out_.push_back('}');
-    first_.pop_back();
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginArray()
-{
-    separate();
-    out_.push_back('[');
-    first_.push_back(true);
-    return *this;
-}
-
-JsonWriter& JsonWriter::endArray()
-{
-    out_.push_back(']');
+    out_.push_back(bracket);
     first_.pop_back();
     return *this;
 }

@@ -13,10 +13,10 @@ namespace emulator {
 // with their invitees) are built this way, several times faster than through json values.
 class JsonWriter {
 public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
+    JsonWriter& beginObject() { return open('{'); }
+    JsonWriter& endObject() { return close('}'); }
+    JsonWriter& beginArray() { return open('['); }
+    JsonWriter& endArray() { return close(']'); }
     JsonWriter& key(std::string_view name);
     JsonWriter& value(std::string_view text);
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
@@ -34,6 +34,8 @@ public:
 
 private:
     void separate(); // the comma before an element, unless it is the first or follows a key
+    JsonWriter& open(char bracket);
+    JsonWriter& close(char bracket);
     std::string out_;
     std::vector<bool> first_; // per open object or list: whether nothing is in it yet
     bool afterKey_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ScratchSandbox.h"
 #include "support/UiFixture.h"
 
 #include "app/AppDelegate.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/TextInputMode.h"
 #include "platform/ui/Window.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -28,10 +28,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-controls-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        sandboxRoot = pattern;
-        foundation::Sandbox::setUp(sandboxRoot);
+        ASSERT_NO_FATAL_FAILURE(makeScratchSandbox(sandboxRoot));
         resetStores();
         foundation::Bundle::main().setPreferredLanguages({ "en" });
         services::SystemSound::clearPlayed();
@@ -47,8 +44,7 @@ protected:
         ui::TextInputMode::reset();
         UiFixture::TearDown();
         resetStores();
-        std::error_code ec;
-        std::filesystem::remove_all(sandboxRoot, ec);
+        removeScratchSandbox(sandboxRoot);
     }
     static void resetStores()
     {

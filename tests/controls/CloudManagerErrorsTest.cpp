@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "support/ScratchSandbox.h"
 
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
@@ -13,12 +14,13 @@
 #include "zrsdk/ZREngineObj.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 using fenwa::test::ControlsFixture;
+using fenwa::test::makeScratchSandbox;
+using fenwa::test::removeScratchSandbox;
 
 class SignOutListener : public CloudManagerDelegate {
 public:
@@ -33,10 +35,7 @@ protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        sandboxRoot = pattern;
-        foundation::Sandbox::setUp(sandboxRoot);
+        ASSERT_NO_FATAL_FAILURE(makeScratchSandbox(sandboxRoot));
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
         cloud = CloudManager::sharedInstance();
@@ -51,8 +50,7 @@ protected:
         cloud->resetForTesting();
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(sandboxRoot, ec);
+        removeScratchSandbox(sandboxRoot);
     }
     size_t engineSignOuts() const
     {

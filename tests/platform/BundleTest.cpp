@@ -100,6 +100,13 @@ TEST_F(BundleTest, StringTablesInUtf16WithAByteOrderMarkAreRead)
         EXPECT_EQ(table.entries["alert.button.ok"], "确定");
         EXPECT_EQ(table.entries["emoji"], "😀");
     }
+    // An unpaired surrogate reads as U+FFFD; an odd last byte is dropped.
+    const std::u16string lone = std::u16string(u"\"lone\" = \"a") + char16_t(0xD800) + u"b\";";
+    for (bool big : { false, true }) {
+        StringsTable table = StringsTable::parse(utf16(lone, big) + "x");
+        EXPECT_EQ(table.error, "");
+        EXPECT_EQ(table.entries["lone"], "a\uFFFDb");
+    }
     StringsTable withUtf8Mark = StringsTable::parse("\xEF\xBB\xBF\"k\" = \"v\";");
     EXPECT_EQ(withUtf8Mark.entries["k"], "v");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/EmulatorFixture.h"
+#include "support/ScratchSandbox.h"
 
 #include "components/QNLogWrapper.h"
 #include "components/WhiteBoardStatus.h"
@@ -11,7 +12,6 @@
 #include "server/CloudManager.h"
 #include "server/HttpUtil.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -91,10 +91,7 @@ protected:
     void SetUp() override
     {
         EmulatorFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        sandboxRoot = pattern;
-        foundation::Sandbox::setUp(sandboxRoot);
+        ASSERT_NO_FATAL_FAILURE(makeScratchSandbox(sandboxRoot));
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
 
@@ -113,8 +110,7 @@ protected:
         HttpUtil::setWait(5.0);
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(sandboxRoot, ec);
+        removeScratchSandbox(sandboxRoot);
     }
 
     // Pumps the main loop until the listener has at least n calls.

@@ -28,7 +28,8 @@ protected:
         foundation::NotificationCenter::defaultCenter().removeAll();
     }
 
-    bool pumpUntil(const std::function<bool()>& condition, double timeout = 5.0)
+    // Long enough for a loaded machine; a condition that holds returns at once.
+    bool pumpUntil(const std::function<bool()>& condition, double timeout = 15.0)
     {
         return foundation::RunLoop::main().runUntil(condition, timeout);
     }

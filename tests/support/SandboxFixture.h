@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/RuntimeFixture.h"
+#include "support/ScratchSandbox.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,11 +23,8 @@ protected:
     void SetUp() override
     {
         RuntimeFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        sandboxRoot = pattern;
         foundation::FileManager::setStopBeforeRenameForTesting(false);
-        foundation::Sandbox::setUp(sandboxRoot);
+        ASSERT_NO_FATAL_FAILURE(makeScratchSandbox(sandboxRoot));
         resetStores();
     }
     void TearDown() override
@@ -35,8 +32,7 @@ protected:
         RuntimeFixture::TearDown();
         foundation::FileManager::setStopBeforeRenameForTesting(false);
         resetStores();
-        std::error_code ec;
-        std::filesystem::remove_all(sandboxRoot, ec);
+        removeScratchSandbox(sandboxRoot);
     }
 
     static void resetStores()

@@ -42,6 +42,19 @@ public:
     {
         sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
+    // Binds the values in order from the index on.
+    void bindAll(int index, const std::vector<std::string>& values)
+    {
+        for (const auto& value : values)
+            bind(index++, value);
+    }
+    void bindItem(const KeychainItem& item)
+    {
+        bind(1, item.service);
+        bind(2, item.account);
+        bind(3, item.generic);
+        bindBlob(4, item.data);
+    }
     int step() { return sqlite3_step(stmt_); }
     void reset()
     {
@@ -230,6 +243,20 @@ struct Keychain::Impl {
         return kept;
     }
 
+    // Runs work on the statement for sql with the store locked: kKeychainIO without a
+    // connection, the failure when the statement does not compile.
+    template <class Work> long withStatement(const char* operation, const std::string& sql, Work&& work)
+    {
+        std::lock_guard lock(mutex);
+        sqlite3* conn = forWork();
+        if (!conn)
+            return kKeychainIO;
+        Statement st(conn, sql);
+        if (!st)
+            return failure(operation, sqlite3_errcode(conn));
+        return work(st);
+    }
+
     // Runs a statement that changes rows; answers SQLITE_DONE or the error, and the count.
     int change(Statement& st, int& changed)
     {
@@ -253,88 +280,64 @@ Keychain::~Keychain() = default;
 
 long Keychain::add(const KeychainItem& item)
 {
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
-    Statement st(db, "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)");
-    if (!st)
-        return impl_->failure("add", sqlite3_errcode(db));
-    st.bind(1, item.service);
-    st.bind(2, item.account);
-    st.bind(3, item.generic);
-    st.bindBlob(4, item.data);
-    int rc = st.step();
-    return rc == SQLITE_DONE ? kKeychainSuccess : impl_->failure("add", rc);
+    return impl_->withStatement(
+        "add", "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)", [&](Statement& st) -> long {
+            st.bindItem(item);
+            int rc = st.step();
+            return rc == SQLITE_DONE ? kKeychainSuccess : impl_->failure("add", rc);
+        });
 }
 
 long Keychain::update(const KeychainQuery& query, const std::string& data, const std::optional<std::string>& account)
 {
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
     Filter f = filterFor(query);
-    Statement st(db, std::string("UPDATE items SET data = ?") + (account ? ", account = ?" : "") + f.where);
-    if (!st)
-        return impl_->failure("update", sqlite3_errcode(db));
-    int index = 1;
-    st.bindBlob(index++, data);
-    if (account)
-        st.bind(index++, *account);
-    for (const auto& value : f.values)
-        st.bind(index++, value);
-    int changed = 0;
-    int rc = impl_->change(st, changed);
-    if (rc != SQLITE_DONE)
-        return impl_->failure("update", rc);
-    return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+    return impl_->withStatement("update",
+        std::string("UPDATE items SET data = ?") + (account ? ", account = ?" : "") + f.where,
+        [&](Statement& st) -> long {
+            int index = 1;
+            st.bindBlob(index++, data);
+            if (account)
+                st.bind(index++, *account);
+            st.bindAll(index, f.values);
+            int changed = 0;
+            int rc = impl_->change(st, changed);
+            if (rc != SQLITE_DONE)
+                return impl_->failure("update", rc);
+            return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+        });
 }
 
 long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out)
 {
     out.clear();
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
     Filter f = filterFor(query);
-    Statement st(db,
+    return impl_->withStatement("query",
         "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"
-            + (query.matchAll ? "" : " LIMIT 1"));
-    if (!st)
-        return impl_->failure("query", sqlite3_errcode(db));
-    int index = 1;
-    for (const auto& value : f.values)
-        st.bind(index++, value);
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.push_back({ st.column(0), st.column(1), st.column(2), st.column(3) });
-    if (rc != SQLITE_DONE) {
-        out.clear();
-        return impl_->failure("query", rc);
-    }
-    return out.empty() ? kKeychainItemNotFound : kKeychainSuccess;
+            + (query.matchAll ? "" : " LIMIT 1"),
+        [&](Statement& st) -> long {
+            st.bindAll(1, f.values);
+            int rc;
+            while ((rc = st.step()) == SQLITE_ROW)
+                out.push_back({ st.column(0), st.column(1), st.column(2), st.column(3) });
+            if (rc != SQLITE_DONE) {
+                out.clear();
+                return impl_->failure("query", rc);
+            }
+            return out.empty() ? kKeychainItemNotFound : kKeychainSuccess;
+        });
 }
 
 long Keychain::remove(const KeychainQuery& query)
 {
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
     Filter f = filterFor(query);
-    Statement st(db, "DELETE FROM items" + f.where);
-    if (!st)
-        return impl_->failure("remove", sqlite3_errcode(db));
-    int index = 1;
-    for (const auto& value : f.values)
-        st.bind(index++, value);
-    int changed = 0;
-    int rc = impl_->change(st, changed);
-    if (rc != SQLITE_DONE)
-        return impl_->failure("remove", rc);
-    return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+    return impl_->withStatement("remove", "DELETE FROM items" + f.where, [&](Statement& st) -> long {
+        st.bindAll(1, f.values);
+        int changed = 0;
+        int rc = impl_->change(st, changed);
+        if (rc != SQLITE_DONE)
+            return impl_->failure("remove", rc);
+        return changed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+    });
 }
 
 long Keychain::setItems(const std::vector<KeychainItem>& items)
@@ -342,26 +345,19 @@ long Keychain::setItems(const std::vector<KeychainItem>& items)
     if (items.empty())
         return kKeychainSuccess;
     Transaction transaction;
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
-    Statement st(db,
+    return impl_->withStatement("store",
         "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)"
-        " ON CONFLICT(service, account) DO UPDATE SET generic = excluded.generic, data = excluded.data");
-    if (!st)
-        return impl_->failure("store", sqlite3_errcode(db));
-    for (const auto& item : items) {
-        st.bind(1, item.service);
-        st.bind(2, item.account);
-        st.bind(3, item.generic);
-        st.bindBlob(4, item.data);
-        int rc = st.step();
-        if (rc != SQLITE_DONE)
-            return impl_->failure("store", rc);
-        st.reset();
-    }
-    return transaction.commit() ? kKeychainSuccess : kKeychainIO;
+        " ON CONFLICT(service, account) DO UPDATE SET generic = excluded.generic, data = excluded.data",
+        [&](Statement& st) -> long {
+            for (const auto& item : items) {
+                st.bindItem(item);
+                int rc = st.step();
+                if (rc != SQLITE_DONE)
+                    return impl_->failure("store", rc);
+                st.reset();
+            }
+            return transaction.commit() ? kKeychainSuccess : kKeychainIO;
+        });
 }
 
 long Keychain::removeItems(const std::string& service, const std::vector<std::string>& accounts)
@@ -369,27 +365,23 @@ long Keychain::removeItems(const std::string& service, const std::vector<std::st
     if (accounts.empty())
         return kKeychainSuccess;
     Transaction transaction;
-    std::lock_guard lock(impl_->mutex);
-    sqlite3* db = impl_->forWork();
-    if (!db)
-        return kKeychainIO;
-    Statement st(db, "DELETE FROM items WHERE service = ? AND account = ?");
-    if (!st)
-        return impl_->failure("remove", sqlite3_errcode(db));
-    int removed = 0;
-    for (const auto& account : accounts) {
-        st.bind(1, service);
-        st.bind(2, account);
-        int changed = 0;
-        int rc = impl_->change(st, changed);
-        if (rc != SQLITE_DONE)
-            return impl_->failure("remove", rc);
-        removed += changed;
-        st.reset();
-    }
-    if (!transaction.commit())
-        return kKeychainIO;
-    return removed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+    return impl_->withStatement(
+        "remove", "DELETE FROM items WHERE service = ? AND account = ?", [&](Statement& st) -> long {
+            int removed = 0;
+            for (const auto& account : accounts) {
+                st.bind(1, service);
+                st.bind(2, account);
+                int changed = 0;
+                int rc = impl_->change(st, changed);
+                if (rc != SQLITE_DONE)
+                    return impl_->failure("remove", rc);
+                removed += changed;
+                st.reset();
+            }
+            if (!transaction.commit())
+                return kKeychainIO;
+            return removed > 0 ? kKeychainSuccess : kKeychainItemNotFound;
+        });
 }
 
 long Keychain::itemsForService(const std::string& service, std::vector<KeychainItem>& out)

@@ -1,55 +1,29 @@
 #include "platform/foundation/StringsTable.h"
 
+#include "platform/foundation/Utf16.h"
+
 #include <cstdint>
 
 namespace foundation {
 
 namespace {
 
-void appendUtf8(std::string& out, uint32_t cp)
+// A code point as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void appendChecked(std::string& out, uint32_t cp)
 {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    appendUtf8(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : char32_t(cp));
 }
 
 // UTF-16 (with the byte order given) to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](size_t i) -> uint32_t {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         auto b0 = static_cast<uint8_t>(bytes[i]), b1 = static_cast<uint8_t>(bytes[i + 1]);
-        return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-    };
-    size_t n = bytes.size() & ~size_t(1);
-    for (size_t i = 0; i < n; i += 2) {
-        uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
-            uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        appendUtf8(out, u);
+        units.push_back(static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0)));
     }
-    return out;
+    return fromUtf16(units);
 }
 
 class Parser {
@@ -180,7 +154,7 @@ private:
         uint32_t pendingHigh = 0; // a high surrogate from \u, waiting for its low half
         auto flushHigh = [&] {
             if (pendingHigh)
-                appendUtf8(out, 0xFFFD);
+                appendChecked(out, 0xFFFD);
             pendingHigh = 0;
         };
         while (pos_ < text_.size()) {
@@ -204,14 +178,14 @@ private:
                     return false;
                 }
                 if (pendingHigh && unit >= 0xDC00 && unit <= 0xDFFF) {
-                    appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+                    appendChecked(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
                     pendingHigh = 0;
                 } else {
                     flushHigh();
                     if (unit >= 0xD800 && unit <= 0xDBFF)
                         pendingHigh = unit;
                     else
-                        appendUtf8(out, unit);
+                        appendChecked(out, unit);
                 }
                 continue;
             }

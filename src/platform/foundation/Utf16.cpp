@@ -24,11 +24,20 @@ char32_t next(const std::string& s, size_t& i)
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters: a value past
+    // the last plane would otherwise become a pair of the wrong surrogates.
+    static const char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (cp < least[len] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += len;
     return cp;
 }
 
-void append(std::string& out, char32_t cp)
+} // namespace
+
+void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -46,8 +55,6 @@ void append(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-} // namespace
 
 std::u16string toUtf16(const std::string& utf8)
 {
@@ -73,12 +80,12 @@ std::string fromUtf16(const std::u16string& utf16)
     for (size_t i = 0; i < utf16.size(); ++i) {
         char32_t u = utf16[i];
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
-            append(out, 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u < 0xE000) {
-            append(out, 0xFFFD); // a lone surrogate
+            appendUtf8(out, 0xFFFD); // a lone surrogate
         } else {
-            append(out, u);
+            appendUtf8(out, u);
         }
     }
     return out;
@@ -100,7 +107,10 @@ size_t utf8OffsetOfUtf16(const std::string& utf8, size_t utf16Offset)
     return i;
 }
 
-std::string utf16Prefix(const std::string& utf8, size_t count) { return utf8.substr(0, utf8OffsetOfUtf16(utf8, count)); }
+std::string utf16Prefix(const std::string& utf8, size_t count)
+{
+    return utf8.substr(0, utf8OffsetOfUtf16(utf8, count));
+}
 
 std::string utf16Substring(const std::string& utf8, size_t location, size_t length)
 {

@@ -18,5 +18,7 @@ size_t utf8OffsetOfUtf16(const std::string& utf8, size_t utf16Offset);
 std::string utf16Prefix(const std::string& utf8, size_t count);
 // The units [location, location + length) of the text, clamped to it.
 std::string utf16Substring(const std::string& utf8, size_t location, size_t length);
+// Appends one code point as UTF-8; the caller keeps it in range.
+void appendUtf8(std::string& out, char32_t cp);
 
 } // namespace foundation

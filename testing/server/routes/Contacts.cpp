@@ -28,13 +28,7 @@ void addContactRoutes(Router& router)
         if (!account)
             return;
         ex.replyText(200, ex.state.locked([&](const State::Data& data) {
-            JsonWriter out;
-            out.beginArray();
-            for (const auto& [id, c] : data.contacts) {
-                if (c.ownerId == *account)
-                    wire::contact(out, data, c);
-            }
-            return out.endArray().take();
+            return ownedList(data, data.contacts, *account, wire::contact);
         }));
     });
 
@@ -46,10 +40,8 @@ void addContactRoutes(Router& router)
         if (!id)
             return;
         auto contact = ex.state.locked([&](const State::Data& data) -> std::optional<std::string> {
-            auto it = data.contacts.find(*id);
-            if (it == data.contacts.end() || it->second.ownerId != *account)
-                return std::nullopt;
-            return wire::text(wire::contact, data, it->second);
+            const Contact* c = owned(data.contacts, *id, *account);
+            return c ? std::optional(wire::text(wire::contact, data, *c)) : std::nullopt;
         });
         if (!contact)
             return ex.fail(404, errors::kNotFound, "No such contact.");
@@ -101,10 +93,9 @@ void addContactRoutes(Router& router)
         if (!id)
             return;
         bool removed = ex.state.locked([&](State::Data& data) {
-            auto it = data.contacts.find(*id);
-            if (it == data.contacts.end() || it->second.ownerId != *account)
+            if (!owned(data.contacts, *id, *account))
                 return false;
-            data.contacts.erase(it);
+            data.contacts.erase(*id);
             for (auto& [gid, group] : data.groups) {
                 if (group.ownerId == *account)
                     std::erase(group.contactIds, *id);

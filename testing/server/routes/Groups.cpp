@@ -23,12 +23,6 @@ namespace {
 
 const std::string kRest = kRestBase;
 
-Group* ownGroup(State::Data& data, int64_t id, int64_t account)
-{
-    auto it = data.groups.find(id);
-    return it == data.groups.end() || it->second.ownerId != account ? nullptr : &it->second;
-}
-
 } // namespace
 
 void addGroupRoutes(Router& router)
@@ -38,13 +32,7 @@ void addGroupRoutes(Router& router)
         if (!account)
             return;
         ex.replyText(200, ex.state.locked([&](const State::Data& data) {
-            JsonWriter out;
-            out.beginArray();
-            for (const auto& [id, g] : data.groups) {
-                if (g.ownerId == *account)
-                    wire::group(out, data, g);
-            }
-            return out.endArray().take();
+            return ownedList(data, data.groups, *account, wire::group);
         }));
     });
 
@@ -54,7 +42,7 @@ void addGroupRoutes(Router& router)
         if (!id)
             return;
         auto group = ex.state.locked([&](State::Data& data) -> std::optional<std::string> {
-            Group* g = ownGroup(data, *id, *account);
+            Group* g = owned(data.groups, *id, *account);
             return g ? std::optional(wire::text(wire::group, data, *g)) : std::nullopt;
         });
         if (!group)
@@ -74,7 +62,7 @@ void addGroupRoutes(Router& router)
         if (name.find_first_not_of(" \t") == std::string::npos)
             return ex.fail(400, errors::kBadRequest, "The group needs a name.");
         bool renamed = ex.state.locked([&](State::Data& data) {
-            Group* g = ownGroup(data, *id, *account);
+            Group* g = owned(data.groups, *id, *account);
             if (g)
                 g->name = name;
             return g != nullptr;
@@ -90,7 +78,7 @@ void addGroupRoutes(Router& router)
         if (!id)
             return;
         bool removed = ex.state.locked([&](State::Data& data) {
-            if (!ownGroup(data, *id, *account))
+            if (!owned(data.groups, *id, *account))
                 return false;
             data.groups.erase(*id);
             return true;
@@ -114,14 +102,13 @@ void addGroupRoutes(Router& router)
         enum { Added, NoGroup, NotAContact } outcome = Added;
         int64_t stranger = 0;
         ex.state.locked([&](State::Data& data) {
-            Group* g = ownGroup(data, *id, *account);
+            Group* g = owned(data.groups, *id, *account);
             if (!g) {
                 outcome = NoGroup;
                 return;
             }
             for (int64_t contactId : ids) {
-                auto it = data.contacts.find(contactId);
-                if (it == data.contacts.end() || it->second.ownerId != *account) {
+                if (!owned(data.contacts, contactId, *account)) {
                     outcome = NotAContact;
                     stranger = contactId;
                     return;
@@ -147,7 +134,7 @@ void addGroupRoutes(Router& router)
             return;
         enum { Removed, NoGroup, NoMember } outcome = Removed;
         ex.state.locked([&](State::Data& data) {
-            Group* g = ownGroup(data, *id, *account);
+            Group* g = owned(data.groups, *id, *account);
             if (!g) {
                 outcome = NoGroup;
                 return;

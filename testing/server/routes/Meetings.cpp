@@ -97,20 +97,17 @@ std::optional<std::string> apply(State::Data& data, int64_t account, const Sched
 {
     if (s.startTime + s.duration <= data.now())
         return "The meeting would end before now.";
-    if (s.groupId != 0) {
-        auto g = data.groups.find(s.groupId);
-        if (g == data.groups.end() || g->second.ownerId != account)
-            return std::to_string(s.groupId) + " is not one of your groups.";
-    }
+    if (s.groupId != 0 && !owned(data.groups, s.groupId, account))
+        return std::to_string(s.groupId) + " is not one of your groups.";
     std::vector<Contact> contacts;
     std::vector<int64_t> users;
     for (int64_t id : s.contactIds) {
-        auto c = data.contacts.find(id);
-        if (c == data.contacts.end() || c->second.ownerId != account)
+        const Contact* c = owned(data.contacts, id, account);
+        if (!c)
             return std::to_string(id) + " is not one of your contacts.";
         if (std::none_of(contacts.begin(), contacts.end(), [id](const Contact& k) { return k.id == id; }))
-            contacts.push_back(c->second);
-        int64_t user = c->second.userId;
+            contacts.push_back(*c);
+        int64_t user = c->userId;
         if (user > 0 && std::find(users.begin(), users.end(), user) == users.end())
             users.push_back(user);
     }
@@ -225,10 +222,10 @@ std::optional<Refusal> bringIn(State::Data& data, Meeting& m, const People& peop
         users.push_back(&u->second);
     }
     for (int64_t id : people.contactIds) {
-        auto c = data.contacts.find(id);
-        if (c == data.contacts.end() || c->second.ownerId != m.applicantId)
+        const Contact* c = owned(data.contacts, id, m.applicantId);
+        if (!c)
             return Refusal { 400, errors::kBadRequest, std::to_string(id) + " is not one of your contacts." };
-        contacts.push_back(&c->second);
+        contacts.push_back(c);
     }
     auto join = [&](int64_t userId, const std::string& name, const std::string& number) {
         Participant p;

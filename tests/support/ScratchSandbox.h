@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/foundation/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fenwa::test {
+
+// Makes a fresh temporary directory the sandbox root; a fatal failure when none can be
+// made, so call it under ASSERT_NO_FATAL_FAILURE.
+inline void makeScratchSandbox(std::filesystem::path& root)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    foundation::Sandbox::setUp(root);
+}
+
+// Removes the scratch directory with everything in it.
+inline void removeScratchSandbox(const std::filesystem::path& root)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+} // namespace fenwa::test
