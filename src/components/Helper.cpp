@@ -26,7 +26,10 @@ std::string formatLocal(double millis, const std::string& pattern)
 // Below 10 (tested on the unsigned value) with a leading zero, else as it is.
 std::string twoDigits(int64_t n)
 {
-    return (uint64_t(n) < 10 ? "0" : "") + std::to_string(n);
+    std::string text = std::to_string(n);
+    if (uint64_t(n) < 10)
+        text.insert(text.begin(), '0');
+    return text;
 }
 
 int weight(char16_t unit)
@@ -134,7 +137,7 @@ std::string Helper::formaterDurationTemp(int64_t value, bool isShowSecond)
     if (minutes != 0)
         text += std::to_string(minutes) + localized("time.minute");
     if (hours == 0 && minutes == 0)
-        text += isShowSecond ? std::to_string(value) + localized("time.second") : "0" + localized("time.minute");
+        text += isShowSecond ? std::to_string(value) + localized("time.second") : std::string("0") + localized("time.minute");
     return text;
 }
 

@@ -33,7 +33,10 @@ std::string localized(const std::string& key)
 
 std::string twoDigits(int64_t n)
 {
-    return (n >= 0 && n <= 9 ? "0" : "") + std::to_string(n);
+    std::string text = std::to_string(n);
+    if (n >= 0 && n <= 9)
+        text.insert(text.begin(), '0');
+    return text;
 }
 
 std::vector<std::string> split(const std::string& text, char separator)

@@ -412,8 +412,11 @@ void PickerView::describe(std::vector<std::string>& out) const
 {
     out.push_back(quoteText(visibleText()));
     std::string sel;
-    for (auto& comp : components_)
-        sel += (sel.empty() ? "" : ",") + std::to_string(comp.rows == 0 ? -1 : comp.selected);
+    for (auto& comp : components_) {
+        if (!sel.empty())
+            sel += ',';
+        sel += std::to_string(comp.rows == 0 ? -1 : comp.selected);
+    }
     out.push_back("selected=[" + sel + "]");
     View::describe(out);
 }

@@ -328,7 +328,9 @@ void TableView::readData()
         sec.header = makeHeaderFooter(s, false, headerTitle);
         sec.footer = makeHeaderFooter(s, true, footerTitle);
         std::optional<double> hh = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
-        std::optional<double> fh = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+        std::optional<double> fh;
+        if (d)
+            fh = d->heightForFooterInSection(*this, s);
         bool grouped = style_ == TableViewStyle::Grouped;
         if (hh && (!grouped || *hh > 0))
             sec.headerHeight = sane(*hh, 0);
