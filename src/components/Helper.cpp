@@ -23,15 +23,6 @@ std::string formatLocal(double millis, const std::string& pattern)
     return DateFormatter(pattern).stringFromDate(millis);
 }
 
-// Below 10 (tested on the unsigned value) with a leading zero, else as it is.
-std::string twoDigits(int64_t n)
-{
-    std::string text = std::to_string(n);
-    if (uint64_t(n) < 10)
-        text.insert(text.begin(), '0');
-    return text;
-}
-
 int weight(char16_t unit)
 {
     return unit >= 0x4E01 && unit <= 0x9FFE ? 2 : 1;
@@ -91,7 +82,7 @@ std::string Helper::formaterDateBy12(int64_t dateMillis)
     const auto f = DateFormatter::fields(double(dateMillis));
     const bool afternoon = f.hour > 12;
     const int hour = afternoon ? f.hour - 12 : f.hour;
-    return day + (afternoon ? "下午" : "上午") + twoDigits(hour) + ":" + twoDigits(f.minute);
+    return day + (afternoon ? "下午" : "上午") + texttools::twoDigits(hour) + ":" + texttools::twoDigits(f.minute);
 }
 
 DateFormatter Helper::getDateTimeFormatter()
@@ -110,7 +101,7 @@ std::string Helper::formaterDuration(int64_t millis)
         minutes = 0;
         ++hours;
     }
-    return twoDigits(hours) + "小时" + twoDigits(minutes) + "分钟";
+    return texttools::twoDigits(hours) + "小时" + texttools::twoDigits(minutes) + "分钟";
 }
 
 std::string Helper::formaterHistoryRecordDuration(int64_t seconds)
@@ -137,13 +128,15 @@ std::string Helper::formaterDurationTemp(int64_t value, bool isShowSecond)
     if (minutes != 0)
         text += std::to_string(minutes) + localized("time.minute");
     if (hours == 0 && minutes == 0)
-        text += isShowSecond ? std::to_string(value) + localized("time.second") : std::string("0") + localized("time.minute");
+        text += isShowSecond ? std::to_string(value) + localized("time.second")
+                             : std::string("0") + localized("time.minute");
     return text;
 }
 
 std::string Helper::formaterSecondsToTimer(int64_t seconds)
 {
-    return twoDigits(seconds / 3600) + ":" + twoDigits((seconds % 3600) / 60) + ":" + twoDigits(seconds % 60);
+    return texttools::twoDigits(seconds / 3600) + ":" + texttools::twoDigits((seconds % 3600) / 60) + ":"
+        + texttools::twoDigits(seconds % 60);
 }
 
 bool Helper::CheckString(const std::optional<std::string>& text, int32_t minLen, int32_t maxLen,

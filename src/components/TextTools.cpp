@@ -116,6 +116,14 @@ std::string fromCodePoints(std::u32string_view text)
     return out;
 }
 
+std::string twoDigits(int64_t n)
+{
+    std::string text = std::to_string(n);
+    if (n >= 0 && n <= 9)
+        text.insert(text.begin(), '0');
+    return text;
+}
+
 bool isLoneSymbol(std::string_view text)
 {
     std::u16string units = toUtf16(text);

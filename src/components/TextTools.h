@@ -44,6 +44,9 @@ bool isLoneSymbol(std::string_view text);
 // pattern that does not compile.
 bool matchesWhole(std::string_view pattern, std::string_view text);
 
+// 0 to 9 with a leading zero, any other value as it is (times as "08:05").
+std::string twoDigits(int64_t n);
+
 // Upper case by the Unicode rules, independent of the user's language.
 std::string upperCase(std::string_view text);
 

@@ -31,14 +31,6 @@ std::string localized(const std::string& key)
     return PublicUtil::multiLanguageString(key);
 }
 
-std::string twoDigits(int64_t n)
-{
-    std::string text = std::to_string(n);
-    if (n >= 0 && n <= 9)
-        text.insert(text.begin(), '0');
-    return text;
-}
-
 std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -82,7 +74,8 @@ void ZRUtils::stopSound()
 std::string ZRUtils::formaterSecondsToTimer(int32_t seconds)
 {
     const int64_t s = seconds;
-    return twoDigits(s / 3600) + ":" + twoDigits((s % 3600) / 60) + ":" + twoDigits(s % 60);
+    return texttools::twoDigits(s / 3600) + ":" + texttools::twoDigits((s % 3600) / 60) + ":"
+        + texttools::twoDigits(s % 60);
 }
 
 std::string ZRUtils::compareCurrentTime(int64_t seconds)
