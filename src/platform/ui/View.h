@@ -251,6 +251,7 @@ public:
     static void performWithoutAnimation(const Animations& animations);
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
+    // The latest animations started (at least the last 512), oldest first, for tests.
     static const std::vector<AnimationRecord>& recordedAnimations();
     static void clearRecordedAnimations();
 

@@ -10,12 +10,16 @@ namespace {
 
 bool gAnimationsEnabled = true;
 std::vector<AnimationRecord> gRecords;
+// Only the latest are kept: a long session animates without end.
+constexpr size_t kMaxRecords = 1024;
 
 void run(AnimationRecord record, const View::Animations& animations, View::Completion completion)
 {
     assertMainThread();
     bool endless = (record.options & AnimationOption::Repeat) != 0;
     double total = gAnimationsEnabled ? record.delay + record.duration : 0;
+    if (gRecords.size() >= kMaxRecords)
+        gRecords.erase(gRecords.begin(), gRecords.begin() + kMaxRecords / 2);
     gRecords.push_back(std::move(record));
     if (animations)
         animations();

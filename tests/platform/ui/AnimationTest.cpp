@@ -51,6 +51,18 @@ TEST_F(AnimationTest, ABlockAnimationAppliesAtOnceAndCompletesOnlyWhenTheClockPa
     EXPECT_EQ(View::recordedAnimations().back().view.lock(), view);
 }
 
+TEST_F(AnimationTest, TheRecordOfAnimationsKeepsTheLatestAndStaysBounded)
+{
+    View::clearRecordedAnimations();
+    for (int i = 1; i <= 5000; ++i)
+        View::animate(i, [] {});
+    const auto& records = View::recordedAnimations();
+    EXPECT_LE(records.size(), 1024u);
+    EXPECT_GE(records.size(), 512u);
+    EXPECT_EQ(records.back().duration, 5000);
+    EXPECT_EQ(records.front().duration, 5000 - double(records.size()) + 1);
+}
+
 TEST_F(AnimationTest, LayerAnimationsAreKeptUnderTheirKeyUntilTheirActiveDurationEnds)
 {
     auto view = std::make_shared<View>(Rect(0, 0, 270, 150));
