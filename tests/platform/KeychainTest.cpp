@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -266,11 +268,23 @@ TEST_F(KeychainTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts)
 {
     FileManager::makeFolder(Sandbox::keychainFolder());
     const fs::path file = Sandbox::keychainFolder() / "keychain.db";
-    ASSERT_TRUE(FileManager::writeAtomically(file, std::string(4096, 'x')));
+    auto keptCopies = [&] {
+        std::vector<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with("keychain.db.corrupt"))
+                kept.push_back(FileManager::read(entry.path()).value_or(""));
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
     fenwa::test::LogCapture log;
-    EXPECT_EQ(keychain.add({ "s", "a", "", "v" }), kKeychainSuccess);
-    EXPECT_EQ(secret("s", "a"), "v");
-    EXPECT_TRUE(FileManager::exists(file.string() + ".corrupt"));
+    // Damaged twice: each damaged file is kept, the second does not replace the first.
+    for (char fill : { 'x', 'y' }) {
+        keychain.reset();
+        ASSERT_TRUE(FileManager::writeAtomically(file, std::string(4096, fill)));
+        EXPECT_EQ(keychain.add({ "s", "a", "", "v" }), kKeychainSuccess);
+        EXPECT_EQ(secret("s", "a"), "v");
+    }
+    EXPECT_EQ(keptCopies(), (std::vector<std::string> { std::string(4096, 'x'), std::string(4096, 'y') }));
     EXPECT_TRUE(log.contains("damaged"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/Keychain.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <spdlog/spdlog.h>
@@ -184,12 +185,15 @@ struct Keychain::Impl {
         const fs::path file = folder / kFileName;
         int rc = openAt(file);
         if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-            // Keep the damaged file for recovery and start an empty store.
-            fs::path aside = file.string() + ".corrupt";
+            // Keep the damaged file for recovery (a stamped copy, so a later damage keeps
+            // the earlier one) and start an empty store.
+            std::optional<fs::path> aside = FileManager::keepAside(file);
             std::error_code ec;
-            fs::rename(file, aside, ec);
-            spdlog::error("keychain: {} is damaged; moved aside to {}", file.string(), aside.string());
-            rc = ec ? rc : openAt(file);
+            if (aside)
+                fs::remove(file, ec);
+            spdlog::error("keychain: {} is damaged; moved aside to {}", file.string(),
+                aside ? aside->string() : std::string("nowhere"));
+            rc = aside && !ec ? openAt(file) : rc;
         }
         if (rc != SQLITE_OK) {
             spdlog::error("keychain: cannot open {}: {}", file.string(), sqlite3_errstr(rc));
