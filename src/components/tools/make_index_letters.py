@@ -3,7 +3,7 @@
 
 The principal reading comes from ICU's Han-Latin transliteration. Ten compound-unit
 characters have no reading there; their letters are set by hand from the Chinese
-reading of the unit (first syllable), or, for the two without a unit reading, from the
+reading of the unit (first syllable), or, for the three without a unit reading, from the
 Mandarin counterpart of their Cantonese reading.
 
 Run from anywhere: /usr/bin/python3 src/components/tools/make_index_letters.py
