@@ -27,8 +27,7 @@ using foundation::KeychainItem;
 
 namespace {
 
-template <class... Args>
-void logError(fmt::format_string<Args...> format, Args&&... args)
+template <class... Args> void logError(fmt::format_string<Args...> format, Args&&... args)
 {
     QNLogWrapper::logError(fmt::format(format, std::forward<Args>(args)...));
 }
@@ -41,7 +40,10 @@ bool sameType(const std::string& a, const std::string& b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-bool keychainOk(long status) { return status == foundation::kKeychainSuccess || status == foundation::kKeychainItemNotFound; }
+bool keychainOk(long status)
+{
+    return status == foundation::kKeychainSuccess || status == foundation::kKeychainItemNotFound;
+}
 
 // A prepared statement, finalised when it goes.
 class Statement {
@@ -70,8 +72,8 @@ public:
         case SqlValue::Kind::Real:
             return sqlite3_bind_double(statement, index, value.real());
         case SqlValue::Kind::Text:
-            return sqlite3_bind_text64(statement, index, value.text().data(), value.text().size(), SQLITE_TRANSIENT,
-                SQLITE_UTF8);
+            return sqlite3_bind_text64(
+                statement, index, value.text().data(), value.text().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         return SQLITE_MISUSE;
     }
@@ -125,7 +127,10 @@ std::string columnText(sqlite3_stmt* statement, int index)
 }
 
 // The keychain account of one secret: field and row ("password/42").
-std::string secretAccount(const std::string& field, const std::string& row) { return field + '/' + row; }
+std::string secretAccount(const std::string& field, const std::string& row)
+{
+    return field + '/' + row;
+}
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -155,8 +160,8 @@ public:
     explicit Connection(std::filesystem::path path)
         : path_(std::move(path))
     {
-        rc_ = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-            nullptr);
+        rc_ = sqlite3_open_v2(
+            path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     }
     ~Connection() { sqlite3_close_v2(db_); }
     Connection(const Connection&) = delete;
@@ -208,8 +213,7 @@ bool DBManager::otherFileInTransaction(const DBManager* manager, int file)
     return false;
 }
 
-template <class Body>
-bool DBManager::withSession(File file, bool write, bool keychain, Body&& body)
+template <class Body> bool DBManager::withSession(File file, bool write, bool keychain, Body&& body)
 {
     if (otherFileInTransaction(this, file)) {
         logError("database operation refused: this thread holds a transaction on the other file");
@@ -292,7 +296,10 @@ DBManager::DBManager(DBDefine dbDef)
 
 DBManager::~DBManager() = default;
 
-std::filesystem::path DBManager::databaseDirectory() const { return foundation::Sandbox::documents(); }
+std::filesystem::path DBManager::databaseDirectory() const
+{
+    return foundation::Sandbox::documents();
+}
 
 std::string DBManager::keychainService(const std::string& fileName, const ModelClass& cls) const
 {
@@ -385,7 +392,19 @@ bool DBManager::prepareUserDB()
     return true;
 }
 
-void DBManager::enterLogoffState() { userDB_.initialized = false; }
+void DBManager::enterLogoffState()
+{
+    userDB_.initialized = false;
+}
+
+void DBManager::resetForTesting()
+{
+    systemDB_.initialized = false;
+    userDB_.initialized = false;
+    std::lock_guard lock(pathMutex_);
+    systemDBPath_.clear();
+    userDBPath_.clear();
+}
 
 // ---- schema ----
 
@@ -536,7 +555,8 @@ bool DBManager::updateTable(const ModelClass& cls, Connection& db)
 
 // ---- rows ----
 
-std::optional<DBManager::Models> DBManager::loadRows(const ModelClass& cls, const std::string& sql, const Values& values)
+std::optional<DBManager::Models> DBManager::loadRows(
+    const ModelClass& cls, const std::string& sql, const Values& values)
 {
     std::optional<Models> result;
     const auto& secrets = cls.secretColumns();
@@ -637,8 +657,8 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
                     names += (names.empty() ? "" : ",") + column.name;
                     marks += marks.empty() ? "?" : ",?";
                 }
-                slot = std::make_unique<Statement>(db,
-                    "replace into " + cls.getTableName() + '(' + names + ") values (" + marks + ')');
+                slot = std::make_unique<Statement>(
+                    db, "replace into " + cls.getTableName() + '(' + names + ") values (" + marks + ')');
             }
             return *slot;
         };
@@ -668,7 +688,8 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
             }
             if (secrets.empty())
                 continue;
-            const std::string rowName = withKey ? key->field->text(*row) : std::to_string(sqlite3_last_insert_rowid(db));
+            const std::string rowName
+                = withKey ? key->field->text(*row) : std::to_string(sqlite3_last_insert_rowid(db));
             for (const Column* column : secrets) {
                 std::string value = column->field->text(*row);
                 std::string account = secretAccount(column->name, rowName);
@@ -703,7 +724,8 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
         std::vector<std::string> rowNames;
         if (!secrets.empty() && !condition.empty()) {
             const Column* key = cls.primaryKeyColumn();
-            Statement select(db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
+            Statement select(
+                db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
             if (!select.ok() || !select.bindAll(values)) {
                 logError("clean {} fail, rc = {}", table, select.rc());
                 return false;
@@ -740,7 +762,8 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
             for (const auto& row : rowNames)
                 for (const Column* column : secrets)
                     accounts.push_back(secretAccount(column->name, row));
-            status = accounts.empty() ? foundation::kKeychainSuccess : Keychain::shared().removeItems(service, accounts);
+            status
+                = accounts.empty() ? foundation::kKeychainSuccess : Keychain::shared().removeItems(service, accounts);
         }
         if (!keychainOk(status)) {
             logError("clean {} fail, keychain status = {}", table, status);
@@ -793,9 +816,15 @@ std::shared_ptr<BaseModel> DBManager::loadTableFirstData(const ModelClass& cls, 
     return rows && !rows->empty() ? rows->front() : nullptr;
 }
 
-bool DBManager::saveData(const BaseModel& model) { return saveRows(model.classInfo(), { &model }); }
+bool DBManager::saveData(const BaseModel& model)
+{
+    return saveRows(model.classInfo(), { &model });
+}
 
-bool DBManager::cleanTableData(const ModelClass& cls) { return deleteRows(cls, {}, {}); }
+bool DBManager::cleanTableData(const ModelClass& cls)
+{
+    return deleteRows(cls, {}, {});
+}
 
 bool DBManager::cleanTableData(const ModelClass& cls, int64_t primaryKey)
 {
@@ -897,7 +926,10 @@ DBManager::Transaction::~Transaction()
         tTransactions.erase(it);
 }
 
-bool DBManager::Transaction::isOpen() const { return root_->state_->open; }
+bool DBManager::Transaction::isOpen() const
+{
+    return root_->state_->open;
+}
 
 bool DBManager::Transaction::commit()
 {

@@ -54,7 +54,8 @@ public:
     // A whole statement, run on the class's file. Secrets are restored for rows whose key
     // column (or, in a keyless table, a column named "rowid") is in the result.
     std::optional<Models> loadTableDataBySql(const ModelClass& cls, const SqlFragment& sql, const Values& values = {});
-    std::shared_ptr<BaseModel> loadTableFirstData(const ModelClass& cls, const SqlFragment& condition = {}, const Values& values = {});
+    std::shared_ptr<BaseModel> loadTableFirstData(
+        const ModelClass& cls, const SqlFragment& condition = {}, const Values& values = {});
     std::shared_ptr<BaseModel> loadTableFirstData(const ModelClass& cls, int64_t primaryKey);
 
     // "replace into": a row with the same key is replaced; keyless tables add a row.
@@ -77,9 +78,11 @@ public:
     // A settings item's value; an item never stored gets its default, which is stored.
     std::string getInformationItem(const std::string& itemName);
     void saveInformationItem(const std::string& itemName, const std::string& value);
-    void saveInformationItem(const std::string& itemName, const char* value) { saveInformationItem(itemName, std::string(value ? value : "")); }
-    template <std::integral T>
-    void saveInformationItem(const std::string& itemName, T value)
+    void saveInformationItem(const std::string& itemName, const char* value)
+    {
+        saveInformationItem(itemName, std::string(value ? value : ""));
+    }
+    template <std::integral T> void saveInformationItem(const std::string& itemName, T value)
     {
         if constexpr (std::same_as<T, bool>)
             saveInformationItem(itemName, std::string(value ? "1" : "0"));
@@ -89,15 +92,18 @@ public:
 
     // The next per-account operation reads the account from the system file again.
     void enterLogoffState();
+    // Test hook: forgets both prepared files, so the next operation prepares them in the
+    // current sandbox (tests give each case a sandbox of its own).
+    void resetForTesting();
 
     // Typed forms of the operations above.
-    template <class M>
-    std::optional<std::vector<std::shared_ptr<M>>> loadTableData()
+    template <class M> std::optional<std::vector<std::shared_ptr<M>>> loadTableData()
     {
         return typed<M>(loadTableData(M::modelClass()));
     }
     template <class M>
-    std::optional<std::vector<std::shared_ptr<M>>> loadTableData(const SqlFragment& condition, const Values& values = {})
+    std::optional<std::vector<std::shared_ptr<M>>> loadTableData(
+        const SqlFragment& condition, const Values& values = {})
     {
         return typed<M>(loadTableData(M::modelClass(), condition, values));
     }
@@ -111,23 +117,13 @@ public:
     {
         return std::static_pointer_cast<M>(loadTableFirstData(M::modelClass(), condition, values));
     }
-    template <class M>
-    std::shared_ptr<M> loadTableFirstData(int64_t primaryKey)
+    template <class M> std::shared_ptr<M> loadTableFirstData(int64_t primaryKey)
     {
         return std::static_pointer_cast<M>(loadTableFirstData(M::modelClass(), primaryKey));
     }
-    template <class M>
-    bool cleanTableData()
-    {
-        return cleanTableData(M::modelClass());
-    }
-    template <class M>
-    bool cleanTableData(int64_t primaryKey)
-    {
-        return cleanTableData(M::modelClass(), primaryKey);
-    }
-    template <class M>
-    bool cleanTableData(const SqlFragment& condition, const Values& values = {})
+    template <class M> bool cleanTableData() { return cleanTableData(M::modelClass()); }
+    template <class M> bool cleanTableData(int64_t primaryKey) { return cleanTableData(M::modelClass(), primaryKey); }
+    template <class M> bool cleanTableData(const SqlFragment& condition, const Values& values = {})
     {
         return cleanTableData(M::modelClass(), condition, values);
     }
@@ -171,8 +167,7 @@ private:
     class Connection;
     struct Session;
 
-    template <class M>
-    static std::optional<std::vector<std::shared_ptr<M>>> typed(std::optional<Models> models)
+    template <class M> static std::optional<std::vector<std::shared_ptr<M>>> typed(std::optional<Models> models)
     {
         if (!models)
             return std::nullopt;
@@ -199,8 +194,7 @@ private:
 
     // Runs body on a connection to the file: the thread's transaction's, or one opened for
     // this call. A write runs in a transaction of its own when it is not in one.
-    template <class Body>
-    bool withSession(File file, bool write, bool keychain, Body&& body);
+    template <class Body> bool withSession(File file, bool write, bool keychain, Body&& body);
 
     std::optional<Models> loadRows(const ModelClass& cls, const std::string& sql, const Values& values);
     bool saveRows(const ModelClass& cls, const std::vector<const BaseModel*>& rows);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/DBManager.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ inline void makeScratchSandbox(std::filesystem::path& root)
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     foundation::Sandbox::setUp(root);
+    // The shared database manager prepares its files again, in this sandbox.
+    DBManager::sharedInstance()->resetForTesting();
 }
 
 // Removes the scratch directory with everything in it.
