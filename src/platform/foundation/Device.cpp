@@ -91,6 +91,12 @@ DeviceIdiom Device::idiom() const
     return idiom_;
 }
 
+DeviceOrientation Device::orientation() const
+{
+    std::lock_guard lock(mutex_);
+    return orientation_;
+}
+
 void Device::setModel(std::string model)
 {
     std::lock_guard lock(mutex_);
@@ -127,6 +133,12 @@ void Device::setIdiom(DeviceIdiom idiom)
     idiom_ = idiom;
 }
 
+void Device::setOrientation(DeviceOrientation orientation)
+{
+    std::lock_guard lock(mutex_);
+    orientation_ = orientation;
+}
+
 void Device::resetForTesting()
 {
     std::lock_guard lock(mutex_);
@@ -136,6 +148,7 @@ void Device::resetForTesting()
     systemVersion_.reset();
     name_.reset();
     idiom_ = DeviceIdiom::phone;
+    orientation_ = DeviceOrientation::Unknown;
 }
 
 } // namespace foundation
