@@ -16,11 +16,6 @@ std::mutex instanceMutex;
 std::shared_ptr<SVCLayoutManager> instanceHolder;
 std::atomic<SVCLayoutManager*> instancePointer { nullptr };
 
-bool isTallPhone()
-{
-    return ui::Screen::main().bounds().height() == 812;
-}
-
 const char* kindName(int32_t type)
 {
     switch (type) {
@@ -65,6 +60,11 @@ SVCLayoutManager::SVCLayoutManager()
     buildLayoutTables();
 }
 
+bool SVCLayoutManager::isTallScreen()
+{
+    return ui::Screen::main().bounds().height() == 812;
+}
+
 ui::Rect SVCLayoutManager::getFullScreenBounds() const
 {
     ui::Rect bounds = ui::Screen::main().bounds();
@@ -78,7 +78,7 @@ ui::Rect SVCLayoutManager::getFullScreenBounds() const
 void SVCLayoutManager::buildLayoutTables()
 {
     // The small pictures sit at the bottom right; 812-point phones keep them narrower.
-    const bool tall = isTallPhone();
+    const bool tall = isTallScreen();
     const float smallW = tall ? 0.20525f : 0.25f;
     const Cell whole { 0, 0, 1, 1 };
     const Cell zero {};

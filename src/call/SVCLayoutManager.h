@@ -48,6 +48,10 @@ public:
     // main screen as it is now and kept.
     SVCLayoutManager();
 
+    // Whether the main screen's bounds are now exactly 812 points high: the screens with
+    // layouts of their own for such phones.
+    static bool isTallScreen();
+
     // Landscape-shaped bounds of the main screen: as they are while the device is held in
     // landscape, else with width and height exchanged.
     ui::Rect getFullScreenBounds() const;

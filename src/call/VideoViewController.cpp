@@ -7,7 +7,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -37,11 +36,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder* owner)
     if (auto* tile = dynamic_cast<VideoViewController*>(owner))
         tile->setLblDisplayName(label);
     return { root };
-}
-
-bool isTallPhone()
-{
-    return ui::Screen::main().bounds().height() == 812;
 }
 
 } // namespace
@@ -184,7 +178,7 @@ void VideoViewController::resizeVideoView()
     // A picture without a size has no aspect ratio to keep: its drawing view stays.
     if (videoView_ && videoWidth_ > 0 && videoHeight_ > 0) {
         double horizontal = W / videoWidth_;
-        if (isTallPhone())
+        if (SVCLayoutManager::isTallScreen())
             horizontal *= 2;
         double vertical = H / videoHeight_;
         double scale = std::min(horizontal, vertical);
