@@ -1,8 +1,8 @@
 #include "Stage.h"
 
 #include "components/DBManager.h"
-#include "controls/KWAlertViewStack.h"
 #include "controls/KWAlertView.h"
+#include "controls/KWAlertViewStack.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -16,16 +16,9 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/PangoTextMeasurer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TextInputMode.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -39,22 +32,6 @@ namespace pictures {
 namespace {
 
 int gFailures = 0;
-
-void resetInterface()
-{
-    ui::Application::shared().reset();
-    ui::Screen::main().reset();
-    ui::TextMeasurer::useFixed();
-    ui::Keyboard::shared().reset();
-    ui::TextInputMode::reset();
-    ui::InterfaceFactory::shared().clear();
-    ui::ViewController::setPresentationHook({});
-    ui::View::setAnimationsEnabled(true);
-    ui::View::clearRecordedAnimations();
-    ui::NavigationBar::appearance() = {};
-    ui::TabBar::appearance() = {};
-    ui::BarButtonItem::appearance() = {};
-}
 
 void resetStores()
 {
@@ -87,7 +64,7 @@ Stage::Stage(Backdrop backdrop)
 {
     foundation::RunLoop::main().reset();
     foundation::Clock::useManual();
-    resetInterface();
+    uitest::resetInterface();
     std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-pictures-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("no scratch folder could be made");
@@ -129,7 +106,7 @@ Stage::~Stage()
     loop.runPending();
     loop.reset();
     foundation::NotificationCenter::defaultCenter().removeAll();
-    resetInterface();
+    uitest::resetInterface();
     resetStores();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
