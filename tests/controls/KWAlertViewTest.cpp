@@ -106,8 +106,8 @@ TEST_F(KWAlertViewTest, DefaultLookGeometry)
         size_t separators;
     };
     std::vector<Case> cases = {
-        { "short message, one button", "Message", {}, false, nullptr, 40.4, 18, 68.9, 112.4,
-            { { 0, 68.9, 270, 44 } }, 1 },
+        { "short message, one button", "Message", {}, false, nullptr, 40.4, 18, 68.9, 112.4, { { 0, 68.9, 270, 44 } },
+            1 },
         { "two buttons side by side", "Message", { "Other" }, false, nullptr, 40.4, 18, 68.9, 112.4,
             { { 0, 68.9, 135, 44 }, { 135, 68.9, 135, 44 } }, 2 },
         { "three titles become rows", "Message", { "One", "Two" }, false, nullptr, 40.4, 18, 68.9, 200.4,
@@ -116,20 +116,19 @@ TEST_F(KWAlertViewTest, DefaultLookGeometry)
             { { 0, 68.9, 270, 44 }, { 0, 112.9, 270, 44 }, { 0, 156.9, 270, 44 }, { 0, 200.9, 270, 44 } }, 2 },
         { "stacked: cancel at the bottom", "Message", { "One", "Two" }, true, nullptr, 40.4, 18, 68.9, 200.4,
             { { 0, 156.9, 270, 44 }, { 0, 68.9, 270, 44 }, { 0, 112.9, 270, 44 } }, 3 },
-        { "stacked, one button", "Message", {}, true, nullptr, 40.4, 18, 68.9, 112.4, { { 0, 68.9, 270, 44 } },
-            1 },
+        { "stacked, one button", "Message", {}, true, nullptr, 40.4, 18, 68.9, 112.4, { { 0, 68.9, 270, 44 } }, 1 },
         // Cut to what the window leaves: 667 - 40.4 - 44.5 for the buttons - 50.
-        { "long message is capped", longMessage(), {}, false, nullptr, 40.4, 532.1, 583, 626.5,
-            { { 0, 583, 270, 44 } }, 1 },
+        { "long message is capped", longMessage(), {}, false, nullptr, 40.4, 532.1, 583, 626.5, { { 0, 583, 270, 44 } },
+            1 },
         // Three stacked rows leave 667 - 40.4 - 133.5 - 50.
         { "long message, stacked cap", longMessage(), { "One", "Two" }, true, nullptr, 40.4, 443.1, 494, 625.5,
             { { 0, 582, 270, 44 }, { 0, 494, 270, 44 }, { 0, 538, 270, 44 } }, 3 },
-        { "content view above the message", "Message", { "Other" }, false, content(100, 50), 100.4, 18, 128.9,
-            172.4, { { 0, 128.9, 135, 44 }, { 135, 128.9, 135, 44 } }, 2 },
+        { "content view above the message", "Message", { "Other" }, false, content(100, 50), 100.4, 18, 128.9, 172.4,
+            { { 0, 128.9, 135, 44 }, { 135, 128.9, 135, 44 } }, 2 },
         { "no message: buttons under the title", std::nullopt, {}, false, nullptr, 0, 0, 40.9, 84.4,
             { { 0, 40.9, 270, 44 } }, 0 },
-        { "no message: buttons under the content view", std::nullopt, { "Other" }, false, content(100, 50), 0, 0,
-            100.9, 144.4, { { 0, 100.9, 135, 44 }, { 135, 100.9, 135, 44 } }, 1 },
+        { "no message: buttons under the content view", std::nullopt, { "Other" }, false, content(100, 50), 0, 0, 100.9,
+            144.4, { { 0, 100.9, 135, 44 }, { 135, 100.9, 135, 44 } }, 1 },
     };
     for (const auto& c : cases) {
         auto alert = KWAlertView::initWithTitle(std::string("Title"), c.message, std::string("Cancel"),
@@ -138,8 +137,8 @@ TEST_F(KWAlertViewTest, DefaultLookGeometry)
         EXPECT_NEAR(alert->titleLabel()->frame().height(), kTitleLine, kEps) << what;
         if (c.message) {
             ASSERT_TRUE(alert->messageScrollView()) << what;
-            expectRect(alert->messageScrollView()->frame(), ui::Rect(9, c.messageY, 252, c.messageHeight),
-                what + ": message");
+            expectRect(
+                alert->messageScrollView()->frame(), ui::Rect(9, c.messageY, 252, c.messageHeight), what + ": message");
             EXPECT_GE(alert->messageScrollView()->contentSize().height, c.messageHeight) << what;
         } else {
             EXPECT_FALSE(alert->messageScrollView()) << what;

@@ -1,5 +1,5 @@
-#include "platform/foundation/SqlDatabase.h"
 #include "platform/foundation/SqlStatement.h"
+#include "platform/foundation/SqlDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -89,7 +89,8 @@ public:
     }
     std::optional<EventStore::Event> event(const std::string& identifier) const
     {
-        SqlStatement st(db_.get(), "SELECT calendar, title, notes, startDate, endDate, allDay FROM events WHERE identifier = ?");
+        SqlStatement st(
+            db_.get(), "SELECT calendar, title, notes, startDate, endDate, allDay FROM events WHERE identifier = ?");
         st.bind(1, identifier);
         if (!st.ok() || st.step() != SQLITE_ROW)
             return std::nullopt;
