@@ -182,6 +182,9 @@ void MsgbAllocator::housekeeping(int64_t now)
         const int32_t total = busy + idle_.count;
         capacity_ = total < 4 ? 3 : total / 3 * 3 + 3;
     }
+    // The rounding up must not take a limited pool past its limit.
+    if (limit_ > 0)
+        capacity_ = std::min(capacity_, limit_);
 
     lastStatsMillis_ = now;
     failures_ = 0;
