@@ -130,6 +130,7 @@ void CaptureSession::startRunning()
     if (running_)
         return;
     running_ = true;
+    sinceBase_ = 0;
     scheduleLocked();
 }
 
@@ -174,8 +175,17 @@ double CaptureSession::frameIntervalLocked() const
 
 void CaptureSession::scheduleLocked()
 {
+    const int64_t now = foundation::Clock::current().nowMicros();
+    const double interval = frameIntervalLocked();
+    if (sinceBase_ == 0 || interval != baseInterval_) {
+        baseMicros_ = now;
+        baseInterval_ = interval;
+        sinceBase_ = 0;
+    }
+    ++sinceBase_;
+    const int64_t due = baseMicros_ + foundation::secondsToMicros(interval * double(sinceBase_));
     std::weak_ptr<CaptureSession> weak = weak_from_this();
-    tickId_ = foundation::RunLoop::main().postAfter(frameIntervalLocked(), [weak] {
+    tickId_ = foundation::RunLoop::main().postAfter(double(std::max<int64_t>(0, due - now)) / 1e6, [weak] {
         if (auto self = weak.lock())
             self->deliver();
     });

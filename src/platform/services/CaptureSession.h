@@ -73,6 +73,10 @@ private:
     uint64_t tickId_ = 0;
     bool tickPending_ = false;
     int64_t frameIndex_ = 0;
+    // Pictures fall due on a timeline from `baseMicros_`, so rounding does not drift.
+    int64_t baseMicros_ = 0;
+    double baseInterval_ = 0;
+    int64_t sinceBase_ = 0;
 };
 
 } // namespace services
