@@ -12,6 +12,9 @@ int64_t nowMillis() { return foundation::Clock::current().nowMicros() / 1000; }
 
 constexpr size_t kNameMax = 63;
 
+// The data block's header lives in the room kept for it at the start of each allocation.
+static_assert(sizeof(datab) <= MsgbAllocator::kHeaderBytes);
+
 } // namespace
 
 void MsgbAllocator::List::append(msgb* block)
