@@ -2,7 +2,6 @@
 
 #include "call/VideoViewController.h"
 #include "call/VideoZoomHandler.h"
-#include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -137,7 +136,6 @@ protected:
         useScreen(ui::Screen::phoneXSize, ui::InterfaceOrientation::LandscapeRight);
         window = std::make_shared<ui::Window>();
         screenView = std::make_shared<ui::View>(Rect(0, 0, 812, 375));
-        screenView->setBackgroundColor(ui::Color::rgb255(30, 30, 30));
         window->addSubview(screenView);
         window->makeKeyAndVisible();
 
@@ -164,8 +162,6 @@ protected:
     std::shared_ptr<VideoViewController> addTile(int32_t type, const Rect& rect, int miniTag)
     {
         auto tile = makeTile(type);
-        tile->videoView()->setBackgroundColor(ui::Color::rgb255(60, 90, 140));
-        tile->setDisplayName(type == SVCVideoInfo::kLocalVideo ? "Me" : "Ann Lee");
         screenView->addSubview(tile->view());
         tile->setViewRect(rect);
         tile->showVideoWithWidth(1280, 720);
@@ -248,7 +244,6 @@ TEST_F(VideoTileScreenTest, RemoteTileGoesFullScreenAndBackToItsLayoutRectangle)
     screenView->bringSubviewToFront(remote->view().get());
 
     ASSERT_TRUE(uitest::doubleTap(*remote->view()));
-    uitest::snapshot("video-tile-remote-full-screen");
     EXPECT_EQ(remote->view()->frame(), Rect(0, 0, 812, 375));
     EXPECT_EQ(screenView->subviews().back(), remote->view());
     EXPECT_TRUE(remote->view()->viewWithTag(VideoViewController::kRemoteMiniButtonTag)->isHidden());
@@ -261,7 +256,6 @@ TEST_F(VideoTileScreenTest, RemoteTileGoesFullScreenAndBackToItsLayoutRectangle)
     EXPECT_EQ(ui::View::recordedAnimations().back().duration, 0.5);
 
     ASSERT_TRUE(uitest::doubleTap(*remote->view()));
-    uitest::snapshot("video-tile-remote-back");
     EXPECT_EQ(remote->view()->frame(), Rect(480, 270, 166, 93));
     EXPECT_EQ(remote->layoutRect(), Rect(480, 270, 166, 93));
     EXPECT_EQ(remote->videoView()->frame(), picture);
