@@ -5,6 +5,7 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -37,6 +38,7 @@ protected:
     {
         ui::Application::shared().reset();
         ui::Screen::main().reset();
+        ui::DeviceOrientationCenter::shared().reset();
         ui::TextMeasurer::useFixed();
         ui::Keyboard::shared().reset();
         ui::TextInputMode::reset();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/UserContentController.h"
+
+#include <memory>
+
+namespace ui {
+
+// How a web view is set up when it is made; later changes to the copy have no effect.
+struct WebViewConfiguration {
+    struct Preferences {
+        double minimumFontSize = 0;
+        bool javaScriptEnabled = true;
+        bool javaScriptCanOpenWindowsAutomatically = false;
+    };
+
+    Preferences preferences;
+    std::shared_ptr<UserContentController> userContentController = std::make_shared<UserContentController>();
+};
+
+} // namespace ui
