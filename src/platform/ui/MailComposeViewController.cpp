@@ -120,9 +120,8 @@ void MailComposeViewController::finish(MailComposeResult result, const std::opti
         d->didFinish(*this, result, error);
 }
 
-void MailComposeViewController::loadView()
+void MailComposeViewController::viewDidLoad()
 {
-    ViewController::loadView();
     view()->setBackgroundColor(Color::white(1));
     summary_ = std::make_shared<Label>();
     summary_->setNumberOfLines(0);
@@ -143,6 +142,9 @@ void MailComposeViewController::refresh()
     for (const auto& a : mail_.attachments)
         text += "\n[" + a.fileName + ", " + std::to_string(a.data.size()) + " bytes]";
     summary_->setText(text);
+    Rect f = summary_->frame();
+    Size fit = summary_->sizeThatFits({f.width(), 10000});
+    summary_->setFrame(Rect(f.minX(), f.minY(), f.width(), fit.height));
 }
 
 } // namespace ui

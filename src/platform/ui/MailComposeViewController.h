@@ -55,7 +55,7 @@ public:
     void cancel();
     static void failNextSend(std::string error);
 
-    void loadView() override;
+    void viewDidLoad() override;
 
 private:
     void finish(MailComposeResult result, const std::optional<std::string>& error);
