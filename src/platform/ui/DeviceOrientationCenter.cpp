@@ -22,6 +22,9 @@ void DeviceOrientationCenter::setOrientation(DeviceOrientation orientation)
 {
     assertMainThread();
     forced_.push_back(orientation);
+    if (forced_.size() > forcedKept)
+        forced_.pop_front();
+    ++forcedCount_;
     apply(orientation);
 }
 
@@ -55,6 +58,7 @@ void DeviceOrientationCenter::reset()
 {
     orientation_ = DeviceOrientation::Portrait;
     forced_.clear();
+    forcedCount_ = 0;
 }
 
 } // namespace ui

@@ -2,7 +2,9 @@
 
 #include "platform/ui/Orientation.h"
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 
 namespace ui {
 
@@ -19,9 +21,12 @@ public:
     DeviceOrientation orientation() const { return orientation_; }
     // The device was turned (driver, tests).
     void turnDevice(DeviceOrientation orientation);
-    // The application forces an orientation; every forced value is recorded in order.
+    // The application forces an orientation. The latest forced values are kept in order
+    // (the motion feed forces one ten times a second, so not all of them), with a count.
+    static constexpr size_t forcedKept = 64;
     void setOrientation(DeviceOrientation orientation);
-    const std::vector<DeviceOrientation>& forcedOrientations() const { return forced_; }
+    const std::deque<DeviceOrientation>& forcedOrientations() const { return forced_; }
+    uint64_t forcedCount() const { return forcedCount_; }
 
     // The interface orientation a device orientation asks for; Unknown for face up or down.
     static InterfaceOrientation interfaceOrientationFor(DeviceOrientation orientation);
@@ -33,7 +38,8 @@ private:
     void apply(DeviceOrientation orientation);
 
     DeviceOrientation orientation_ = DeviceOrientation::Portrait;
-    std::vector<DeviceOrientation> forced_;
+    std::deque<DeviceOrientation> forced_;
+    uint64_t forcedCount_ = 0;
 };
 
 } // namespace ui

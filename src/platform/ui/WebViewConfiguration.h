@@ -6,7 +6,9 @@
 
 namespace ui {
 
-// How a web view is set up when it is made; later changes to the copy have no effect.
+// How a web view is set up when it is made. The web view keeps a copy: its preferences
+// are fixed from then on, while the content controller stays shared, so handlers can still
+// be added and removed.
 struct WebViewConfiguration {
     struct Preferences {
         double minimumFontSize = 0;

@@ -190,7 +190,14 @@ TEST_F(ApplicationTest, AForcedDeviceOrientationTurnsTheInterfaceWhenTheScreensA
     device.turnDevice(DeviceOrientation::FaceUp); // the interface stays
     EXPECT_EQ(Screen::main().orientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(told, (std::vector<int>{3, 1, 5}));
-    EXPECT_EQ(device.forcedOrientations(), (std::vector<DeviceOrientation>{DeviceOrientation::Portrait}));
+    EXPECT_EQ(device.forcedOrientations(), (std::deque<DeviceOrientation>{DeviceOrientation::Portrait}));
+
+    // Forced ten times a second for a long session: only the latest are kept.
+    for (int i = 0; i < 1000; ++i)
+        device.setOrientation(i % 2 ? DeviceOrientation::Portrait : DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(device.forcedCount(), 1001u);
+    EXPECT_EQ(device.forcedOrientations().size(), DeviceOrientationCenter::forcedKept);
+    EXPECT_EQ(device.forcedOrientations().back(), DeviceOrientation::Portrait);
 }
 
 } // namespace
