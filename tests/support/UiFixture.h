@@ -5,7 +5,6 @@
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -34,22 +33,7 @@ protected:
         RuntimeFixture::TearDown();
     }
 
-    static void resetInterface()
-    {
-        ui::Application::shared().reset();
-        ui::Screen::main().reset();
-        ui::DeviceOrientationCenter::shared().reset();
-        ui::TextMeasurer::useFixed();
-        ui::Keyboard::shared().reset();
-        ui::TextInputMode::reset();
-        ui::InterfaceFactory::shared().clear();
-        ui::ViewController::setPresentationHook({});
-        ui::View::setAnimationsEnabled(true);
-        ui::View::clearRecordedAnimations();
-        ui::NavigationBar::appearance() = {};
-        ui::TabBar::appearance() = {};
-        ui::BarButtonItem::appearance() = {};
-    }
+    static void resetInterface() { uitest::resetInterface(); }
 };
 
 } // namespace fenwa::test
