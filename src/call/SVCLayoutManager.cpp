@@ -2,7 +2,7 @@
 
 #include "call/SVCVideoInfo.h"
 #include "components/QNLogWrapper.h"
-#include "platform/foundation/Device.h"
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -68,9 +68,8 @@ bool SVCLayoutManager::isTallScreen()
 ui::Rect SVCLayoutManager::getFullScreenBounds() const
 {
     ui::Rect bounds = ui::Screen::main().bounds();
-    auto orientation = foundation::Device::current().orientation();
-    if (orientation == foundation::DeviceOrientation::LandscapeLeft
-        || orientation == foundation::DeviceOrientation::LandscapeRight)
+    auto orientation = ui::DeviceOrientationCenter::shared().orientation();
+    if (orientation == ui::DeviceOrientation::LandscapeLeft || orientation == ui::DeviceOrientation::LandscapeRight)
         return bounds;
     return ui::Rect(0, 0, bounds.height(), bounds.width());
 }

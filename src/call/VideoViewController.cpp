@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 
 #include <cmath>
 
@@ -69,7 +70,9 @@ VideoViewController::~VideoViewController() = default;
 void VideoViewController::makeContentWebView()
 {
     const auto& root = view();
-    contentWebView_ = std::make_shared<ui::View>(root->bounds());
+    contentWebView_ = std::make_shared<ui::WebView>(root->bounds());
+    contentWebView_->setNavigationDelegate(static_cast<ui::WebNavigationDelegate*>(this));
+    contentWebView_->setUIDelegate(static_cast<ui::WebUIDelegate*>(this));
     contentWebView_->setContentMode(ui::ContentMode::ScaleToFill);
     contentWebView_->setMultipleTouchEnabled(true);
     contentWebView_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);

@@ -2,6 +2,8 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebNavigationDelegate.h"
+#include "platform/ui/WebUIDelegate.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 namespace ui {
 class Label;
 class View;
+class WebView;
 } // namespace ui
 class VideoZoomHandler;
 
@@ -20,7 +23,10 @@ class VideoZoomHandler;
 // role. Remote and content tiles keep a zoom for their picture.
 //
 // The tile finds the screen's bars and its own minimise button by their tags.
-class VideoViewController : public ui::ViewController, public ui::GestureRecognizerDelegate {
+class VideoViewController : public ui::ViewController,
+                            public ui::GestureRecognizerDelegate,
+                            public ui::WebNavigationDelegate,
+                            public ui::WebUIDelegate {
 public:
     static constexpr const char* nibName = "VideoViewController";
     // Tags set by the screen.
@@ -45,7 +51,7 @@ public:
     void setVideoView(std::shared_ptr<ui::View> view) { videoView_ = std::move(view); }
     std::shared_ptr<ui::Label> lblDisplayName() const { return lblDisplayName_.lock(); }
     void setLblDisplayName(const std::shared_ptr<ui::Label>& label) { lblDisplayName_ = label; }
-    const std::shared_ptr<ui::View>& contentWebView() const { return contentWebView_; }
+    const std::shared_ptr<ui::WebView>& contentWebView() const { return contentWebView_; }
 
     bool bManualFullScreen() const { return bManualFullScreen_; }
     const ui::Rect& layoutRect() const { return layoutRect_; }
@@ -97,5 +103,5 @@ private:
     int32_t eVideoType_;
     int32_t contentStatus_ = 0;
     std::shared_ptr<VideoZoomHandler> videoZoomHandler_;
-    std::shared_ptr<ui::View> contentWebView_;
+    std::shared_ptr<ui::WebView> contentWebView_;
 };

@@ -6,7 +6,6 @@
 #include "call/SVCLayoutManager.h"
 #include "call/SVCLayoutManagerDelegate.h"
 #include "call/SVCVideoInfo.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 
@@ -17,21 +16,18 @@
 
 namespace fenwa::test {
 
-// The interface fixture in a scratch sandbox, with the device held in no known way and
-// no shared layout model yet.
+// The interface fixture in a scratch sandbox, with no shared layout model yet.
 class CallFixture : public UiFixture {
 protected:
     void SetUp() override
     {
         UiFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(makeScratchSandbox(sandboxRoot));
-        foundation::Device::current().resetForTesting();
         SVCLayoutManager::resetForTesting();
     }
     void TearDown() override
     {
         SVCLayoutManager::resetForTesting();
-        foundation::Device::current().resetForTesting();
         UiFixture::TearDown();
         removeScratchSandbox(sandboxRoot);
     }

@@ -3,6 +3,7 @@
 #include "call/VideoViewController.h"
 #include "support/LogCapture.h"
 
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(SVCLayoutManagerTest, ModeComesFromTheNumberOfStreams)
 
 TEST_F(SVCLayoutManagerTest, FullScreenBoundsAreLandscapeShapedForEveryOrientation)
 {
-    using foundation::DeviceOrientation;
+    using ui::DeviceOrientation;
     const struct {
         DeviceOrientation device;
         InterfaceOrientation interface;
@@ -139,8 +140,8 @@ TEST_F(SVCLayoutManagerTest, FullScreenBoundsAreLandscapeShapedForEveryOrientati
     auto m = model();
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.device));
+        ui::DeviceOrientationCenter::shared().turnDevice(c.device);
         useScreen(ui::Screen::phoneSize, c.interface);
-        foundation::Device::current().setOrientation(c.device);
         EXPECT_EQ(m->getFullScreenBounds(), c.bounds);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,8 @@ TEST_F(VideoTileTest, ContentTileShowsEitherItsPageOrItsPicture)
     ASSERT_NE(content->videoZoomHandler(), nullptr);
     EXPECT_EQ(content->view()->subviews().back(), content->contentWebView());
     EXPECT_TRUE(content->contentWebView()->isMultipleTouchEnabled());
+    EXPECT_EQ(content->contentWebView()->navigationDelegate(), content.get());
+    EXPECT_EQ(content->contentWebView()->uiDelegate(), content.get());
 
     content->startContent(true);
     EXPECT_FALSE(content->contentWebView()->isHidden());
@@ -140,6 +143,7 @@ protected:
         window->makeKeyAndVisible();
 
         content = addTile(SVCVideoInfo::kContentVideo, { 0, 0, 406, 187 }, 0);
+        content->startContent(false); // as a video picture, as the layout model shows content
         remote = addTile(SVCVideoInfo::kRemoteVideo, { 480, 270, 166, 93 }, VideoViewController::kRemoteMiniButtonTag);
         local = addTile(SVCVideoInfo::kLocalVideo, { 640, 270, 166, 93 }, VideoViewController::kLocalMiniButtonTag);
         local->view()->setTag(VideoViewController::kLocalTileTag);

@@ -91,12 +91,6 @@ DeviceIdiom Device::idiom() const
     return idiom_;
 }
 
-DeviceOrientation Device::orientation() const
-{
-    std::lock_guard lock(mutex_);
-    return orientation_;
-}
-
 void Device::setModel(std::string model)
 {
     std::lock_guard lock(mutex_);
@@ -133,12 +127,6 @@ void Device::setIdiom(DeviceIdiom idiom)
     idiom_ = idiom;
 }
 
-void Device::setOrientation(DeviceOrientation orientation)
-{
-    std::lock_guard lock(mutex_);
-    orientation_ = orientation;
-}
-
 void Device::resetForTesting()
 {
     std::lock_guard lock(mutex_);
@@ -148,7 +136,6 @@ void Device::resetForTesting()
     systemVersion_.reset();
     name_.reset();
     idiom_ = DeviceIdiom::phone;
-    orientation_ = DeviceOrientation::Unknown;
 }
 
 } // namespace foundation

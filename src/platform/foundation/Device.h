@@ -8,17 +8,6 @@ namespace foundation {
 
 enum class DeviceIdiom { phone, pad };
 
-// How the device is held, with the platform's values.
-enum class DeviceOrientation {
-    Unknown = 0,
-    Portrait = 1,
-    PortraitUpsideDown = 2,
-    LandscapeLeft = 3,
-    LandscapeRight = 4,
-    FaceUp = 5,
-    FaceDown = 6
-};
-
 // Facts about the device. On Linux: the machine identifier and system version come from
 // uname, the device name from the host name; the model name follows the idiom ("iPhone"
 // or "iPad"). Every fact can be set (tests, a tablet layout); resetForTesting() brings
@@ -33,8 +22,6 @@ public:
     std::string systemVersion() const; // the leading numbers of the kernel release, e.g. "6.1.0"
     std::string name() const; // the host name
     DeviceIdiom idiom() const;
-    // Unknown until set.
-    DeviceOrientation orientation() const;
 
     void setModel(std::string model);
     void setMachineIdentifier(std::string machine);
@@ -42,7 +29,6 @@ public:
     void setSystemVersion(std::string version);
     void setName(std::string name);
     void setIdiom(DeviceIdiom idiom);
-    void setOrientation(DeviceOrientation orientation);
     void resetForTesting();
 
 private:
@@ -50,7 +36,6 @@ private:
     mutable std::mutex mutex_;
     std::optional<std::string> model_, machine_, systemName_, systemVersion_, name_;
     DeviceIdiom idiom_ = DeviceIdiom::phone;
-    DeviceOrientation orientation_ = DeviceOrientation::Unknown;
 };
 
 } // namespace foundation
