@@ -1,12 +1,13 @@
 #include "components/ServerDirectory.h"
 
+#include "components/Installed.h"
+
 #include <mutex>
 
 namespace {
 
 // Never destroyed: worker threads may read them while the process ends.
 std::mutex& gMutex = *new std::mutex;
-std::shared_ptr<ServerDirectory>& gDirectory = *new std::shared_ptr<ServerDirectory>;
 ModelsOrNone<Contact>& gContacts = *new ModelsOrNone<Contact>;
 ModelsOrNone<User>& gUsers = *new ModelsOrNone<User>;
 
@@ -14,14 +15,12 @@ ModelsOrNone<User>& gUsers = *new ModelsOrNone<User>;
 
 std::shared_ptr<ServerDirectory> ServerDirectory::installed()
 {
-    std::lock_guard lock(gMutex);
-    return gDirectory;
+    return Installed<ServerDirectory>::get();
 }
 
 void ServerDirectory::install(std::shared_ptr<ServerDirectory> directory)
 {
-    std::lock_guard lock(gMutex);
-    gDirectory = std::move(directory);
+    Installed<ServerDirectory>::set(std::move(directory));
 }
 
 ModelsOrNone<Contact> DirectoryCache::contacts()

@@ -4,6 +4,7 @@
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
+#include "components/Installed.h"
 #include "components/QNLogWrapper.h"
 #include "components/ServerDirectory.h"
 #include "components/User.h"
@@ -63,22 +64,16 @@ public:
     ModelsOrNone<Group> getGroups() override { return CloudManager::sharedInstance()->getGroups(); }
 };
 
-// Never destroyed: worker tasks may still ask for it at exit.
-std::mutex& gHostMutex = *new std::mutex;
-std::shared_ptr<CloudManagerHost>& gHost = *new std::shared_ptr<CloudManagerHost>;
-
 } // namespace
 
 std::shared_ptr<CloudManagerHost> CloudManagerHost::installed()
 {
-    std::lock_guard lock(gHostMutex);
-    return gHost;
+    return Installed<CloudManagerHost>::get();
 }
 
 void CloudManagerHost::install(std::shared_ptr<CloudManagerHost> host)
 {
-    std::lock_guard lock(gHostMutex);
-    gHost = std::move(host);
+    Installed<CloudManagerHost>::set(std::move(host));
 }
 
 // --- Reply ---
