@@ -38,7 +38,7 @@ public:
     static constexpr int kStatisticsTag = 1000;
 
     // A tile of the kind (0 local, 1 remote, 2 content) over the drawing view; the
-    // content tile also gets its page view. Loads the view.
+    // content tile loads its view at once to lay its page view over it.
     static std::shared_ptr<VideoViewController> initWithViewAndType(std::shared_ptr<ui::View> videoView, int32_t type);
     VideoViewController(std::shared_ptr<ui::View> videoView, int32_t type);
     ~VideoViewController() override;
