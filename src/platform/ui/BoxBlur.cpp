@@ -1,7 +1,6 @@
 #include "platform/ui/BoxBlur.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace ui {
@@ -164,19 +163,20 @@ std::shared_ptr<Image> BoxBlur::blurred(const Image& image, int boxWidth, int bo
             *error = NoError;
         return a;
     }
+    // The first pass reads the picture itself, and the passes take turns so that the last
+    // one writes the result.
     Image b(image.pixelWidth(), image.pixelHeight(), image.scale());
-    Image* from = a.get();
-    Image* to = &b;
+    const Image* from = &image;
     for (int i = 0; i < passes; ++i) {
-        PixelBuffer s {from->data(), from->pixelWidth(), from->pixelHeight(), size_t(from->stride())};
+        Image* to = (passes - i) % 2 == 1 ? a.get() : &b;
+        PixelBuffer s {const_cast<uint8_t*>(from->data()), from->pixelWidth(), from->pixelHeight(),
+            size_t(from->stride())};
         PixelBuffer d {to->data(), to->pixelWidth(), to->pixelHeight(), size_t(to->stride())};
         long code = convolve(s, d, boxWidth, boxHeight);
         if (code != NoError)
             return fail(code);
-        std::swap(from, to);
+        from = to;
     }
-    if (from != a.get())
-        std::memcpy(a->data(), from->data(), size_t(a->stride()) * a->pixelHeight());
     if (error)
         *error = NoError;
     return a;
