@@ -44,6 +44,8 @@ constexpr int64_t kAccount = 1001;
 // The floor: the three tables on one kept-open connection, one prepared statement each.
 class Floor {
 public:
+    using Rows = std::vector<std::shared_ptr<BaseModel>>;
+
     explicit Floor(const fs::path& file)
         : db_(openFloor(file, "open floor"))
     {
@@ -63,33 +65,29 @@ public:
     {
         simdjson::ondemand::parser parser;
         simdjson::ondemand::document document = parser.iterate(answer);
-        std::vector<std::shared_ptr<BaseModel>> meetings, contacts, users;
+        Rows meetings, contacts, users;
         for (auto element : document.get_array()) {
             auto row = std::make_shared<ConferenceModel>();
             const size_t firstContact = contacts.size(), firstUser = users.size();
+            // The invitees of a list, each with its "id".
+            auto invitees = [](simdjson::ondemand::value list, auto make, auto setId, Rows& out) {
+                for (auto element : list.get_array()) {
+                    auto invitee = make();
+                    fillFromSimdjson(invitee->modelClass(), *invitee, element.get_object(),
+                        [&](std::string_view key, simdjson::ondemand::value value) {
+                            if (key == "id")
+                                ((*invitee).*setId)(value.get_int64());
+                        });
+                    out.push_back(std::move(invitee));
+                }
+            };
             fillFromSimdjson(ConferenceModel::modelClass(), *row, element.get_object(),
                 [&](std::string_view key, simdjson::ondemand::value value) {
-                    if (key == "contacts") {
-                        for (auto c : value.get_array()) {
-                            auto contact = std::make_shared<ConfContact>();
-                            fillFromSimdjson(ConfContact::modelClass(), *contact, c.get_object(),
-                                [&](std::string_view k, simdjson::ondemand::value v) {
-                                    if (k == "id")
-                                        contact->setContactId(v.get_int64());
-                                });
-                            contacts.push_back(contact);
-                        }
-                    } else if (key == "users") {
-                        for (auto u : value.get_array()) {
-                            auto user = std::make_shared<ConfUser>();
-                            fillFromSimdjson(ConfUser::modelClass(), *user, u.get_object(),
-                                [&](std::string_view k, simdjson::ondemand::value v) {
-                                    if (k == "id")
-                                        user->setUserId(v.get_int64());
-                                });
-                            users.push_back(user);
-                        }
-                    }
+                    if (key == "contacts")
+                        invitees(value, [] { return std::make_shared<ConfContact>(); }, &ConfContact::setContactId,
+                            contacts);
+                    else if (key == "users")
+                        invitees(value, [] { return std::make_shared<ConfUser>(); }, &ConfUser::setUserId, users);
                 });
             for (size_t i = firstContact; i < contacts.size(); ++i)
                 std::static_pointer_cast<ConfContact>(contacts[i])->setConfId(row->confId());
@@ -129,7 +127,6 @@ public:
     }
 
 private:
-    using Rows = std::vector<std::shared_ptr<BaseModel>>;
     void insertAll(const Rows& meetings, const Rows& contacts, const Rows& users)
     {
         exec(db_, "BEGIN");

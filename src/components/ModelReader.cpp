@@ -317,11 +317,13 @@ std::shared_ptr<BaseModel> ModelReader::read(Value value) const
 
 ModelReader::Outcome ModelReader::readArray(std::string& text, const std::function<void(Value)>& element)
 {
-    const size_t length = text.size();
-    text.reserve(length + simdjson::SIMDJSON_PADDING);
+    text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    // A byte-order mark before the text is passed over, as the dictionary form's parser does.
+    const size_t skip = std::string_view(text).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     simdjson::ondemand::parser parser;
     try {
-        simdjson::ondemand::document document = parser.iterate(text.data(), length, text.capacity());
+        simdjson::ondemand::document document
+            = parser.iterate(text.data() + skip, text.size() - skip, text.capacity() - skip);
         if (document.type() != json_type::array)
             return Outcome::NotAnArray;
         for (auto item : document.get_array())

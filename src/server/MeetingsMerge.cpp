@@ -61,10 +61,17 @@ MeetingsMerge::Reader::Reader(int64_t accountId)
 {
 }
 
-void MeetingsMerge::Reader::readContacts(ModelReader::Value value, Invitees& invitees) const
+namespace {
+
+// One invitee list: its dictionaries as rows of M, each given the element's "id" through
+// setId, and in members the integer of each element's memberKey (0 for an element that is
+// no dictionary), which the membership test reads.
+template <class M>
+void readInvitees(const ModelReader& reader, ModelReader::Value value, std::string_view memberKey,
+    void (M::*setId)(int64_t), std::vector<std::shared_ptr<M>>& rows, std::vector<int64_t>& members)
 {
-    invitees.contacts.clear();
-    invitees.contactMembers.clear();
+    rows.clear();
+    members.clear();
     if (value.type() != json_type::array) {
         ModelReader::check(value);
         return;
@@ -73,63 +80,33 @@ void MeetingsMerge::Reader::readContacts(ModelReader::Value value, Invitees& inv
         ModelReader::Value element = item.value();
         if (element.type() != json_type::object) {
             ModelReader::check(element);
-            invitees.contactMembers.push_back(0);
+            members.push_back(0);
             continue;
         }
-        auto contact = newRow<ConfContact>();
-        ModelReader::Filling filling(*contact);
+        auto row = newRow<M>();
+        ModelReader::Filling filling(*row);
         int64_t id = 0, member = 0;
         for (auto result : element.get_object()) {
             simdjson::ondemand::field field = std::move(result);
             const std::string_view key = ModelReader::keyOf(field);
-            if (key == "id" || key == "userId") {
+            if (key == "id" || key == memberKey) {
                 const ModelReader::Scalar scalar = ModelReader::scalar(field.value());
-                (key == "id" ? id : member) = ModelReader::integerOf(scalar);
-                contacts_.take(filling, key, scalar);
+                if (key == "id")
+                    id = ModelReader::integerOf(scalar);
+                if (key == memberKey)
+                    member = ModelReader::integerOf(scalar);
+                reader.take(filling, key, scalar);
             } else {
-                contacts_.take(filling, key, field.value());
+                reader.take(filling, key, field.value());
             }
         }
-        contact->setContactId(id);
-        invitees.contacts.push_back(std::move(contact));
-        invitees.contactMembers.push_back(member);
+        ((*row).*setId)(id);
+        rows.push_back(std::move(row));
+        members.push_back(member);
     }
 }
 
-void MeetingsMerge::Reader::readUsers(ModelReader::Value value, Invitees& invitees) const
-{
-    invitees.users.clear();
-    invitees.userMembers.clear();
-    if (value.type() != json_type::array) {
-        ModelReader::check(value);
-        return;
-    }
-    for (auto item : value.get_array()) {
-        ModelReader::Value element = item.value();
-        if (element.type() != json_type::object) {
-            ModelReader::check(element);
-            invitees.userMembers.push_back(0);
-            continue;
-        }
-        auto user = newRow<ConfUser>();
-        ModelReader::Filling filling(*user);
-        int64_t id = 0;
-        for (auto result : element.get_object()) {
-            simdjson::ondemand::field field = std::move(result);
-            const std::string_view key = ModelReader::keyOf(field);
-            if (key == "id") {
-                const ModelReader::Scalar scalar = ModelReader::scalar(field.value());
-                id = ModelReader::integerOf(scalar);
-                users_.take(filling, key, scalar);
-            } else {
-                users_.take(filling, key, field.value());
-            }
-        }
-        user->setUserId(id);
-        invitees.users.push_back(std::move(user));
-        invitees.userMembers.push_back(id);
-    }
-}
+} // namespace
 
 void MeetingsMerge::Reader::add(ModelReader::Value element)
 {
@@ -148,9 +125,10 @@ void MeetingsMerge::Reader::add(ModelReader::Value element)
         if (key == "applicant") {
             applicant = applicants_.read<User>(field.value());
         } else if (key == "contacts") {
-            readContacts(field.value(), invitees);
+            readInvitees(contacts_, field.value(), "userId", &ConfContact::setContactId, invitees.contacts,
+                invitees.contactMembers);
         } else if (key == "users") {
-            readUsers(field.value(), invitees);
+            readInvitees(users_, field.value(), "id", &ConfUser::setUserId, invitees.users, invitees.userMembers);
         } else if (key == "endpoints") {
             names.clear();
             ModelReader::Value endpoints = field.value();

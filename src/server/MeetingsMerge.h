@@ -41,8 +41,6 @@ public:
 
 private:
     struct Invitees;
-    void readContacts(ModelReader::Value value, Invitees& invitees) const;
-    void readUsers(ModelReader::Value value, Invitees& invitees) const;
 
     int64_t accountId_;
     ModelReader meetings_;

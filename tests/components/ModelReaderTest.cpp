@@ -90,6 +90,7 @@ TEST(ModelReaderTest, BothFormsGiveTheSameModels)
         { "elements that are no dictionary", Endpoint::modelClass(), R"([5,"x",null,true,[],[{"id":1}],{"id":6}])" },
         { "whitespace everywhere", ConfContact::modelClass(), " \n[ { \"name\" : \"A\" ,\t\"userId\" : 1 } ,\r\n{ } ] \n" },
         { "an empty list", ConferenceModel::modelClass(), "[]" },
+        { "a byte-order mark first", Contact::modelClass(), "\xEF\xBB\xBF[{\"id\":1,\"name\":\"A\"}]" },
         { "a meeting", ConferenceModel::modelClass(),
             R"([{"id":7001,"numericId":"8107001","name":"Weekly","startTime":1900000000000,"duration":"3600000",
                  "status":"APPROVED","autoRedialing":true,"contacts":[{"id":1}],"users":[],"applicant":{"id":1}}])" },
