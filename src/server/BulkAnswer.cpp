@@ -28,5 +28,6 @@ BulkAnswer BulkAnswer::get(const std::string& url, const std::function<void(Mode
         return std::nullopt;
     };
     answer.reply.body = HttpUtil::httpsGetBytes(url, read, answer.reply.status);
+    CloudManager::setLastReplyStatus(answer.reply.status);
     return answer;
 }
