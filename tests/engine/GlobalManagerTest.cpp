@@ -487,7 +487,9 @@ TEST_F(GlobalManagerTest, AnEngineSignInAtTheServerEndsOnTheDashboardWithTheAcco
     EXPECT_EQ(AccountPassword::load(1001), "Fenwa#2024");
     EXPECT_EQ(window->rootViewController(), RootNavigationViewController::sharedInstance()->dashBoard());
     auto names = engine->operationNames();
-    EXPECT_EQ(names, (std::vector<std::string> { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage" }));
+    // The avatar's download ends with the picture handed to the engine.
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage", "setUserImage" }));
 
     foundation::TrustStore::setCAFile("");
     server.stop();

@@ -259,6 +259,14 @@ void Application::layoutIfNeeded()
         w->layoutIfNeeded();
 }
 
+void Application::setDeviceOrientation(InterfaceOrientation orientation)
+{
+    assertMainThread();
+    deviceOrientation_ = orientation;
+    requestedOrientations_.push_back(orientation);
+    rotateInterface(orientation);
+}
+
 void Application::reset()
 {
     assertMainThread();
@@ -270,6 +278,8 @@ void Application::reset()
         keyWindow_->resignKeyWindow();
     keyWindow_ = nullptr;
     statusBarOrientation_ = InterfaceOrientation::Portrait;
+    deviceOrientation_ = InterfaceOrientation::Portrait;
+    requestedOrientations_.clear();
     statusBarHidden_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
     idleTimerDisabled_ = false;
