@@ -335,6 +335,8 @@ void GlobalManager::lookUpParty(const std::string& userName,
     std::function<void(const std::string& name, const std::optional<std::string>& picture)> done)
 {
     auto cloud = CloudManager::sharedInstance();
+    if (cloud->serverAddress().empty())
+        return; // no server to ask: the first filling stays
     auto info = cloud->currentLoginInfo();
     const std::string token = cloud->token();
     const bool ksv = info && info->appServerType() == kKSVServerType;

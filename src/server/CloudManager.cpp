@@ -520,6 +520,8 @@ void CloudManager::setWhiteboardEdgePort(std::string port)
 
 std::shared_ptr<AcsInfo> CloudManager::getLoginAcsInfo(const std::string& room)
 {
+    if (serverAddress().empty())
+        return nullptr;
     Reply reply;
     reply.body = HttpUtil::httpsGet(
         urlBaseV2() + "acsToken?confNumericId=" + percentEncoded(room) + "&token=" + percentEncoded(token()), {},
