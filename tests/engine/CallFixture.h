@@ -54,6 +54,19 @@ protected:
 
         manager = GlobalManager::shareManager();
         engine = manager->zrengiObj();
+        // Fresh call windows and screens, and no call, for each test.
+        manager->setVideoWindow(nullptr);
+        manager->setAudioWindow(nullptr);
+        manager->setConnectWindow(nullptr);
+        manager->setCommingWindow(nullptr);
+        manager->setBaseVideoVC(nullptr);
+        manager->setAudioVC(nullptr);
+        manager->setConnectingViewController(nullptr);
+        manager->setIncomingVC(nullptr);
+        manager->setWhiteManagerVC(nullptr);
+        manager->setIsConferenNow(false);
+        manager->setIsVideo(false);
+        manager->setIsVistorMeeting(false);
         ZRSimulation quiet;
         quiet.connectDelay.reset();
         quiet.registerAfterLogin = false;
