@@ -235,10 +235,24 @@ std::shared_ptr<ui::Layer> ConnectingViewController::waveAnimationLayerWithView(
     ring->setBackgroundColor(ui::Color::rgb255(64, 185, 216));
     ring->setName("pulse");
 
-    // Just below the view: free-standing layers draw beneath their view's subviews, so the
-    // ring goes into the layer of the view that holds the target, under the target.
-    if (auto* holder = target.superview())
-        holder->layer().addSublayer(ring);
+    // Just below the view. Free-standing layers draw beneath every subview of the view
+    // that holds them, so the rings go into a clear view of their own placed right under
+    // the target.
+    if (auto* holder = target.superview()) {
+        std::shared_ptr<ui::View> rings;
+        const auto& siblings = holder->subviews();
+        for (size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == &target && i > 0 && siblings[i - 1]->accessibilityIdentifier() == kPulseViewId)
+                rings = siblings[i - 1];
+        }
+        if (!rings) {
+            rings = std::make_shared<ui::View>(holder->bounds());
+            rings->setUserInteractionEnabled(false);
+            rings->setAccessibilityIdentifier(kPulseViewId);
+            holder->insertSubviewBelow(rings, &target);
+        }
+        rings->layer().addSublayer(ring);
+    }
 
     auto scale = std::make_shared<ui::BasicAnimation>("transform.scale");
     scale->fromValue = 0.4;

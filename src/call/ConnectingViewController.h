@@ -21,6 +21,8 @@ class ConnectingViewController : public ui::ViewController {
 public:
     static constexpr const char* kNibName = "ConnectingViewController";
     static constexpr const char* kPulseAnimationKey = "kPulseAnimation";
+    // The clear view right under the picture that holds the rings.
+    static constexpr const char* kPulseViewId = "pulse";
     // Registers the screen's interface file (once).
     static void registerInterfaceFile();
 

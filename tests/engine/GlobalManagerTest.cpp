@@ -223,9 +223,15 @@ TEST_F(GlobalManagerTest, SignInStoresTheAccountOffTheMainThreadThenOpensTheDash
     EXPECT_EQ(window->rootViewController(), root->dashBoard());
     EXPECT_EQ(DashBoardViewController::getInstance(), root->dashBoard());
 
-    // The engine heard, in order: the delegate at creation, then the avatar download.
+    // The engine heard, in order: the delegate at creation, then the avatar download (whose
+    // end, when it has come already, hands the engine the picture).
     auto ops = engine->operations();
-    ASSERT_EQ(engine->operationNames(), (std::vector<std::string> { "setAVDelegate", "downloadUserImage" }));
+    auto names = engine->operationNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+        (std::vector<std::string> { "setAVDelegate", "downloadUserImage" }));
+    for (size_t i = 2; i < names.size(); ++i)
+        EXPECT_EQ(names[i], "setUserImage");
     EXPECT_EQ(ops[1].args["path"], (foundation::Sandbox::documents() / "user_icon.jpg").string());
 }
 
