@@ -9,6 +9,7 @@
 #include "call/WhiteBoardVC.h"
 #include "call/whiteboard/WhiteManagerVC.h"
 #include "call/whiteboard/WhiteboardViewController.h"
+#include "components/Conference.h"
 #include "components/AcsInfo.h"
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
@@ -392,6 +393,53 @@ TEST_F(CallServerTest, TheControllableQueryNeverRunsOnTheMainThread)
     // Then the start goes on in its order: the screens, then the dial.
     EXPECT_EQ(shownWindows(), "audio:0 connect:2000");
     EXPECT_EQ(operationsNamed("dialOut").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallServerTest, WhiteboardContentShowsTheBoardOnceWhileItRunsAndNeverWhenItIsNotStarted)
+{
+    const std::string session = server->state().issueToken(1001);
+    cloud->setToken(session);
+    cloud->setWhiteboardEdgePort(std::to_string(server->whiteboardPort()));
+
+    connect("8001", true, "66");
+    auto access = cloud->acsInfo();
+    ASSERT_TRUE(access);
+    EXPECT_EQ(server->requests("/api/rest/v2.0/acsToken").at(0).queryValue("confNumericId"), "8001*66");
+    auto board = manager->whiteManagerVC();
+    EXPECT_TRUE(board->view()->isHidden());
+    EXPECT_EQ(board->view()->superview(), manager->baseVideoVC()->view().get());
+
+    // Not started: nothing shows.
+    engine->script().onContent(ZRContentInfo::make(true, ZRContentInfo::kWhiteboard));
+    settle();
+    EXPECT_TRUE(board->view()->isHidden());
+
+    server->state().setWhiteboardStarted("8001*66", true);
+    engine->script().onContent(ZRContentInfo::make(true, ZRContentInfo::kWhiteboard));
+    settle();
+    EXPECT_FALSE(board->view()->isHidden());
+    ASSERT_TRUE(board->whiteVC()->conf());
+    EXPECT_EQ(board->whiteVC()->conf()->numericId(), 8001);
+    EXPECT_EQ(board->whiteVC()->conf()->confPassword(), "66");
+    EXPECT_EQ(board->whiteVC()->acsInfo(), access);
+
+    // Again while shown: nothing changes; content off hides it.
+    board->whiteVC()->setConf(nullptr);
+    engine->script().onContent(ZRContentInfo::make(true, ZRContentInfo::kWhiteboard));
+    settle();
+    EXPECT_FALSE(board->whiteVC()->conf());
+    engine->script().onContent(ZRContentInfo::make(false, ZRContentInfo::kWhiteboard));
+    settle();
+    EXPECT_TRUE(board->view()->isHidden());
+
+    // The end drops the board: the next call gets a new one.
+    end();
+    EXPECT_FALSE(board->view()->superview());
+    EXPECT_NE(manager->whiteManagerVC(), board);
 }
 
 } // namespace
