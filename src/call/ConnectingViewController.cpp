@@ -1,9 +1,9 @@
 #include "call/ConnectingViewController.h"
 
+#include "components/ImageHelpers.h"
 #include "components/PublicUtil.h"
 #include "controls/WebImageCache.h"
 #include "engine/GlobalManager.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/ui/AnimationGroup.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Button.h"
@@ -15,9 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "zrsdk/ZREngineObj.h"
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -90,18 +88,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder* owner)
     return { root };
 }
 
-// A bundle picture read as data, as the progress bar is.
-std::shared_ptr<ui::Image> bundlePictureData(const std::string& name, const std::string& type)
-{
-    auto path = foundation::Bundle::main().pathForResource(name, type);
-    if (!path)
-        return nullptr;
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ui::Image::fromData(bytes.str(), 2.0);
-}
-
 void roundPicture(ui::ImageView& view, double radius)
 {
     view.layer().setCornerRadius(radius);
@@ -145,6 +131,15 @@ void ConnectingViewController::setCallNameSize(double constant)
     labelCallName_->setFrame(frame);
 }
 
+void ConnectingViewController::showPicture()
+{
+    roundPicture(*photoImage_, 50);
+    photoImage_->setUserInteractionEnabled(true);
+    photoImage_->setHidden(false);
+    imageBorder_->setHidden(false);
+    roundPicture(*imageBorder_, 54);
+}
+
 void ConnectingViewController::enableButtons()
 {
     if (buttonPickup_ && !buttonPickup_->isEnabled())
@@ -163,11 +158,7 @@ void ConnectingViewController::viewDidShowDisPlayName(
     backgroundLayer_->setHidden(false);
     backgroundLayer_->setAlpha(0.6);
 
-    roundPicture(*photoImage_, 50);
-    photoImage_->setUserInteractionEnabled(true);
-    photoImage_->setHidden(false);
-    imageBorder_->setHidden(false);
-    roundPicture(*imageBorder_, 54);
+    showPicture();
 
     labelCallName_->setFont(ui::Font::boldSystemFont(24));
     labelConnectingInfo_->setFont(ui::Font::boldSystemFont(14));
@@ -197,11 +188,7 @@ void ConnectingViewController::viewDidShow(bool landscape, const std::optional<s
             WebImageCache::setImage(*photoImage_, address, "img_default.png");
             WebImageCache::setImage(*backgroupImage_, address, "image_bg.png");
             backgroundLayer_->setHidden(false);
-            roundPicture(*photoImage_, 50);
-            photoImage_->setUserInteractionEnabled(true);
-            photoImage_->setHidden(false);
-            imageBorder_->setHidden(false);
-            roundPicture(*imageBorder_, 54);
+            showPicture();
             labelCallName_->setFont(ui::Font::boldSystemFont(24));
             waveAnimationLayerWithView(*photoImage_, 260, 1.2);
             setCallNameSize(20);
@@ -221,7 +208,7 @@ void ConnectingViewController::landscapeLayout(bool)
 {
     view();
     buttonPickup_->setHidden(true);
-    imageViewConnecting_->setImage(bundlePictureData("240x60_bar", "png"));
+    imageViewConnecting_->setImage(ImageHelpers::bundleImageData("240x60_bar", "png", 2.0));
 }
 
 std::shared_ptr<ui::Layer> ConnectingViewController::waveAnimationLayerWithView(

@@ -80,6 +80,8 @@ public:
     void setCallNameSize(double constant);
 
 private:
+    // The picture and its ring, round and shown.
+    void showPicture();
     void enableButtons();
 
     std::shared_ptr<ui::Label> labelCallName_;

@@ -1,10 +1,10 @@
 #include "call/incomingCall.h"
 
+#include "components/ImageHelpers.h"
 #include "components/PublicUtil.h"
 #include "components/User.h"
 #include "controls/WebImageCache.h"
 #include "engine/GlobalManager.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/ui/BoxBlur.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,8 +17,6 @@
 #include "zrsdk/ZREngineObj.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 // The interface file, in code.
 struct IncomingNib {
@@ -173,15 +171,14 @@ std::shared_ptr<ui::Image> snapshotBehind(ui::View& screenView, ui::View& backgr
     return picture;
 }
 
-std::shared_ptr<ui::Image> barPicture()
+// The caller's picture: round, filling its frame, touchable.
+void roundPhoto(ui::ImageView& photo)
 {
-    auto path = foundation::Bundle::main().pathForResource("240x60_bar", "png");
-    if (!path)
-        return nullptr;
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ui::Image::fromData(bytes.str(), 2.0);
+    photo.layer().setCornerRadius(photo.frame().height() / 2);
+    photo.layer().setMasksToBounds(true);
+    photo.setContentMode(ui::ContentMode::ScaleAspectFill);
+    photo.setClipsToBounds(true);
+    photo.setUserInteractionEnabled(true);
 }
 
 } // namespace
@@ -194,11 +191,7 @@ void incomingCall::viewDidShowDisPlayName(
     labelCallName_->setText(name);
     if (avaterImg) {
         WebImageCache::setImage(*photoImage_, *avaterImg, "img_default.png");
-        photoImage_->layer().setCornerRadius(photoImage_->frame().height() / 2);
-        photoImage_->layer().setMasksToBounds(true);
-        photoImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-        photoImage_->setClipsToBounds(true);
-        photoImage_->setUserInteractionEnabled(true);
+        roundPhoto(*photoImage_);
     }
     view_audio_->setHidden(isVideo);
     controlViews_->setHidden(false);
@@ -219,11 +212,7 @@ void incomingCall::viewDidShow(bool landscape, const std::optional<std::string>&
         labelCallName_->setText(name.value_or(""));
         if (user && !user->imageURL().empty()) {
             WebImageCache::setImage(*photoImage_, PublicUtil::getImageUrl(user->imageURL()), "img_default.png");
-            photoImage_->layer().setCornerRadius(photoImage_->frame().height() / 2);
-            photoImage_->layer().setMasksToBounds(true);
-            photoImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-            photoImage_->setClipsToBounds(true);
-            photoImage_->setUserInteractionEnabled(true);
+            roundPhoto(*photoImage_);
         }
         view_audio_->setHidden(withVideo);
     }
@@ -235,7 +224,7 @@ void incomingCall::viewDidShow(bool landscape, const std::optional<std::string>&
 void incomingCall::landscapeLayout(bool)
 {
     view();
-    imageViewConnecting_->setImage(barPicture());
+    imageViewConnecting_->setImage(ImageHelpers::bundleImageData("240x60_bar", "png", 2.0));
 }
 
 void incomingCall::cancelConnecting() { GlobalManager::shareManager()->zrengiObj()->hangUp(); }

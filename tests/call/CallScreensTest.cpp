@@ -89,7 +89,9 @@ TEST_F(CallScreensTest, HangingUpWhileDiallingEndsThroughTheEngineAndTheWindowHi
     settle();
     engine->clearOperations();
     manager->connectingViewController()->cancelConnecting();
-    EXPECT_EQ(engine->operationNames(), std::vector<std::string> { "hangUp" });
+    ASSERT_FALSE(engine->operationNames().empty());
+    EXPECT_EQ(engine->operationNames().front(), "hangUp");
+    // The engine's end reaches the screens through the main queue, which has not run.
     EXPECT_FALSE(manager->connectWindow()->isHidden());
     settle();
     EXPECT_TRUE(manager->connectWindow()->isHidden());

@@ -16,6 +16,7 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TrustStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -24,6 +25,8 @@
 #include "server/Emulator.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -188,6 +191,56 @@ TEST_F(CallEventsTest, ARegistrationRunsTheLinkJoinThatWaitedForIt)
     EXPECT_EQ(dials[0].args["video"], false);
     EXPECT_FALSE(app->weChatJoinConf());
     EXPECT_TRUE(manager->isRegisterSip());
+}
+
+TEST_F(CallEventsTest, TheDownloadedAvatarGoesToTheEngineOrTheDefaultPictureWhenItIsEmpty)
+{
+    const auto icon = foundation::Sandbox::documents() / "user_icon.jpg";
+    struct Case {
+        const char* content; // none: no file
+        bool own;
+    };
+    const Case cases[] = { { nullptr, false }, { "", false }, { "JPEG", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "(no file)");
+        std::filesystem::remove(icon);
+        if (c.content)
+            std::ofstream(icon, std::ios::binary) << c.content;
+        engine->clearOperations();
+        engine->script().onDownloadUserImageComplete(icon.string());
+        settle();
+        auto sent = operationsNamed("setUserImage");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].args["image"].get<std::string>().find("mute_video_bg.jpg"), std::string::npos);
+        const std::string file = sent[0].args["filename"];
+        if (c.own)
+            EXPECT_EQ(file, icon.string());
+        else
+            EXPECT_NE(file.find("img_default"), std::string::npos);
+    }
+}
+
+TEST_F(CallEventsTest, FeedbackProgressAndANewAvatarAreAnnouncedOnTheMainQueue)
+{
+    std::vector<json> progress;
+    bool headImage = false;
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    centre.addObserver("uploadFeedProgress", nullptr, [&](const foundation::Notification& n) {
+        EXPECT_TRUE(foundation::RunLoop::isMainThread());
+        progress.push_back(n.userInfo);
+    });
+    centre.addObserver("updateHeadImg", nullptr, [&](const foundation::Notification&) { headImage = true; });
+    auto info = std::make_shared<LoginInfo>();
+    cloud->setCurrentLoginInfo(info);
+
+    engine->script().onUploadFeedback(40).onUploadFeedback(100).onUploadUserImageComplete("/userFiles/avatar/7.jpg");
+    settle();
+    EXPECT_EQ(progress, (std::vector<json> { { { "Progress", 40 } }, { { "Progress", 100 } } }));
+    EXPECT_TRUE(headImage);
+    EXPECT_EQ(cloud->currentLoginInfo()->imageURL(), "/userFiles/avatar/7.jpg");
+    auto sent = operationsNamed("setUserImage");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args["filename"], "/userFiles/avatar/7.jpg");
 }
 
 TEST_F(CallEventsTest, TheFirstConnectStoresTheNumberAnotherNumberDropsThePenSettings)
@@ -379,6 +432,54 @@ TEST_F(CallServerTest, AJoinAsksTheControllableQueryWithTheNumberOnlyAndLooksThe
     QNLogWrapper::flush();
     EXPECT_EQ(log.all().find("456"), std::string::npos);
     EXPECT_NE(log.all().find("joinMeeting:Li & Lei 123 isAudio"), std::string::npos);
+}
+
+TEST_F(CallServerTest, OnAKsvServerThePartyIsLookedUpBySipNumberAndItsPictureComesFromTheServer)
+{
+    server->clearScripts();
+    const std::string session = server->state().issueToken(1001);
+    cloud->setToken(session);
+    auto info = cloud->currentLoginInfo();
+    info->setAppServerType("KSV");
+    info->setToken(session);
+    foundation::UserDefaults::standard().setBool("enableConfCtrlInCall", false);
+    emulator::User peer;
+    peer.name = "zhaolei";
+    peer.displayName = "Zhao Lei";
+    peer.sipUserName = "7301";
+    peer.imageURL = "/userFiles/avatar/7301.jpg";
+    server->state().addUser(peer);
+
+    engine->script().onCallIncoming(ZRCallInfo::make("7301", "", false));
+    settle();
+    auto incoming = manager->incomingVC();
+    ASSERT_TRUE(pumpUntil([&] { return incoming->labelCallName()->text() == "Zhao Lei"; }));
+    auto lookups = server->requests("/api/rest/v2.0/users/sipNumber/7301");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].queryValue("token"), session);
+    EXPECT_EQ(manager->audioVC()->labelCallName()->text(), "Zhao Lei");
+    // The picture was asked for at the server's own address; it has none, so the
+    // placeholder stays.
+    ASSERT_TRUE(pumpUntil([&] { return !server->requests("/userFiles/avatar/7301.jpg").empty(); }));
+    settle();
+    EXPECT_EQ(incoming->photoImage()->image()->name(), "img_default.png");
+}
+
+TEST_F(CallServerTest, AVisitorsCallAsksNothingAndKeepsControllableFromTheCallBefore)
+{
+    foundation::UserDefaults::standard().setBool("controllable", true);
+    manager->anonymouseCallWithUserName("Guest", "8001*99@127.0.0.1:8443", true);
+    settle();
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolean("controllable"));
+    EXPECT_TRUE(manager->isVistorMeeting());
+    // The connecting screen shows the number alone; the audio screen is not filled.
+    EXPECT_EQ(manager->connectingViewController()->labelCallName()->text(), "8001");
+    EXPECT_EQ(manager->audioVC()->labelCallName()->text(), "");
+    auto dials = operationsNamed("dialOut");
+    ASSERT_EQ(dials.size(), 1u);
+    EXPECT_EQ(dials[0].args["number"], "8001*99@127.0.0.1:8443");
+    EXPECT_EQ(dials[0].args["video"], true);
 }
 
 TEST_F(CallServerTest, TheControllableQueryNeverRunsOnTheMainThread)

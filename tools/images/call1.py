@@ -7,7 +7,9 @@ bars.
 
 Shapes come from controls1.py's canvas. Pictures are made at scale 2 ("<name>@2x.png"),
 except the progress bar, which the screens read as data by its plain name
-("240x60_bar.png", 480 x 120 pixels, read at scale 2).
+("240x60_bar.png", 480 x 120 pixels, read at scale 2). The picture sent in place of the
+camera is kept as a JPEG: "mute_video_bg.png" is written here and re-encoded once with
+libjpeg (quality 90) as "mute_video_bg.jpg"; the PNG is not kept.
 """
 
 import math
@@ -136,13 +138,24 @@ def signal(level):
     return draw
 
 
+def mute_video_bg():
+    """The picture sent in place of the camera: a dark card with a crossed camera; 320 x 180."""
+    w, h = 640, 360
+    c = Canvas(w, h, rgb(28, 32, 40))
+    c.round_rect(250, 140, 110, 80, 14, rgb(120, 128, 140))
+    c.polygon([(368, 180), (404, 150), (404, 210)], rgb(120, 128, 140))
+    c.segment(240, 120, 420, 240, 10, rgb(232, 64, 64))
+    return c
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(__file__), "..", "..", "resources", "images", "call")
     os.makedirs(out, exist_ok=True)
     pictures = {
         "wallpaper@2x.png": wallpaper(),
-        "img_default@2x.png": default_avatar(),
+        # Also handed to the engine by its file name, so it has no scale suffix.
+        "img_default.png": default_avatar(),
         "240x60_bar.png": bar(),
         "icon_call_hangup@2x.png": round_button(RED, lambda c: handset(c, 180)),
         "icon_call_answer_audio@2x.png": round_button(GREEN, lambda c: handset(c, 0)),
@@ -151,6 +164,8 @@ def main():
         "icon_mute_off@2x.png": icon(small_mic(True)),
         "icon_handsfree_on@2x.png": icon(speaker),
         "icon_local_video@2x.png": icon(local_video),
+        # Re-encoded as "mute_video_bg.jpg" (the engine takes a JPEG), see the note above.
+        "mute_video_bg.png": mute_video_bg(),
     }
     for level in range(6):
         pictures["image_signal%d@2x.png" % level] = icon(signal(level))
