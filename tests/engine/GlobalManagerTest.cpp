@@ -24,6 +24,7 @@
 #include "server/Emulator.h"
 #include "zrsdk/ZREngineObj.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -284,7 +285,9 @@ TEST_F(GlobalManagerTest, ARequiredPasswordChangeOpensTheChangeWithTheTypedPassw
     EXPECT_EQ(window->rootViewController(), nav);
     EXPECT_EQ(RootNavigationViewController::sharedInstance()->dashBoard(), nullptr);
     EXPECT_TRUE(app->isLogined());
-    EXPECT_EQ(engine->operationNames().back(), "downloadUserImage");
+    // The avatar was asked for (its end may have handed the engine the picture already).
+    auto names = engine->operationNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "downloadUserImage"), names.end());
 }
 
 TEST_F(GlobalManagerTest, ASignInAfterAPasswordChangeOnlyClosesTheCurrentScreen)
