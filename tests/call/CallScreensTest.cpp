@@ -1,6 +1,5 @@
 #include "engine/CallFixture.h"
 
-#include "platform/testing/Snapshot.h"
 #include "platform/ui/AnimationGroup.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Button.h"
@@ -8,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/PangoTextMeasurer.h"
 
 #include <cmath>
 
@@ -146,32 +144,6 @@ TEST_F(CallScreensTest, TheBlurBoxIsOddAndFiftyWideOutsideZeroToOne)
     ASSERT_TRUE(blurred);
     EXPECT_NE(blurred, picture);
     EXPECT_EQ(blurred->size(), picture->size());
-}
-
-// Pictures of the two screens in their main states, for people to look at; written only
-// when FENWA_SNAPSHOT_DIR is set.
-TEST_F(CallScreensTest, Pictures)
-{
-    if (uitest::snapshotDirectory().empty())
-        GTEST_SKIP() << "FENWA_SNAPSHOT_DIR is not set";
-    ui::PangoTextMeasurer::install();
-    manager->joinMeetingWithUserName("8001", "8001", false);
-    settle();
-    uitest::snapshot("call-connecting-dialling");
-    manager->connectingViewController()->viewDidShowDisPlayName("Li Lei", std::nullopt);
-    uitest::snapshot("call-connecting-named");
-    engine->script().onCallEnd(ZRCallInfo::make("8001", "", true, ZRError::make(0, "")));
-    settle();
-
-    engine->script().onCallIncoming(ZRCallInfo::make("8002", "", false));
-    settle();
-    uitest::snapshot("call-incoming-video");
-    engine->script().onCallEnd(ZRCallInfo::make("8002", "", true, ZRError::make(0, "")));
-    settle();
-    engine->script().onCallIncoming(ZRCallInfo::make("8003", "", true));
-    settle();
-    manager->incomingVC()->viewDidShowDisPlayName("Wang Fang", std::nullopt, false);
-    uitest::snapshot("call-incoming-audio");
 }
 
 } // namespace
