@@ -99,6 +99,9 @@ protected:
     }
     void TearDown() override
     {
+        // The engine's answers (avatar downloads among them) end before the sandbox and
+        // the process go.
+        engine->settle(30);
         QNLogWrapper::flush();
         SandboxFixture::TearDown();
         window->setRootViewController(nullptr);
