@@ -11,11 +11,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SoundPlayer.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
@@ -36,9 +35,7 @@ protected:
     void SetUp() override
     {
         SandboxFixture::SetUp();
-        ui::Application::shared().reset();
-        ui::Screen::main().reset();
-        ui::TextMeasurer::useFixed();
+        uitest::resetInterface();
         services::SoundPlayer::shared().reset();
         HttpUtil::setWait(1.0);
         cloud = CloudManager::sharedInstance();
