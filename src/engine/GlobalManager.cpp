@@ -6,6 +6,7 @@
 #include "call/BaseVideoVC.h"
 #include "call/audioOnlyViewController.h"
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
 #include "components/FileTools.h"
@@ -208,7 +209,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     cloud->setToken(info->token());
 
     // No sign-in button press is pending any more.
-    RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(false);
+    ClientState::setIsClickLoginBtn(false);
 
     // Another account (or none before): its cached contacts and users are not ours, nor
     // is the per-account database file opened for it.
