@@ -219,6 +219,11 @@ public:
 
     // --- Whiteboard ---
 
+    // GET "acsToken?confNumericId=<room>&token=..": the conference's whiteboard access
+    // data, kept as acsInfo on success. A token failure forgets the kept data (no listener
+    // is told); any other failure leaves it. None on failure. Blocking.
+    std::shared_ptr<AcsInfo> getLoginAcsInfo(const std::string& room);
+
     // On a global queue: when active, the whiteboard server's "started" status; then, in
     // every case, didGetOngoingWhiteboardStatus with it (none when not active) and the flag.
     void asyncGetOngingWhiteBoardStatus(const std::string& room, bool active);

@@ -452,6 +452,26 @@ TypeList& kPostTypes = *new TypeList { "application/json", "text/json", "text/ja
 
 } // namespace
 
+std::optional<std::string> HttpUtil::httpsGetData(const std::string& url, int32_t& responseCode)
+{
+    responseCode = 0;
+    Request request;
+    request.url = toHttps(url);
+    request.timeoutMillis = std::max<int64_t>(1, gWaitMillis.load());
+    Reply reply = perform(request);
+    if (reply.code != CURLE_OK) {
+        logFailure("GET", describeFailure(reply, request.timeoutMillis));
+        return std::nullopt;
+    }
+    if (reply.status < 200 || reply.status > 299) {
+        responseCode = static_cast<int32_t>(reply.status);
+        logFailure("GET", describeFailure(reply, request.timeoutMillis));
+        return std::nullopt;
+    }
+    responseCode = 200;
+    return std::move(reply.body);
+}
+
 json HttpUtil::httpsGet(const std::string& url, const Headers&, const json&, int32_t& responseCode)
 {
     return https({ "GET", kJsonOrHtml, Decoding::AsReceived }, url, std::nullopt, {}, responseCode);

@@ -69,6 +69,10 @@ public:
     static nlohmann::json httpDelete(
         const std::string& url, const Headers& headers, const nlohmann::json& parameter, int32_t& responseCode);
 
+    // The bytes of a picture or other file over HTTPS ("http://" goes out as "https://"),
+    // bounded by wait(); none unless a 2xx reply came. responseCode as the https family.
+    static std::optional<std::string> httpsGetData(const std::string& url, int32_t& responseCode);
+
     static constexpr const char* kRawDataPostBody = "kRawDataPostBody";
     static constexpr const char* kBoundary = "Tolvar";
 

@@ -17,5 +17,7 @@ struct Scene {
 std::vector<Scene> popUpScenes();
 // The other shared controls on a white window.
 std::vector<Scene> controlScenes();
+// The connecting and incoming screens of calls.
+std::vector<Scene> callScenes();
 
 } // namespace pictures
