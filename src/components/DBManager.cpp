@@ -10,20 +10,23 @@
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "components/User.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SqlDatabase.h"
+#include "platform/foundation/SqlStatement.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 #include <unordered_map>
 
 using foundation::Keychain;
 using foundation::KeychainItem;
+using foundation::SqlStatement;
 
 namespace {
 
@@ -36,8 +39,7 @@ template <class... Args> void logError(fmt::format_string<Args...> format, Args&
 // capitals whatever case the table was created with.
 bool sameType(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    return foundation::asciiEqualsIgnoringCase(a, b);
 }
 
 bool keychainOk(long status)
@@ -45,85 +47,56 @@ bool keychainOk(long status)
     return status == foundation::kKeychainSuccess || status == foundation::kKeychainItemNotFound;
 }
 
-// A prepared statement, finalised when it goes.
-class Statement {
-public:
-    Statement(sqlite3* db, std::string_view sql)
-    {
-        rc_ = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &statement_, nullptr);
-        if (rc_ == SQLITE_OK && !statement_)
-            rc_ = SQLITE_MISUSE; // only blanks or comments
+int bindValue(SqlStatement& statement, int index, const SqlValue& value)
+{
+    switch (value.kind()) {
+    case SqlValue::Kind::Null:
+        return statement.bindNull(index);
+    case SqlValue::Kind::Integer:
+        return statement.bind(index, value.integer());
+    case SqlValue::Kind::Real:
+        return statement.bind(index, value.real());
+    case SqlValue::Kind::Text:
+        return statement.bind(index, value.text());
     }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    return SQLITE_MISUSE;
+}
 
-    bool ok() const { return rc_ == SQLITE_OK; }
-    int rc() const { return rc_; }
-    sqlite3_stmt* get() const { return statement_; }
+// Binds one value to each placeholder; a count that does not match is refused. Answers
+// SQLite's code.
+int bindValues(SqlStatement& statement, const DBManager::Values& values)
+{
+    if (statement.parameterCount() != int(values.size()))
+        return SQLITE_RANGE;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (const int rc = bindValue(statement, int(i + 1), values[i]); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
 
-    static int bind(sqlite3_stmt* statement, int index, const SqlValue& value)
-    {
-        switch (value.kind()) {
-        case SqlValue::Kind::Null:
-            return sqlite3_bind_null(statement, index);
-        case SqlValue::Kind::Integer:
-            return sqlite3_bind_int64(statement, index, value.integer());
-        case SqlValue::Kind::Real:
-            return sqlite3_bind_double(statement, index, value.real());
-        case SqlValue::Kind::Text:
-            return sqlite3_bind_text64(
-                statement, index, value.text().data(), value.text().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        return SQLITE_MISUSE;
-    }
-
-    // Binds one value to each placeholder; a count that does not match is refused.
-    bool bindAll(const DBManager::Values& values)
-    {
-        if (sqlite3_bind_parameter_count(statement_) != int(values.size())) {
-            rc_ = SQLITE_RANGE;
-            return false;
-        }
-        for (size_t i = 0; i < values.size(); ++i) {
-            rc_ = bind(statement_, int(i + 1), values[i]);
-            if (rc_ != SQLITE_OK)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
+// A prepared statement with its values bound: SQLITE_OK, or the code of what failed.
+int prepared(SqlStatement& statement, const DBManager::Values& values)
+{
+    return statement.ok() ? bindValues(statement, values) : statement.rc();
+}
 
 // A column of the current row, by its storage class: NULL reads as the empty text, a text
 // that is not valid UTF-8 as NULL.
-SqlValue columnValue(sqlite3_stmt* statement, int index)
+SqlValue columnValue(const SqlStatement& statement, int index)
 {
-    switch (sqlite3_column_type(statement, index)) {
+    switch (statement.columnType(index)) {
     case SQLITE_INTEGER:
-        return int64_t(sqlite3_column_int64(statement, index));
+        return statement.columnInt64(index);
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, index);
+        return statement.columnDouble(index);
     case SQLITE_NULL:
         return std::string();
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        const auto length = size_t(sqlite3_column_bytes(statement, index));
-        auto decoded = PublicUtil::NSStringFromCString(text, length);
+        const std::string_view text = statement.columnTextView(index);
+        auto decoded = PublicUtil::NSStringFromCString(text.data(), text.size());
         return decoded ? SqlValue(std::move(*decoded)) : SqlValue();
     }
     }
-}
-
-std::string columnText(sqlite3_stmt* statement, int index)
-{
-    if (sqlite3_column_type(statement, index) == SQLITE_INTEGER)
-        return std::to_string(sqlite3_column_int64(statement, index));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text ? std::string(text, size_t(sqlite3_column_bytes(statement, index))) : std::string();
 }
 
 // The keychain account of one secret: field and row ("password/42").
@@ -155,30 +128,14 @@ const std::vector<std::pair<const char*, const char*>> kInformationDefaults = {
 // ---- connections ----
 
 // One connection to a database file, closed when it goes.
-class DBManager::Connection {
+class DBManager::Connection : public foundation::SqlDatabase {
 public:
     explicit Connection(std::filesystem::path path)
-        : path_(std::move(path))
+        : SqlDatabase(std::move(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)
     {
-        rc_ = sqlite3_open_v2(
-            path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     }
-    ~Connection() { sqlite3_close_v2(db_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
 
-    bool ok() const { return rc_ == SQLITE_OK; }
-    int rc() const { return rc_; }
-    sqlite3* get() const { return db_; }
-    std::string fileName() const { return path_.filename().string(); }
-    const char* errorText() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
-
-    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-
-private:
-    std::filesystem::path path_;
-    sqlite3* db_ = nullptr;
-    int rc_ = SQLITE_OK;
+    std::string fileName() const { return path().filename().string(); }
 };
 
 struct DBManager::Session {
@@ -350,15 +307,15 @@ std::optional<int64_t> DBManager::currentAccountId()
         logError("create system database fail, rc = {}", db.rc());
         return std::nullopt;
     }
-    Statement statement(db.get(), "select accountId from LoginInfo");
+    SqlStatement statement(db.get(), "select accountId from LoginInfo");
     if (!statement.ok()) {
         logError("get current user error, rc = {}", statement.rc());
         return std::nullopt;
     }
     int64_t accountId = 0;
     int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        accountId = sqlite3_column_int64(statement.get(), 0);
+    while ((rc = statement.step()) == SQLITE_ROW)
+        accountId = statement.columnInt64(0);
     if (rc != SQLITE_DONE) {
         logError("get current user error, rc = {}", rc);
         return std::nullopt;
@@ -412,14 +369,14 @@ bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Co
 {
     std::set<std::string> tables;
     {
-        Statement statement(db.get(), "SELECT tbl_name FROM sqlite_master WHERE type='table'");
+        SqlStatement statement(db.get(), "SELECT tbl_name FROM sqlite_master WHERE type='table'");
         if (!statement.ok()) {
             logError("{} fail, rc = {}", "updateDBTables", statement.rc());
             return false;
         }
         int rc;
-        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-            tables.insert(columnText(statement.get(), 0));
+        while ((rc = statement.step()) == SQLITE_ROW)
+            tables.insert(statement.columnText(0));
         if (rc != SQLITE_DONE) {
             logError("{} fail, rc = {}", "updateDBTables", rc);
             return false;
@@ -457,14 +414,14 @@ bool DBManager::updateTable(const ModelClass& cls, Connection& db)
     std::map<std::string, std::string> existing; // column name -> declared type
     {
         const std::string sql = "select * from " + table;
-        Statement statement(db.get(), sql);
+        SqlStatement statement(db.get(), sql);
         if (!statement.ok()) {
             logError("{} fail, rc = {}, sql = {}", "updateTable", statement.rc(), sql);
             return false;
         }
-        for (int i = 0, n = sqlite3_column_count(statement.get()); i < n; ++i) {
-            const char* type = sqlite3_column_decltype(statement.get(), i);
-            existing[sqlite3_column_name(statement.get(), i)] = type ? type : "";
+        for (int i = 0, n = statement.columnCount(); i < n; ++i) {
+            const char* type = statement.columnDeclType(i);
+            existing[statement.columnName(i)] = type ? type : "";
         }
     }
     std::vector<std::string> added, same, changed, removed;
@@ -561,17 +518,16 @@ std::optional<DBManager::Models> DBManager::loadRows(
     std::optional<Models> result;
     const auto& secrets = cls.secretColumns();
     withSession(fileOf(cls), false, !secrets.empty(), [&](Session& session) {
-        Statement statement(session.db.get(), sql);
-        if (!statement.ok() || !statement.bindAll(values)) {
-            logError("loadUsers fail, rc = {}", statement.rc());
+        SqlStatement statement(session.db.get(), sql);
+        if (const int rc = prepared(statement, values); rc != SQLITE_OK) {
+            logError("loadUsers fail, rc = {}", rc);
             return false;
         }
-        sqlite3_stmt* st = statement.get();
-        const int count = sqlite3_column_count(st);
+        const int count = statement.columnCount();
         std::vector<const ModelField*> fields(size_t(count), nullptr);
         int rowidIndex = -1;
         for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_name(st, i);
+            const char* name = statement.columnName(i);
             if (std::strcmp(name, "rowid") == 0)
                 rowidIndex = i;
             else if (const Column* column = cls.column(name))
@@ -581,16 +537,16 @@ std::optional<DBManager::Models> DBManager::loadRows(
         Models rows;
         std::vector<std::string> rowNames;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = statement.step()) == SQLITE_ROW) {
             auto model = cls.newInstance();
             for (int i = 0; i < count; ++i)
                 if (fields[size_t(i)])
-                    fields[size_t(i)]->setFromStored(*model, columnValue(st, i));
+                    fields[size_t(i)]->setFromStored(*model, columnValue(statement, i));
             if (!secrets.empty()) {
                 if (key)
                     rowNames.push_back(key->field->text(*model));
                 else
-                    rowNames.push_back(rowidIndex >= 0 ? columnText(st, rowidIndex) : std::string());
+                    rowNames.push_back(rowidIndex >= 0 ? statement.columnText(rowidIndex) : std::string());
             }
             rows.push_back(std::move(model));
         }
@@ -646,8 +602,8 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
         const Column* key = cls.primaryKeyColumn();
         // Two statements: with the key column, and without it for rows whose key is empty
         // (they get the next free key).
-        std::unique_ptr<Statement> statements[2];
-        auto statementFor = [&](bool withKey) -> Statement& {
+        std::unique_ptr<SqlStatement> statements[2];
+        auto statementFor = [&](bool withKey) -> SqlStatement& {
             auto& slot = statements[withKey ? 1 : 0];
             if (!slot) {
                 std::string names, marks;
@@ -657,7 +613,7 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
                     names += (names.empty() ? "" : ",") + column.name;
                     marks += marks.empty() ? "?" : ",?";
                 }
-                slot = std::make_unique<Statement>(
+                slot = std::make_unique<SqlStatement>(
                     db, "replace into " + cls.getTableName() + '(' + names + ") values (" + marks + ')');
             }
             return *slot;
@@ -667,21 +623,19 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
         std::vector<std::string> removals;
         for (const BaseModel* row : rows) {
             const bool withKey = key && !cls.isPrimaryKeyEmpty(*row);
-            Statement& statement = statementFor(withKey);
+            SqlStatement& statement = statementFor(withKey);
             if (!statement.ok()) {
                 logError("{} fail, rc={}", "saveData", statement.rc());
                 return false;
             }
-            sqlite3_stmt* st = statement.get();
             int index = 1;
             for (const auto& column : cls.columns()) {
                 if (&column == key && !withKey)
                     continue;
-                Statement::bind(st, index++, column.field->storedValue(*row));
+                bindValue(statement, index++, column.field->storedValue(*row));
             }
-            const int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
+            const int rc = statement.step();
+            statement.reset();
             if (rc != SQLITE_DONE) {
                 logError("{} fail, rc={}", "saveData", rc);
                 return false;
@@ -724,26 +678,27 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
         std::vector<std::string> rowNames;
         if (!secrets.empty() && !condition.empty()) {
             const Column* key = cls.primaryKeyColumn();
-            Statement select(
+            SqlStatement select(
                 db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
-            if (!select.ok() || !select.bindAll(values)) {
-                logError("clean {} fail, rc = {}", table, select.rc());
+            if (const int rc = prepared(select, values); rc != SQLITE_OK) {
+                logError("clean {} fail, rc = {}", table, rc);
                 return false;
             }
             int rc;
-            while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
-                rowNames.push_back(columnText(select.get(), 0));
+            while ((rc = select.step()) == SQLITE_ROW)
+                rowNames.push_back(select.columnText(0));
             if (rc != SQLITE_DONE) {
                 logError("clean {} fail, rc = {}", table, rc);
                 return false;
             }
         }
-        Statement statement(db, condition.empty() ? "delete from " + table : "delete from " + table + ' ' + condition);
-        if (!statement.ok() || !statement.bindAll(values)) {
-            logError("clean {} fail, rc = {}", table, statement.rc());
+        SqlStatement statement(
+            db, condition.empty() ? "delete from " + table : "delete from " + table + ' ' + condition);
+        if (const int rc = prepared(statement, values); rc != SQLITE_OK) {
+            logError("clean {} fail, rc = {}", table, rc);
             return false;
         }
-        if (const int rc = sqlite3_step(statement.get()); rc != SQLITE_DONE) {
+        if (const int rc = statement.step(); rc != SQLITE_DONE) {
             logError("clean {} fail, rc = {}", table, rc);
             return false;
         }

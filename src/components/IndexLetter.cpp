@@ -1,5 +1,7 @@
 #include "components/IndexLetter.h"
 
+#include "platform/foundation/AsciiCase.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -69,11 +71,7 @@ std::string IndexLetter::lowerStr(const std::optional<std::string>& text)
     const std::string_view language = locale.getLanguage();
     // Only Turkish, Azeri and Lithuanian lower ASCII differently.
     if (isAscii(*text) && language != "tr" && language != "az" && language != "lt") {
-        std::string out = *text;
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return out;
+        return foundation::asciiLowercased(*text);
     }
     std::string out;
     icu::UnicodeString::fromUTF8(*text).toLower(locale).toUTF8String(out);

@@ -9,6 +9,7 @@
 #include "components/LoginInfo.h"
 #include "components/QNLogWrapper.h"
 #include "components/Utils.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/NavigationController.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 namespace {
@@ -27,8 +27,7 @@ using Json = nlohmann::json;
 // A key that names a password, a token or a secret, in any case.
 bool isSecretKey(const std::string& key)
 {
-    std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = foundation::asciiLowercased(key);
     static constexpr std::array<std::string_view, 5> kWords { "password", "passwd", "pwd", "token", "secret" };
     return std::any_of(
         kWords.begin(), kWords.end(), [&](std::string_view word) { return lower.find(word) != std::string::npos; });

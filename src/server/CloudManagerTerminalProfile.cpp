@@ -7,6 +7,7 @@
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "controls/KWAlertView.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Numbers.h"
 #include "server/AsyncSocket.h"
@@ -54,12 +55,6 @@ json serverEntry(const std::optional<std::string>& server, const std::optional<s
 uint32_t networkStatus()
 {
     return NetworkStatusMonitor::getInstance()->getNetworkStatus();
-}
-
-std::string lowercase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 } // namespace
@@ -312,7 +307,7 @@ void CloudManager::saveSIPSetting()
         setSipServerAddress(directHost);
     configureProxyConfigWithUserName(info ? info->sipAuthName() : std::string(),
         info ? info->sipPassword() : std::string(), sipServerAddress(), info ? info->displayName() : std::string(),
-        lowercase(protocolType()));
+        foundation::asciiLowercased(protocolType()));
 }
 
 void CloudManager::configureProxyConfigWithUserName(const std::string& userName, const std::string& password,

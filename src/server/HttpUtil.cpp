@@ -1,6 +1,7 @@
 #include "server/HttpUtil.h"
 
 #include "components/QNLogWrapper.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/JsonLimits.h"
 #include "server/HttpTransfer.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -35,22 +35,13 @@ using Reply = HttpTransfer::Reply;
 constexpr size_t kMaxReplyBytes = HttpTransfer::kMaxReplyBytes;
 
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
+using foundation::asciiEqualsIgnoringCase;
 
 // Replaces an earlier header of the same name, as the platform's request object does.
 void setHeader(HeaderLines& headers, const std::string& name, const std::string& value)
 {
     for (auto& entry : headers) {
-        if (equalsIgnoringCase(entry.first, name)) {
+        if (asciiEqualsIgnoringCase(entry.first, name)) {
             entry.second = value;
             return;
         }
@@ -119,7 +110,7 @@ bool accepts(const std::vector<const char*>& accepted, const std::string& conten
     size_t end = media.find_last_not_of(" \t");
     media = begin == std::string::npos ? std::string() : media.substr(begin, end - begin + 1);
     for (const char* type : accepted) {
-        if (equalsIgnoringCase(media, type))
+        if (asciiEqualsIgnoringCase(media, type))
             return true;
     }
     return false;
@@ -136,7 +127,7 @@ std::optional<std::string> serialise(const json& parameter)
 
 std::string toHttps(const std::string& url)
 {
-    if (url.size() >= 7 && equalsIgnoringCase(url.substr(0, 7), "http://"))
+    if (url.size() >= 7 && asciiEqualsIgnoringCase(url.substr(0, 7), "http://"))
         return "https://" + url.substr(7);
     return url;
 }

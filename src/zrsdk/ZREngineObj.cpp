@@ -1,5 +1,6 @@
 #include "zrsdk/ZREngineObj.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -667,8 +668,7 @@ void ZREngineObj::registerSIPServer(const std::string& server, const std::string
     record("registerSIPServer",
         { { "server", server }, { "displayName", displayName }, { "username", username }, { "password", password },
             { "protocol", protocol } });
-    std::string p = protocol;
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string p = foundation::asciiLowercased(protocol);
     int32_t transport = p == "udp" ? ZRRegisterInfo::kUDP : p == "tcp" ? ZRRegisterInfo::kTCP : ZRRegisterInfo::kTLS;
     bool succeeds = !username.empty();
     uint64_t generation;

@@ -1,9 +1,9 @@
 #include "zrsdk/ZRUserInfo.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Numbers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace {
@@ -123,8 +123,7 @@ bool ZRUserInfo::boolean(const std::string& key) const
     if (it->is_number())
         return it->get<double>() != 0;
     if (it->is_string()) {
-        std::string s = it->get<std::string>();
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string s = foundation::asciiLowercased(it->get<std::string>());
         return s == "true" || s == "yes" || s == "1";
     }
     return false;

@@ -19,8 +19,8 @@ using fenwa::test::ControlsFixture;
 
 // With the fixed text measurer a one-line title (bold 17) is 20.4 high and a message
 // line (system 15) 18.
-constexpr double kTitleLine = 17 * 1.2;
-constexpr double kMessageLine = 15 * 1.2;
+constexpr double kTitleLine = 20.4;
+constexpr double kMessageLine = 18;
 constexpr double kEps = 1e-9;
 
 std::string longMessage()
@@ -85,56 +85,50 @@ protected:
     }
 };
 
+// On the 375 x 667 screen: the title at y 10, 20.4 high; the message 10 below it at
+// 40.4 (18 for one line); the separator 10 below the message and the buttons 0.5 below
+// that; the box is the sum of (height + 10) of title, content and message, plus 44 per
+// row of buttons, plus 10.
 TEST_F(KWAlertViewTest, DefaultLookGeometry)
 {
     using Texts = std::vector<std::string>;
-    const double titleBottom = 10 + kTitleLine;
-    const double messageTop = titleBottom + 10;
-    // One message line: the separator 10 below it, the buttons 0.5 below the separator.
-    const double shortButtons = messageTop + kMessageLine + 10.5;
-    const double shortBox = (kTitleLine + 10) + (kMessageLine + 10);
-    // A message too long for the screen is cut to what the window leaves it.
-    const double capped = 667 - messageTop - 44.5 - 50;
-    const double cappedStack = 667 - messageTop - (44.5 + 2 * 44.5) - 50;
-
     struct Case {
         const char* name;
         std::optional<std::string> message;
         Texts others;
         bool stack;
         std::shared_ptr<ui::View> contentView;
+        double messageY;
         double messageHeight;
         double buttonsY;
-        double boxHeight; // the sum of the rows, before the last 10
-        std::vector<ui::Rect> buttons; // relative to buttonsY
+        double boxHeight;
+        std::vector<ui::Rect> buttons;
         size_t separators;
     };
-    const double Y = 0;
     std::vector<Case> cases = {
-        { "short message, one button", "Message", {}, false, nullptr, kMessageLine, shortButtons, shortBox + 44,
-            { { 0, Y, 270, 44 } }, 1 },
-        { "two buttons side by side", "Message", { "Other" }, false, nullptr, kMessageLine, shortButtons, shortBox + 44,
-            { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 2 },
-        { "three titles become rows", "Message", { "One", "Two" }, false, nullptr, kMessageLine, shortButtons,
-            shortBox + 3 * 44, { { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 }, { 0, Y + 88, 270, 44 } }, 2 },
-        { "listed buttons", "Message", { "One", "Two", "Three" }, false, nullptr, kMessageLine, shortButtons,
-            shortBox + 4 * 44,
-            { { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 }, { 0, Y + 88, 270, 44 }, { 0, Y + 132, 270, 44 } }, 2 },
-        { "stacked: cancel at the bottom", "Message", { "One", "Two" }, true, nullptr, kMessageLine, shortButtons,
-            shortBox + 3 * 44, { { 0, Y + 88, 270, 44 }, { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 } }, 3 },
-        { "stacked, one button", "Message", {}, true, nullptr, kMessageLine, shortButtons, shortBox + 44,
-            { { 0, Y, 270, 44 } }, 1 },
-        { "long message is capped", longMessage(), {}, false, nullptr, capped, messageTop + capped + 10.5,
-            (kTitleLine + 10) + (capped + 10) + 44, { { 0, Y, 270, 44 } }, 1 },
-        { "long message, stacked cap", longMessage(), { "One", "Two" }, true, nullptr, cappedStack,
-            messageTop + cappedStack + 10.5, (kTitleLine + 10) + (cappedStack + 10) + 3 * 44,
-            { { 0, Y + 88, 270, 44 }, { 0, Y, 270, 44 }, { 0, Y + 44, 270, 44 } }, 3 },
-        { "content view above the message", "Message", { "Other" }, false, content(100, 50), kMessageLine,
-            shortButtons + 60, shortBox + 60 + 44, { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 2 },
-        { "no message: buttons under the title", std::nullopt, {}, false, nullptr, 0, titleBottom + 10.5,
-            (kTitleLine + 10) + 44, { { 0, Y, 270, 44 } }, 0 },
-        { "no message: buttons under the content view", std::nullopt, { "Other" }, false, content(100, 50), 0,
-            titleBottom + 10 + 50 + 10.5, (kTitleLine + 10) + 60 + 44, { { 0, Y, 135, 44 }, { 135, Y, 135, 44 } }, 1 },
+        { "short message, one button", "Message", {}, false, nullptr, 40.4, 18, 68.9, 112.4, { { 0, 68.9, 270, 44 } },
+            1 },
+        { "two buttons side by side", "Message", { "Other" }, false, nullptr, 40.4, 18, 68.9, 112.4,
+            { { 0, 68.9, 135, 44 }, { 135, 68.9, 135, 44 } }, 2 },
+        { "three titles become rows", "Message", { "One", "Two" }, false, nullptr, 40.4, 18, 68.9, 200.4,
+            { { 0, 68.9, 270, 44 }, { 0, 112.9, 270, 44 }, { 0, 156.9, 270, 44 } }, 2 },
+        { "listed buttons", "Message", { "One", "Two", "Three" }, false, nullptr, 40.4, 18, 68.9, 244.4,
+            { { 0, 68.9, 270, 44 }, { 0, 112.9, 270, 44 }, { 0, 156.9, 270, 44 }, { 0, 200.9, 270, 44 } }, 2 },
+        { "stacked: cancel at the bottom", "Message", { "One", "Two" }, true, nullptr, 40.4, 18, 68.9, 200.4,
+            { { 0, 156.9, 270, 44 }, { 0, 68.9, 270, 44 }, { 0, 112.9, 270, 44 } }, 3 },
+        { "stacked, one button", "Message", {}, true, nullptr, 40.4, 18, 68.9, 112.4, { { 0, 68.9, 270, 44 } }, 1 },
+        // Cut to what the window leaves: 667 - 40.4 - 44.5 for the buttons - 50.
+        { "long message is capped", longMessage(), {}, false, nullptr, 40.4, 532.1, 583, 626.5, { { 0, 583, 270, 44 } },
+            1 },
+        // Three stacked rows leave 667 - 40.4 - 133.5 - 50.
+        { "long message, stacked cap", longMessage(), { "One", "Two" }, true, nullptr, 40.4, 443.1, 494, 625.5,
+            { { 0, 582, 270, 44 }, { 0, 494, 270, 44 }, { 0, 538, 270, 44 } }, 3 },
+        { "content view above the message", "Message", { "Other" }, false, content(100, 50), 100.4, 18, 128.9, 172.4,
+            { { 0, 128.9, 135, 44 }, { 135, 128.9, 135, 44 } }, 2 },
+        { "no message: buttons under the title", std::nullopt, {}, false, nullptr, 0, 0, 40.9, 84.4,
+            { { 0, 40.9, 270, 44 } }, 0 },
+        { "no message: buttons under the content view", std::nullopt, { "Other" }, false, content(100, 50), 0, 0, 100.9,
+            144.4, { { 0, 100.9, 135, 44 }, { 135, 100.9, 135, 44 } }, 1 },
     };
     for (const auto& c : cases) {
         auto alert = KWAlertView::initWithTitle(std::string("Title"), c.message, std::string("Cancel"),
@@ -143,23 +137,23 @@ TEST_F(KWAlertViewTest, DefaultLookGeometry)
         EXPECT_NEAR(alert->titleLabel()->frame().height(), kTitleLine, kEps) << what;
         if (c.message) {
             ASSERT_TRUE(alert->messageScrollView()) << what;
-            expectRect(alert->messageScrollView()->frame(),
-                ui::Rect(9, messageTop + (c.contentView ? 60 : 0), 252, c.messageHeight), what + ": message");
+            expectRect(
+                alert->messageScrollView()->frame(), ui::Rect(9, c.messageY, 252, c.messageHeight), what + ": message");
             EXPECT_GE(alert->messageScrollView()->contentSize().height, c.messageHeight) << what;
         } else {
             EXPECT_FALSE(alert->messageScrollView()) << what;
         }
         if (c.contentView)
-            expectRect(c.contentView->frame(), ui::Rect(85, messageTop, 100, 50), what + ": content");
+            expectRect(c.contentView->frame(), ui::Rect(85, 40.4, 100, 50), what + ": content");
         EXPECT_NEAR(alert->buttonsY(), c.buttonsY, kEps) << what;
         const auto frames = buttonFrames(*alert);
         ASSERT_EQ(frames.size(), c.buttons.size()) << what;
         for (size_t i = 0; i < frames.size(); ++i)
-            expectRect(frames[i], c.buttons[i].offsetBy(0, c.buttonsY), what + ": button " + std::to_string(i));
+            expectRect(frames[i], c.buttons[i], what + ": button " + std::to_string(i));
         EXPECT_EQ(separatorFrames(*alert).size(), c.separators) << what;
         const ui::Rect box = alert->alertView()->frame();
         EXPECT_NEAR(box.width(), 270, kEps) << what;
-        EXPECT_NEAR(box.height(), std::min(c.boxHeight + 10, 667.0), kEps) << what;
+        EXPECT_NEAR(box.height(), c.boxHeight, kEps) << what;
         EXPECT_NEAR(box.midX(), 187.5, kEps) << what;
         EXPECT_NEAR(box.midY(), 333.5, kEps) << what;
     }
@@ -199,11 +193,13 @@ TEST_F(KWAlertViewTest, DefaultLookDetails)
 
 TEST_F(KWAlertViewTest, UpdateLookGeometry)
 {
-    const double titleBottom = 20 + kTitleLine;
-    const double messageTop = titleBottom + 70;
-    const double buttonsY = messageTop + kMessageLine + 20.5;
-    // The header picture counts; its badge and the heading do not.
-    const double box = 10 + 80 + (kTitleLine + 10) + (kMessageLine + 10) + 44 + 20;
+    // The title at y 20 (20.4 high), the message 70 below it; the buttons 20.5 below the
+    // message.
+    const double messageTop = 110.4;
+    const double buttonsY = 148.9;
+    // The header picture (70 + 10) counts, its badge and the heading do not: 80 + 30.4 +
+    // 28 + 44 + 10, then 20 more at the bottom.
+    const double box = 212.4;
 
     auto one = KWAlertView::initWithTitleUpdateStyle(std::string("Version 2"), std::string("Notes"), std::nullopt,
         KWAlertView::Texts {}, false, std::nullopt, nullptr, {});
@@ -211,8 +207,8 @@ TEST_F(KWAlertViewTest, UpdateLookGeometry)
     EXPECT_EQ(b.backgroundColor(), ui::Color::rgb255(244, 244, 244));
     EXPECT_NEAR(b.frame().width(), 300, kEps);
     EXPECT_NEAR(b.frame().height(), box, kEps);
-    // Centred before it grew by 20 at the bottom.
-    EXPECT_NEAR(b.frame().y(), 333.5 - (box - 20) / 2, kEps);
+    // Centred at 333.5 before it grew by 20 at the bottom.
+    EXPECT_NEAR(b.frame().y(), 237.3, kEps);
     auto* header = dynamic_cast<ui::ImageView*>(b.subviews().at(0).get());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame(), ui::Rect(0, 0, 300, 70));
@@ -250,7 +246,7 @@ TEST_F(KWAlertViewTest, UpdateLookGeometry)
     // Without a message the buttons keep the same distance under the heading.
     auto bare = KWAlertView::initWithTitleUpdateStyle(
         std::string("Version 2"), std::nullopt, std::nullopt, KWAlertView::Texts {}, false, std::nullopt, nullptr, {});
-    EXPECT_NEAR(bare->buttonsY(), 20 + 50 + 40 + 20.5, kEps);
+    EXPECT_NEAR(bare->buttonsY(), 130.5, kEps);
 }
 
 TEST_F(KWAlertViewTest, EachButtonReportsItsIndexAndOnlyCancelCancels)

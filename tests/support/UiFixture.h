@@ -33,21 +33,7 @@ protected:
         RuntimeFixture::TearDown();
     }
 
-    static void resetInterface()
-    {
-        ui::Application::shared().reset();
-        ui::Screen::main().reset();
-        ui::TextMeasurer::useFixed();
-        ui::Keyboard::shared().reset();
-        ui::TextInputMode::reset();
-        ui::InterfaceFactory::shared().clear();
-        ui::ViewController::setPresentationHook({});
-        ui::View::setAnimationsEnabled(true);
-        ui::View::clearRecordedAnimations();
-        ui::NavigationBar::appearance() = {};
-        ui::TabBar::appearance() = {};
-        ui::BarButtonItem::appearance() = {};
-    }
+    static void resetInterface() { uitest::resetInterface(); }
 };
 
 } // namespace fenwa::test

@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StringsTable.h"
@@ -262,7 +263,7 @@ std::string Bundle::languageFromLocale(const std::string& locale)
     std::replace(name.begin(), name.end(), '-', '_');
     std::string language = name.substr(0, name.find('_'));
     std::string rest = name.size() > language.size() ? name.substr(language.size() + 1) : std::string();
-    std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
+    language = asciiLowercased(language);
     if (language == "zh") {
         if (rest.find("Hant") != std::string::npos || rest == "TW" || rest == "HK" || rest == "MO")
             return "zh-Hant";

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SqlDatabase.h"
+#include "platform/foundation/SqlStatement.h"
 
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
@@ -21,57 +23,20 @@ namespace {
 
 constexpr const char* kFileName = "keychain.db";
 
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql)
-    {
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-            stmt_ = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+void bindItem(SqlStatement& st, const KeychainItem& item)
+{
+    st.bind(1, item.service);
+    st.bind(2, item.account);
+    st.bind(3, item.generic);
+    st.bindBlob(4, item.data);
+}
 
-    explicit operator bool() const { return stmt_ != nullptr; }
-    sqlite3_stmt* get() const { return stmt_; }
-    void bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    void bindBlob(int index, const std::string& bytes)
-    {
-        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    // Binds the values in order from the index on.
-    void bindAll(int index, const std::vector<std::string>& values)
-    {
-        for (const auto& value : values)
-            bind(index++, value);
-    }
-    void bindItem(const KeychainItem& item)
-    {
-        bind(1, item.service);
-        bind(2, item.account);
-        bind(3, item.generic);
-        bindBlob(4, item.data);
-    }
-    int step() { return sqlite3_step(stmt_); }
-    void reset()
-    {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    std::string column(int index) const
-    {
-        const void* p = sqlite3_column_blob(stmt_, index);
-        int n = sqlite3_column_bytes(stmt_, index);
-        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
+// Binds the values in order from the index on.
+void bindAll(SqlStatement& st, int index, const std::vector<std::string>& values)
+{
+    for (const auto& value : values)
+        st.bind(index++, value);
+}
 
 // The WHERE clause of a query and its values, in binding order. Values are always bound,
 // never written into the statement text.
@@ -119,7 +84,7 @@ bool preparePrivateFile(const fs::path& path)
 
 struct Keychain::Impl {
     mutable std::recursive_mutex mutex;
-    sqlite3* db = nullptr;
+    std::optional<SqlDatabase> db;
     fs::path path;
     // Transaction state; only the thread that holds the mutex for an open transaction sees
     // a depth above 0.
@@ -131,19 +96,15 @@ struct Keychain::Impl {
 
     void close()
     {
-        if (db)
-            sqlite3_close_v2(db);
-        db = nullptr;
+        db.reset();
         path.clear();
     }
 
     bool exec(const char* sql)
     {
-        char* message = nullptr;
-        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        int rc = db->exec(sql);
         if (rc != SQLITE_OK) {
-            spdlog::error("keychain: {} failed: {}", sql, message ? message : sqlite3_errstr(rc));
-            sqlite3_free(message);
+            spdlog::error("keychain: {} failed: {}", sql, db->errorText());
             return false;
         }
         return true;
@@ -153,32 +114,28 @@ struct Keychain::Impl {
     {
         if (!preparePrivateFile(file))
             return SQLITE_CANTOPEN;
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        db.emplace(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+        int rc = db->rc();
         if (rc != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            db = nullptr;
+            db.reset();
             return rc;
         }
-        sqlite3_busy_timeout(db, 5000);
-        rc = sqlite3_exec(db,
-            "PRAGMA secure_delete = ON;"
-            "CREATE TABLE IF NOT EXISTS items("
-            " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
-            " data BLOB NOT NULL, PRIMARY KEY(service, account));"
-            "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);",
-            nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            db = nullptr;
-        }
+        db->setBusyTimeout(5000);
+        rc = db->exec("PRAGMA secure_delete = ON;"
+                      "CREATE TABLE IF NOT EXISTS items("
+                      " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
+                      " data BLOB NOT NULL, PRIMARY KEY(service, account));"
+                      "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);");
+        if (rc != SQLITE_OK)
+            db.reset();
         return rc;
     }
 
     // The open connection, opened on first use in the current sandbox.
-    sqlite3* connection()
+    SqlDatabase* connection()
     {
         if (db)
-            return db;
+            return &*db;
         const fs::path folder = Sandbox::keychainFolder();
         if (!Sandbox::ensurePrivateFolder(folder))
             return nullptr;
@@ -200,12 +157,12 @@ struct Keychain::Impl {
             return nullptr;
         }
         path = file;
-        return db;
+        return &*db;
     }
 
     // The connection for an operation; none when the transaction it belongs to could not
     // begin, so that its work is not written outside the transaction.
-    sqlite3* forWork()
+    SqlDatabase* forWork()
     {
         if (depth > 0 && !began)
             return nullptr;
@@ -216,7 +173,7 @@ struct Keychain::Impl {
     {
         if ((rc & 0xff) == SQLITE_CONSTRAINT)
             return kKeychainDuplicateItem;
-        spdlog::error("keychain: {} failed: {}", operation, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        spdlog::error("keychain: {} failed: {}", operation, db ? db->errorText() : sqlite3_errstr(rc));
         return kKeychainIO;
     }
 
@@ -239,7 +196,7 @@ struct Keychain::Impl {
         if (began && db) {
             if (!doomed && exec("COMMIT"))
                 kept = true;
-            else if (!sqlite3_get_autocommit(db))
+            else if (!sqlite3_get_autocommit(db->get()))
                 exec("ROLLBACK");
         }
         began = false;
@@ -252,20 +209,20 @@ struct Keychain::Impl {
     template <class Work> long withStatement(const char* operation, const std::string& sql, Work&& work)
     {
         std::lock_guard lock(mutex);
-        sqlite3* conn = forWork();
+        SqlDatabase* conn = forWork();
         if (!conn)
             return kKeychainIO;
-        Statement st(conn, sql);
-        if (!st)
-            return failure(operation, sqlite3_errcode(conn));
+        SqlStatement st(conn->get(), sql);
+        if (!st.ok())
+            return failure(operation, st.rc());
         return work(st);
     }
 
     // Runs a statement that changes rows; answers SQLITE_DONE or the error, and the count.
-    int change(Statement& st, int& changed)
+    int change(SqlStatement& st, int& changed)
     {
         int rc = st.step();
-        changed = rc == SQLITE_DONE ? sqlite3_changes(db) : 0;
+        changed = rc == SQLITE_DONE ? sqlite3_changes(db->get()) : 0;
         return rc;
     }
 };
@@ -285,8 +242,8 @@ Keychain::~Keychain() = default;
 long Keychain::add(const KeychainItem& item)
 {
     return impl_->withStatement(
-        "add", "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)", [&](Statement& st) -> long {
-            st.bindItem(item);
+        "add", "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)", [&](SqlStatement& st) -> long {
+            bindItem(st, item);
             int rc = st.step();
             return rc == SQLITE_DONE ? kKeychainSuccess : impl_->failure("add", rc);
         });
@@ -297,12 +254,12 @@ long Keychain::update(const KeychainQuery& query, const std::string& data, const
     Filter f = filterFor(query);
     return impl_->withStatement("update",
         std::string("UPDATE items SET data = ?") + (account ? ", account = ?" : "") + f.where,
-        [&](Statement& st) -> long {
+        [&](SqlStatement& st) -> long {
             int index = 1;
             st.bindBlob(index++, data);
             if (account)
                 st.bind(index++, *account);
-            st.bindAll(index, f.values);
+            bindAll(st, index, f.values);
             int changed = 0;
             int rc = impl_->change(st, changed);
             if (rc != SQLITE_DONE)
@@ -318,11 +275,11 @@ long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem
     return impl_->withStatement("query",
         "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"
             + (query.matchAll ? "" : " LIMIT 1"),
-        [&](Statement& st) -> long {
-            st.bindAll(1, f.values);
+        [&](SqlStatement& st) -> long {
+            bindAll(st, 1, f.values);
             int rc;
             while ((rc = st.step()) == SQLITE_ROW)
-                out.push_back({ st.column(0), st.column(1), st.column(2), st.column(3) });
+                out.push_back({ st.columnBlob(0), st.columnBlob(1), st.columnBlob(2), st.columnBlob(3) });
             if (rc != SQLITE_DONE) {
                 out.clear();
                 return impl_->failure("query", rc);
@@ -334,8 +291,8 @@ long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem
 long Keychain::remove(const KeychainQuery& query)
 {
     Filter f = filterFor(query);
-    return impl_->withStatement("remove", "DELETE FROM items" + f.where, [&](Statement& st) -> long {
-        st.bindAll(1, f.values);
+    return impl_->withStatement("remove", "DELETE FROM items" + f.where, [&](SqlStatement& st) -> long {
+        bindAll(st, 1, f.values);
         int changed = 0;
         int rc = impl_->change(st, changed);
         if (rc != SQLITE_DONE)
@@ -352,9 +309,9 @@ long Keychain::setItems(const std::vector<KeychainItem>& items)
     return impl_->withStatement("store",
         "INSERT INTO items(service, account, generic, data) VALUES(?, ?, ?, ?)"
         " ON CONFLICT(service, account) DO UPDATE SET generic = excluded.generic, data = excluded.data",
-        [&](Statement& st) -> long {
+        [&](SqlStatement& st) -> long {
             for (const auto& item : items) {
-                st.bindItem(item);
+                bindItem(st, item);
                 int rc = st.step();
                 if (rc != SQLITE_DONE)
                     return impl_->failure("store", rc);
@@ -370,7 +327,7 @@ long Keychain::removeItems(const std::string& service, const std::vector<std::st
         return kKeychainSuccess;
     Transaction transaction;
     return impl_->withStatement(
-        "remove", "DELETE FROM items WHERE service = ? AND account = ?", [&](Statement& st) -> long {
+        "remove", "DELETE FROM items WHERE service = ? AND account = ?", [&](SqlStatement& st) -> long {
             int removed = 0;
             for (const auto& account : accounts) {
                 st.bind(1, service);

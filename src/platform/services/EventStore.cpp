@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SqlDatabase.h"
+#include "platform/foundation/SqlStatement.h"
 
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -42,51 +44,18 @@ std::string newIdentifier()
     return text;
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(st_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return ok_; }
-    sqlite3_stmt* get() const { return st_; }
-    void bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(st_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, double value) { sqlite3_bind_double(st_, index, value); }
-    void bind(int index, int value) { sqlite3_bind_int(st_, index, value); }
-    int step() { return sqlite3_step(st_); }
-    void reset()
-    {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-    std::string text(int column) const
-    {
-        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-        return value ? std::string(value, size_t(sqlite3_column_bytes(st_, column))) : std::string();
-    }
-    double real(int column) const { return sqlite3_column_double(st_, column); }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-    bool ok_ = false;
-};
+using foundation::SqlStatement;
 
 // One connection to the calendar file, made (with its default calendar) when missing.
 // Used under the shared lock.
 class Database {
 public:
     Database()
+        : db_(makeFolder(EventStore::filePath()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
     {
-        const auto path = EventStore::filePath();
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (!db_.ok())
             return;
-        sqlite3_busy_timeout(db_, 2000);
+        db_.setBusyTimeout(2000);
         ok_ = exec("CREATE TABLE IF NOT EXISTS calendars(identifier TEXT PRIMARY KEY, title TEXT NOT NULL,"
                    " isDefault INTEGER NOT NULL DEFAULT 0);"
                    "CREATE TABLE IF NOT EXISTS events(identifier TEXT PRIMARY KEY, calendar TEXT NOT NULL,"
@@ -95,56 +64,61 @@ public:
                    "CREATE TABLE IF NOT EXISTS alarms(event TEXT NOT NULL, position INTEGER NOT NULL,"
                    " offset REAL NOT NULL, PRIMARY KEY(event, position));");
         if (ok_ && defaultCalendar().calendarIdentifier.empty()) {
-            Statement st(db_, "INSERT INTO calendars(identifier, title, isDefault) VALUES(?, ?, 1)");
+            SqlStatement st(db_.get(), "INSERT INTO calendars(identifier, title, isDefault) VALUES(?, ?, 1)");
             st.bind(1, newIdentifier());
             st.bind(2, std::string("Calendar"));
             ok_ = st.ok() && st.step() == SQLITE_DONE;
         }
     }
-    ~Database() { sqlite3_close_v2(db_); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
     bool ok() const { return ok_; }
-    sqlite3* get() const { return db_; }
-    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3* get() const { return db_.get(); }
+    bool exec(const char* sql) { return db_.exec(sql) == SQLITE_OK; }
 
     EventStore::Calendar defaultCalendar() const
     {
-        Statement st(db_, "SELECT identifier, title FROM calendars WHERE isDefault = 1 LIMIT 1");
+        SqlStatement st(db_.get(), "SELECT identifier, title FROM calendars WHERE isDefault = 1 LIMIT 1");
         if (st.ok() && st.step() == SQLITE_ROW)
-            return { st.text(0), st.text(1) };
+            return { st.columnText(0), st.columnText(1) };
         return {};
     }
     bool hasCalendar(const std::string& identifier) const
     {
-        Statement st(db_, "SELECT 1 FROM calendars WHERE identifier = ?");
+        SqlStatement st(db_.get(), "SELECT 1 FROM calendars WHERE identifier = ?");
         st.bind(1, identifier);
         return st.ok() && st.step() == SQLITE_ROW;
     }
     std::optional<EventStore::Event> event(const std::string& identifier) const
     {
-        Statement st(db_, "SELECT calendar, title, notes, startDate, endDate, allDay FROM events WHERE identifier = ?");
+        SqlStatement st(
+            db_.get(), "SELECT calendar, title, notes, startDate, endDate, allDay FROM events WHERE identifier = ?");
         st.bind(1, identifier);
         if (!st.ok() || st.step() != SQLITE_ROW)
             return std::nullopt;
         EventStore::Event event;
         event.eventIdentifier = identifier;
-        event.calendarIdentifier = st.text(0);
-        event.title = st.text(1);
-        event.notes = st.text(2);
-        event.startDate = st.real(3);
-        event.endDate = st.real(4);
-        event.allDay = sqlite3_column_int(st.get(), 5) != 0;
-        Statement alarms(db_, "SELECT offset FROM alarms WHERE event = ? ORDER BY position");
+        event.calendarIdentifier = st.columnText(0);
+        event.title = st.columnText(1);
+        event.notes = st.columnText(2);
+        event.startDate = st.columnDouble(3);
+        event.endDate = st.columnDouble(4);
+        event.allDay = st.columnInt64(5) != 0;
+        SqlStatement alarms(db_.get(), "SELECT offset FROM alarms WHERE event = ? ORDER BY position");
         alarms.bind(1, identifier);
         while (alarms.ok() && alarms.step() == SQLITE_ROW)
-            event.alarms.push_back(alarms.real(0));
+            event.alarms.push_back(alarms.columnDouble(0));
         return event;
     }
 
 private:
-    sqlite3* db_ = nullptr;
+    // The path, after making its folder.
+    static std::filesystem::path makeFolder(std::filesystem::path path)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        return path;
+    }
+
+    foundation::SqlDatabase db_;
     bool ok_ = false;
 };
 
@@ -235,7 +209,7 @@ bool EventStore::saveEvent(Event& event, std::string* error)
         return fail(error, "The calendar is busy.");
     bool ok;
     {
-        Statement st(db.get(),
+        SqlStatement st(db.get(),
             "REPLACE INTO events(identifier, calendar, title, notes, startDate, endDate, allDay)"
             " VALUES(?, ?, ?, ?, ?, ?, ?)");
         st.bind(1, identifier);
@@ -248,12 +222,12 @@ bool EventStore::saveEvent(Event& event, std::string* error)
         ok = st.ok() && st.step() == SQLITE_DONE;
     }
     if (ok) {
-        Statement clear(db.get(), "DELETE FROM alarms WHERE event = ?");
+        SqlStatement clear(db.get(), "DELETE FROM alarms WHERE event = ?");
         clear.bind(1, identifier);
         ok = clear.ok() && clear.step() == SQLITE_DONE;
     }
     if (ok) {
-        Statement add(db.get(), "INSERT INTO alarms(event, position, offset) VALUES(?, ?, ?)");
+        SqlStatement add(db.get(), "INSERT INTO alarms(event, position, offset) VALUES(?, ?, ?)");
         for (size_t i = 0; ok && i < event.alarms.size(); ++i) {
             add.bind(1, identifier);
             add.bind(2, int(i));
@@ -286,7 +260,7 @@ bool EventStore::removeEvent(const Event& event, std::string* error)
         return fail(error, "The calendar is busy.");
     bool ok = true;
     for (const char* sql : { "DELETE FROM alarms WHERE event = ?", "DELETE FROM events WHERE identifier = ?" }) {
-        Statement st(db.get(), sql);
+        SqlStatement st(db.get(), sql);
         st.bind(1, event.eventIdentifier);
         ok = ok && st.ok() && st.step() == SQLITE_DONE;
     }
@@ -324,9 +298,9 @@ std::vector<EventStore::Event> EventStore::eventsForTesting()
         return events;
     std::vector<std::string> identifiers;
     {
-        Statement st(db.get(), "SELECT identifier FROM events ORDER BY startDate, identifier");
+        SqlStatement st(db.get(), "SELECT identifier FROM events ORDER BY startDate, identifier");
         while (st.ok() && st.step() == SQLITE_ROW)
-            identifiers.push_back(st.text(0));
+            identifiers.push_back(st.columnText(0));
     }
     for (const auto& identifier : identifiers)
         if (auto event = db.event(identifier))

@@ -3,10 +3,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextInputMode.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -413,6 +421,22 @@ std::string printScreen()
         printView(*w, 0, out);
     }
     return out.str();
+}
+
+void resetInterface()
+{
+    ui::Application::shared().reset();
+    ui::Screen::main().reset();
+    ui::TextMeasurer::useFixed();
+    ui::Keyboard::shared().reset();
+    ui::TextInputMode::reset();
+    ui::InterfaceFactory::shared().clear();
+    ui::ViewController::setPresentationHook({});
+    ui::View::setAnimationsEnabled(true);
+    ui::View::clearRecordedAnimations();
+    ui::NavigationBar::appearance() = {};
+    ui::TabBar::appearance() = {};
+    ui::BarButtonItem::appearance() = {};
 }
 
 } // namespace uitest

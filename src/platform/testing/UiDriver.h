@@ -104,6 +104,11 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5
 // Moves the manual clock, running what falls due in time order.
 void advance(double seconds);
 
+// A fresh interface: a 375 x 667 screen, the fixed text measurer, an application without
+// windows' state left from before, no keyboard, registered interface files, presentation
+// hook or shared appearance settings, and animations on with none recorded.
+void resetInterface();
+
 // A view tree as indented text, one view per line: class, frame, then what the view
 // shows and its drawing properties (text, fonts, colours, hidden, tag, ...). Sublayers
 // are lines starting with "~". Laid out first; stable from run to run.

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
@@ -21,9 +22,7 @@ std::string schemeOf(const std::string& url)
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0)
         return {};
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string scheme = foundation::asciiLowercased(url.substr(0, colon));
     for (char c : scheme)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
             return {};

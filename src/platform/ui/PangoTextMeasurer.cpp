@@ -1,9 +1,10 @@
 #include "platform/ui/PangoTextMeasurer.h"
 
+#include "platform/foundation/AsciiCase.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace ui {
@@ -14,9 +15,7 @@ constexpr const char* kFamilies = "Noto Sans CJK SC,Noto Sans,DejaVu Sans,sans-s
 
 bool contains(const std::string& haystack, const char* needle)
 {
-    std::string h = haystack;
-    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
-    return h.find(needle) != std::string::npos;
+    return foundation::asciiLowercased(haystack).find(needle) != std::string::npos;
 }
 
 struct ContextHolder {

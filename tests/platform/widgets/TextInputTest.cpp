@@ -243,7 +243,7 @@ TEST_F(TextInputTest, SecureEntryTheClearButtonAndTheReturnKey)
     ASSERT_TRUE(uitest::isShown(*field->clearButton()));
     // The text leaves room for the button.
     EXPECT_LE(field->textRectForBounds(field->bounds()).maxX(), field->clearButton()->frame().minX());
-    uitest::snapshot("ui2-secure-field");
+    uitest::snapshot("widgets-secure-field");
 
     // Refused, the clear leaves the text; allowed, it empties the field as a change.
     gate.clears = false;
@@ -308,7 +308,7 @@ TEST_F(TextInputTest, ATextViewKeepsLineBreaksAndGrowsItsContent)
         ASSERT_TRUE(uitest::type("\nmore"));
     EXPECT_GT(view->contentSize().height, view->bounds().height());
     EXPECT_GT(view->contentOffset().y, 0);
-    uitest::snapshot("ui2-text-view");
+    uitest::snapshot("widgets-text-view");
 
     // A text set by the program tells the delegate nothing.
     notes.seen.clear();

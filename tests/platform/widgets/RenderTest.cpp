@@ -104,7 +104,7 @@ TEST_F(RenderTest, ScreensRenderWithTheirText)
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->pixelWidth(), 750);
     EXPECT_EQ(screen->pixelHeight(), 1334);
-    uitest::snapshot("ui2-navigation-table");
+    uitest::snapshot("widgets-navigation-table");
 
     // A form with a label, a field being edited and a button, with the keyboard up.
     auto form = std::make_shared<ui::ViewController>();
@@ -138,7 +138,7 @@ TEST_F(RenderTest, ScreensRenderWithTheirText)
     ASSERT_TRUE(screen);
     // The button's red shows under its title.
     EXPECT_TRUE(screen->pixelAt(2 * 30, 2 * 180).r > 0.9);
-    uitest::snapshot("ui2-form-keyboard");
+    uitest::snapshot("widgets-form-keyboard");
     root->endEditing(true);
     uitest::pump();
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
@@ -162,7 +162,7 @@ TEST_F(RenderTest, ScreensRenderWithTheirText)
             if (picture->pixelAt(x, y).r < 0.3)
                 ++dark;
     EXPECT_GT(dark, 200) << "no glyphs were drawn";
-    uitest::snapshot("ui2-cjk-table");
+    uitest::snapshot("widgets-cjk-table");
 }
 
 } // namespace

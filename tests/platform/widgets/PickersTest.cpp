@@ -93,7 +93,7 @@ TEST_F(PickersTest, TurningAWheelSelectsTheRowInTheBandAndTellsTheDelegate)
     ui::Rect inPicker = row->convertRect(row->bounds(), picker.get());
     EXPECT_NEAR(inPicker.midY(), picker->bounds().midY(), 1);
     EXPECT_EQ(row->visibleText(), "Hangzhou");
-    uitest::snapshot("ui2-picker");
+    uitest::snapshot("widgets-picker");
     // Turning back past the first row stops on it.
     ASSERT_TRUE(uitest::spinPicker(*picker, -4, 0));
     EXPECT_EQ(picker->selectedRowInComponent(0), 0);
@@ -145,7 +145,7 @@ TEST_F(PickersTest, TheDatePickerShowsItsLocaleAndSendsValueChangedWhenTurned)
     ASSERT_TRUE(uitest::spinPicker(wheels, wheels.selectedRowInComponent(1) + 2, 1));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(picker->date(), localMillis(2025, 5, 15, 9, 30));
-    uitest::snapshot("ui2-date-picker-zh");
+    uitest::snapshot("widgets-date-picker-zh");
 
     // 31 March turned to February ends on its last day.
     picker->setDate(localMillis(2024, 3, 31, 8, 0));
@@ -195,7 +195,7 @@ TEST_F(PickersTest, AToolbarSharesWhatRoomIsLeftAmongItsFlexibleSpaces)
     // The two spaces are equal, so the title sits in the middle of what is between.
     EXPECT_NEAR(t->frame().x() - c->frame().maxX(), d->frame().x() - t->frame().maxX(), 0.01);
     EXPECT_EQ(c->frame().height(), ui::Toolbar::barHeight);
-    uitest::snapshot("ui2-toolbar");
+    uitest::snapshot("widgets-toolbar");
 
     ASSERT_TRUE(uitest::tap(*d));
     ASSERT_TRUE(uitest::tap(*c));

@@ -1,7 +1,5 @@
-// Pictures of the shared controls in their main states, for people to look at; written
-// only when FENWA_SNAPSHOT_DIR names a folder.
-#include "controls/ControlSnapshots.h"
-#include "controls/AppWindowFixture.h"
+// The shared controls in their main states, each placed on a white window.
+#include "Scene.h"
 
 #include "components/DateFormatter.h"
 #include "controls/CollectionItemViewLayout.h"
@@ -19,18 +17,25 @@
 #include "controls/WQNavView.h"
 #include "controls/ZTFeatureMaskView.h"
 #include "controls/customActionSheet.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/testing/UiDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewDelegateFlowLayout.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextInputMode.h"
+#include "platform/ui/Window.h"
 
 using ui::Rect;
+
+namespace pictures {
 
 namespace {
 
@@ -43,99 +48,77 @@ ui::Color hue(int i)
     return colours[i % 9];
 }
 
-class ControlSnapshotsTest : public fenwa::test::AppWindowFixture {
-protected:
-    void SetUp() override
-    {
-        AppWindowFixture::SetUp();
-        if (!fenwa::test::snapshotsWanted())
-            GTEST_SKIP() << "FENWA_SNAPSHOT_DIR is not set";
-        // Laid out with the metrics the pictures are drawn with.
-        ui::PangoTextMeasurer::install();
-        window->setBackgroundColor(ui::Color::whiteColor());
-    }
-    std::shared_ptr<ui::Label> caption(const std::string& text, double y)
-    {
-        auto label = std::make_shared<ui::Label>(Rect(16, y, 343, 20));
-        label->setText(text);
-        label->setFont(ui::Font::systemFont(13));
-        label->setTextColor(ui::Color::darkGray());
-        window->addSubview(label);
-        return label;
-    }
-};
-
-TEST_F(ControlSnapshotsTest, SearchBar)
+void sceneSearchBar(Stage& stage)
 {
-    caption("Left icon, idle", 40);
+    stage.caption("Left icon, idle", 40);
     auto left = std::make_shared<JKSearchBar>(Rect(0, 60, 375, 50));
     left->setPlaceholder("Search the directory");
-    window->addSubview(left);
+    stage.window().addSubview(left);
 
-    caption("Centred icon, idle", 130);
+    stage.caption("Centred icon, idle", 130);
     auto centred = std::make_shared<JKSearchBar>(Rect(0, 150, 375, 50));
     centred->setIconAlign(1);
     centred->setPlaceholder("Search");
     centred->setPlaceholderColor(ui::Color::gray());
-    window->addSubview(centred);
+    stage.window().addSubview(centred);
 
-    caption("Centred icon, editing", 220);
+    stage.caption("Centred icon, editing", 220);
     auto editing = std::make_shared<JKSearchBar>(Rect(0, 240, 375, 50));
     editing->setIconAlign(1);
     editing->setPlaceholder("Search");
-    window->addSubview(editing);
+    stage.window().addSubview(editing);
     uitest::tap(*editing->textField());
     uitest::type("Zhang");
-    fenwa::test::snapshotScreen("JKSearchBar");
+    stage.shootNow("JKSearchBar");
 }
 
-TEST_F(ControlSnapshotsTest, DateAndTimePicker)
+void sceneDateAndTimePicker(Stage& stage)
 {
     auto panel = VRPickView::initDatePickWithDate(
         DateFormatter("yyyy-MM-dd HH:mm").dateFromString("2025-03-15 14:30").value_or(0),
         ui::DatePickerMode::DateAndTime, true);
     panel->setToolbarTintColor(ui::Color::rgb255(249, 249, 249));
     panel->show();
-    fenwa::test::snapshotScreen("VRPickView-dateAndTime");
+    stage.shootNow("VRPickView-dateAndTime");
 }
 
-TEST_F(ControlSnapshotsTest, ListPickers)
+void sceneListPickers(Stage& stage)
 {
     auto one = VRPickView::initPickviewWithArray({ "Beijing", "Shanghai", "Shenzhen", "Guangzhou" }, false);
     one->show();
-    fenwa::test::snapshotScreen("VRPickView-oneColumn");
+    stage.shootNow("VRPickView-oneColumn");
     one->remove();
     auto two = VRPickView::initPickviewWithArray(
         { { { "Guangdong", { "Guangzhou", "Shenzhen", "Zhuhai" } } }, { { "Zhejiang", { "Hangzhou", "Ningbo" } } } },
         false);
     two->show();
-    fenwa::test::snapshotScreen("VRPickView-twoLevels");
+    stage.shootNow("VRPickView-twoLevels");
 }
 
-TEST_F(ControlSnapshotsTest, DatePickerPanel)
+void sceneDatePickerPanel(Stage& stage)
 {
     // The panel's 40-point keys are made for the Chinese titles.
     foundation::Bundle::main().setPreferredLanguages({ "zh-Hans" });
-    caption("Date and time", 180);
+    stage.caption("Date and time", 180);
     auto panel = std::make_shared<CustomPickerView>(Rect(0, 200, 375, 240), 2, 1);
     panel->setBackgroundColor(ui::Color::white(0.95));
-    window->addSubview(panel);
-    fenwa::test::snapshotScreen("CustomPickerView");
+    stage.window().addSubview(panel);
+    stage.shootNow("CustomPickerView");
 }
 
-TEST_F(ControlSnapshotsTest, FeatureGuide)
+void sceneFeatureGuide(Stage& stage)
 {
     auto button = std::make_shared<ui::Button>(Rect(40, 200, 140, 44));
     button->setTitle("Add contact");
     button->setTitleColor(ui::Color::whiteColor());
     button->setBackgroundColor(hue(2));
-    window->addSubview(button);
+    stage.window().addSubview(button);
     auto avatar = std::make_shared<ui::View>(Rect(260, 400, 60, 60));
     avatar->setBackgroundColor(hue(0));
-    window->addSubview(avatar);
+    stage.window().addSubview(avatar);
 
     auto guide = std::make_shared<ZTFeatureMaskView>();
-    guide->setMaskedView(window);
+    guide->setMaskedView(stage.windowPointer());
     guide->addTransparencyInReferenceViewWider(*button, 6, 8);
     guide->addTransparencyInReferenceView(*avatar);
     guide->addTransparencyRect(Rect(290, 430, 50, 50), 25); // overlaps the sharp hole
@@ -143,50 +126,50 @@ TEST_F(ControlSnapshotsTest, FeatureGuide)
         ui::Image::withColor(ui::Color::rgb255(255, 214, 0), { 100, 24 }), *button, 4, 8);
     guide->addCloseButtonWithImage(ui::Image::named("icon_menu_pressed"), Rect(320, 40, 45, 42));
     guide->show();
-    fenwa::test::snapshotScreen("ZTFeatureMaskView");
+    stage.shootNow("ZTFeatureMaskView");
 }
 
-TEST_F(ControlSnapshotsTest, NavigationBarAndTitle)
+void sceneNavigationBarAndTitle(Stage& stage)
 {
     auto bar = std::make_shared<WQNavView>(Rect(0, 0, 375, 64));
     bar->setBackgroundColor(ui::Color::rgb255(0, 160, 198));
     bar->navTitle()->setText("My profile");
     bar->rightBtn()->setTitle("Save");
-    window->addSubview(bar);
+    stage.window().addSubview(bar);
 
     auto titleBar = std::make_shared<ui::View>(Rect(0, 100, 375, 44));
     titleBar->setBackgroundColor(ui::Color::rgb255(52, 73, 94));
-    window->addSubview(titleBar);
+    stage.window().addSubview(titleBar);
     auto title = std::make_shared<NavigationTitleView>(Rect(0, 0, 200, 44));
     title->startAnimating();
     title->setTitle("Connecting");
     title->setFrame(Rect(110, 0, title->frame().width(), 44));
     titleBar->addSubview(title);
-    fenwa::test::snapshotScreen("WQNavView-NavigationTitleView");
+    stage.shootNow("WQNavView-NavigationTitleView");
 }
 
-TEST_F(ControlSnapshotsTest, PlaceholderTextView)
+void scenePlaceholderTextView(Stage& stage)
 {
-    caption("Empty, with its placeholder", 40);
+    stage.caption("Empty, with its placeholder", 40);
     auto empty = std::make_shared<WJTextView>(Rect(16, 60, 343, 80));
     empty->setPlacehoder("Meeting agenda, up to 200 characters");
     empty->layer().setBorderWidth(1);
     empty->layer().setBorderColor(ui::Color::lightGray());
-    window->addSubview(empty);
+    stage.window().addSubview(empty);
 
-    caption("With text, growing", 160);
+    stage.caption("With text, growing", 160);
     auto full = std::make_shared<WJTextView>(Rect(16, 180, 343, 40));
     full->setPlacehoder("Agenda");
     full->setIsAutoHeight(true);
     full->setText("1. Quarterly figures\n2. Hiring plan\n3. Any other business");
     full->layer().setBorderWidth(1);
     full->layer().setBorderColor(ui::Color::lightGray());
-    window->addSubview(full);
+    stage.window().addSubview(full);
 
-    fenwa::test::snapshotScreen("WJTextView");
+    stage.shootNow("WJTextView");
 }
 
-TEST_F(ControlSnapshotsTest, LengthLimitedField)
+void sceneLengthLimitedField(Stage& stage)
 {
     // The fields set themselves up (limit 20) when loaded from an interface file.
     ui::InterfaceFactory::shared().registerNib("LimitSnapshot", [](ui::Responder*) {
@@ -195,57 +178,55 @@ TEST_F(ControlSnapshotsTest, LengthLimitedField)
         return views;
     });
     auto limited = [&](const std::string& text, double y) {
-        caption(text, y);
+        stage.caption(text, y);
         auto field = ui::InterfaceFactory::shared().loadNibView<LimitTextField>("LimitSnapshot");
         field->setFrame(Rect(16, y + 20, 343, 36));
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-        window->addSubview(field);
+        stage.window().addSubview(field);
         uitest::tap(*field);
         return field;
     };
     limited("Length-limited field", 40)->setText("Weekly sync");
     auto cut = limited("A paste of 26 letters, cut to 20", 110);
     cut->paste("abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(cut->text(), "abcdefghijklmnopqrst");
     ui::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
     auto composing = limited("Pinyin composing beyond 20: not cut yet", 180);
     composing->paste("abcdefghijklmnopqr");
     composing->setMarkedText("nihao", { 5, 0 });
-    EXPECT_EQ(composing->text(), "abcdefghijklmnopqrnihao");
-    fenwa::test::snapshotScreen("LimitTextField");
+    stage.shootNow("LimitTextField");
 }
 
-TEST_F(ControlSnapshotsTest, AvatarMosaics)
+void sceneAvatarMosaics(Stage& stage)
 {
     ContactImageModel model;
     for (int count = 1; count <= 9; ++count) {
         const double x = 16 + ((count - 1) % 5) * 70, y = 60 + ((count - 1) / 5) * 70;
         auto square = std::make_shared<ui::View>(Rect(x, y, 42, 42));
         square->setBackgroundColor(ui::Color::white(0.9));
-        window->addSubview(square);
+        stage.window().addSubview(square);
         for (int i = 0; i < count; ++i) {
             auto v = model.contactsGroupConf(count, i, *square);
             v->setImage(ui::Image::withColor(hue(i), { 22, 22 }));
             square->addSubview(v);
         }
     }
-    caption("Side by side", 220);
+    stage.caption("Side by side", 220);
     auto row = std::make_shared<ui::View>(Rect(16, 240, 343, 50));
-    window->addSubview(row);
+    stage.window().addSubview(row);
     for (int i = 0; i < 8; ++i) {
         auto v = model.contactsGroup(8, i, *row);
         v->setBackgroundColor(hue(i));
         row->addSubview(v);
     }
-    caption("Right-aligned", 310);
+    stage.caption("Right-aligned", 310);
     auto right = std::make_shared<ui::View>(Rect(16, 330, 150, 42));
-    window->addSubview(right);
+    stage.window().addSubview(right);
     for (int i = 0; i < 4; ++i) {
         auto v = model.contactsNum(4, i, *right);
         v->setImage(ui::Image::withColor(hue(i + 3), { 32, 32 }));
         right->addSubview(v);
     }
-    fenwa::test::snapshotScreen("ContactImageModel");
+    stage.shootNow("ContactImageModel");
 }
 
 struct Tiles : ui::CollectionViewDataSource, ui::CollectionViewDelegateFlowLayout {
@@ -266,9 +247,9 @@ struct Tiles : ui::CollectionViewDataSource, ui::CollectionViewDelegateFlowLayou
     }
 };
 
-TEST_F(ControlSnapshotsTest, CollectionLayouts)
+void sceneCollectionLayouts(Stage& stage)
 {
-    caption("Square grid", 30);
+    stage.caption("Square grid", 30);
     auto squares = std::make_shared<Tiles>();
     squares->sizes.assign(10, { 75, 75 });
     auto grid
@@ -276,9 +257,9 @@ TEST_F(ControlSnapshotsTest, CollectionLayouts)
     grid->registerClass<ui::CollectionViewCell>("tile");
     grid->setDataSource(squares);
     grid->setBackgroundColor(ui::Color::whiteColor());
-    window->addSubview(grid);
+    stage.window().addSubview(grid);
 
-    caption("Left-packed lines; mixed heights pile up at the left", 230);
+    stage.caption("Left-packed lines; mixed heights pile up at the left", 230);
     auto packed = std::make_shared<Tiles>();
     packed->alpha = 0.6;
     packed->sizes = { { 60, 40 }, { 90, 40 }, { 60, 40 }, { 120, 40 }, { 60, 40 }, { 60, 20 }, { 60, 40 } };
@@ -289,8 +270,8 @@ TEST_F(ControlSnapshotsTest, CollectionLayouts)
     left->setDataSource(packed);
     left->setDelegate(packed);
     left->setBackgroundColor(ui::Color::white(0.95));
-    window->addSubview(left);
-    fenwa::test::snapshotScreen("CollectionLayouts");
+    stage.window().addSubview(left);
+    stage.shootNow("CollectionLayouts");
 }
 
 struct Strip : HorizontalTableViewDelegate {
@@ -310,16 +291,16 @@ struct Strip : HorizontalTableViewDelegate {
     }
 };
 
-TEST_F(ControlSnapshotsTest, ColumnStrip)
+void sceneColumnStrip(Stage& stage)
 {
     auto strip = std::make_shared<HorizontalTableView>(Rect(0, 100, 375, 160));
     auto columns = std::make_shared<Strip>();
     strip->setDelegate(columns);
-    window->addSubview(strip);
+    stage.window().addSubview(strip);
     strip->refreshData();
     uitest::pump();
     strip->scrollView()->setContentOffset({ 250, 0 });
-    fenwa::test::snapshotScreen("HorizontalTableView");
+    stage.shootNow("HorizontalTableView");
 }
 
 struct Names : PopoverListDatasource {
@@ -332,7 +313,7 @@ struct Names : PopoverListDatasource {
     }
 };
 
-TEST_F(ControlSnapshotsTest, PopoverLists)
+void scenePopoverLists(Stage& stage)
 {
     auto list = std::make_shared<PopoverListView>(Rect(0, 0, 280, 300));
     list->titleName()->setText("Choose a room");
@@ -341,7 +322,7 @@ TEST_F(ControlSnapshotsTest, PopoverLists)
     list->setCancelButtonTitle("Cancel", {});
     list->show();
     uitest::advance(0.5);
-    fenwa::test::snapshotScreen("PopoverListView-buttons");
+    stage.shootNow("PopoverListView-buttons");
     list->dismiss();
     uitest::advance(0.5);
 
@@ -350,10 +331,10 @@ TEST_F(ControlSnapshotsTest, PopoverLists)
     plain->setDatasource(std::make_shared<Names>());
     plain->show();
     uitest::advance(0.5);
-    fenwa::test::snapshotScreen("PopoverListView-dimmed");
+    stage.shootNow("PopoverListView-dimmed");
 }
 
-TEST_F(ControlSnapshotsTest, PopUpPresenter)
+void scenePopUpPresenter(Stage& stage)
 {
     auto tool = PopTool::sharedInstance();
     auto content = std::make_shared<ui::Label>(Rect(0, 0, 200, 150));
@@ -363,27 +344,50 @@ TEST_F(ControlSnapshotsTest, PopUpPresenter)
     tool->setCloseButtonType(2);
     tool->showWithPresentView(content, true);
     uitest::advance(2);
-    fenwa::test::snapshotScreen("PopTool-radial");
+    stage.shootNow("PopTool-radial");
     tool->hideAnimated(false, nullptr);
 
     tool->setShadeBackgroundType(1);
     tool->setCloseButtonType(1);
     tool->showWithPresentView(content, false);
     uitest::pump();
-    fenwa::test::snapshotScreen("PopTool-flat");
+    stage.shootNow("PopTool-flat");
     tool->hideAnimated(false, nullptr);
     tool->setShadeBackgroundType(0);
 }
 
-TEST_F(ControlSnapshotsTest, WhiteActionSheet)
+void sceneWhiteActionSheet(Stage& stage)
 {
     auto sheet = std::make_shared<customActionSheet>("Share the meeting");
     sheet->addButton("WeChat");
     sheet->addButton("Copy the link");
     sheet->addButton("Cancel", ui::ActionSheet::ButtonStyle::Cancel);
-    sheet->showInView(*window);
-    fenwa::test::snapshotScreen("customActionSheet");
+    sheet->showInView(stage.window());
+    stage.shootNow("customActionSheet");
     sheet->dismiss(2, false);
 }
 
 } // namespace
+
+std::vector<Scene> controlScenes()
+{
+    constexpr auto kBackdrop = Stage::Backdrop::White;
+    return {
+        { "SearchBar", kBackdrop, sceneSearchBar },
+        { "DateAndTimePicker", kBackdrop, sceneDateAndTimePicker },
+        { "ListPickers", kBackdrop, sceneListPickers },
+        { "DatePickerPanel", kBackdrop, sceneDatePickerPanel },
+        { "FeatureGuide", kBackdrop, sceneFeatureGuide },
+        { "NavigationBarAndTitle", kBackdrop, sceneNavigationBarAndTitle },
+        { "PlaceholderTextView", kBackdrop, scenePlaceholderTextView },
+        { "LengthLimitedField", kBackdrop, sceneLengthLimitedField },
+        { "AvatarMosaics", kBackdrop, sceneAvatarMosaics },
+        { "CollectionLayouts", kBackdrop, sceneCollectionLayouts },
+        { "ColumnStrip", kBackdrop, sceneColumnStrip },
+        { "PopoverLists", kBackdrop, scenePopoverLists },
+        { "PopUpPresenter", kBackdrop, scenePopUpPresenter },
+        { "WhiteActionSheet", kBackdrop, sceneWhiteActionSheet },
+    };
+}
+
+} // namespace pictures

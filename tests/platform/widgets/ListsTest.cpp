@@ -371,7 +371,7 @@ TEST_F(ListsTest, TappedRowsAreSelectedAndSwipedRowsOfferTheirActions)
     }
     ASSERT_TRUE(archive);
     EXPECT_TRUE(uitest::isShown(*archive));
-    uitest::snapshot("ui2-row-actions");
+    uitest::snapshot("widgets-row-actions");
     EXPECT_TRUE(inbox.heard.empty());
     ASSERT_TRUE(uitest::tap(*archive));
     EXPECT_EQ(inbox.heard, (std::vector<std::string> { "Archive 4" }));
@@ -445,7 +445,7 @@ TEST_F(ListsTest, PullingPastTheRefreshControlStartsARefreshUntilItEnds)
     EXPECT_EQ(table->contentInset().top, ui::RefreshControl::height);
     EXPECT_EQ(table->contentOffset().y, -ui::RefreshControl::height);
     EXPECT_TRUE(uitest::isShown(*refresh));
-    uitest::snapshot("ui2-refreshing");
+    uitest::snapshot("widgets-refreshing");
     // Pulling again while it refreshes sends nothing more.
     ASSERT_TRUE(uitest::pullDown(*table, ui::RefreshControl::height + 20));
     EXPECT_EQ(refreshes, 1);
@@ -563,7 +563,7 @@ TEST_F(ListsTest, GroupedSectionsScrollWithTheirHeadersAndShowTheirFooters)
     window->addSubview(grouped);
     window->addSubview(plain);
     uitest::pump();
-    uitest::snapshot("ui2-grouped-table");
+    uitest::snapshot("widgets-grouped-table");
 
     // A grouped list keeps room above and below every section, titled or not; a plain
     // one only where there is a title.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Stage.h"
+
+#include <vector>
+
+namespace pictures {
+
+// One screenful of pictures, made on a stage of its own.
+struct Scene {
+    const char* name;
+    Stage::Backdrop backdrop;
+    void (*run)(Stage&);
+};
+
+// Alerts, toasts, hints, keypads and loading views over a meetings screen.
+std::vector<Scene> popUpScenes();
+// The other shared controls on a white window.
+std::vector<Scene> controlScenes();
+
+} // namespace pictures
