@@ -2,7 +2,7 @@
 
 #include "server/CloudManager.h"
 
-#include "app/RootNavigationViewController.h"
+#include "components/ClientState.h"
 #include "components/ConfCalendar.h"
 #include "components/ConfContact.h"
 #include "components/ConfUser.h"
@@ -236,11 +236,6 @@ bool store(const Merge& merged, bool full)
     return transaction.commit();
 }
 
-std::shared_ptr<RootNavigationViewController> rootNavigation()
-{
-    return RootNavigationViewController::sharedInstance();
-}
-
 } // namespace
 
 // ---- synchronisation ----
@@ -255,7 +250,7 @@ void CloudManager::fetchConferences()
 {
     std::lock_guard sync(syncMutex_);
     auto db = DBManager::sharedInstance();
-    const int64_t cursor = rootNavigation()->lastModifiedTime();
+    const int64_t cursor = ClientState::lastModifiedTime();
     auto links = db->loadTableData<ConfCalendar>().value_or(std::vector<std::shared_ptr<ConfCalendar>> {});
     auto readAgain = [this] {
         notifyDelegates([](CloudManagerDelegate& listener) { listener.didFetchConferences(std::nullopt); });
@@ -292,7 +287,7 @@ void CloudManager::fetchConferences()
         readAgain();
         return;
     }
-    rootNavigation()->setLastModifiedTime(merged.cursor);
+    ClientState::setLastModifiedTime(merged.cursor);
 
     const std::string calendarItem = db->getInformationItem("AUTO_JOIN_CALENDAR");
     if (calendarItem.empty() || calendarItem == "YES") {
