@@ -16,16 +16,21 @@
 
 namespace fenwa::fuzz {
 
+// The log stays quiet in every target: an input's damage is logged on every run, which
+// would drown the fuzzer's own output.
+inline const bool kQuietLog = [] {
+    spdlog::set_level(spdlog::level::off);
+    return true;
+}();
+
 inline std::string_view bytesOf(const uint8_t* data, size_t size)
 {
     return { reinterpret_cast<const char*>(data), size };
 }
 
-// A fresh temporary sandbox for the whole run, the calling thread as the main thread, and
-// the log quiet: an input's damage is logged on every run, which would drown the fuzzer.
+// A fresh temporary sandbox for the whole run and the calling thread as the main thread.
 inline void setUpProcess()
 {
-    spdlog::set_level(spdlog::level::off);
     foundation::RunLoop::bindMainThread();
     std::string pattern = (std::filesystem::temp_directory_path() / "fenwa-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))

@@ -3,12 +3,6 @@
 
 #include "platform/ui/ImageCodec.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    spdlog::set_level(spdlog::level::off);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto image = ui::ImageCodec::decode(std::string(fenwa::fuzz::bytesOf(data, size)));

@@ -68,12 +68,6 @@ void exercise(const ModelClass& cls, const nlohmann::json& dictionary)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    spdlog::set_level(spdlog::level::off);
-    return 0;
-}
-
 // The first byte picks the class, the rest is the reply's JSON: one dictionary, or a list of them.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,12 +3,6 @@
 
 #include "platform/foundation/PropertyList.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    spdlog::set_level(spdlog::level::off);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto value = foundation::PropertyList::parse(fenwa::fuzz::bytesOf(data, size));

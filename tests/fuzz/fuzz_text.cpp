@@ -9,12 +9,6 @@
 #include "components/TextTools.h"
 #include "platform/foundation/Utf16.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    spdlog::set_level(spdlog::level::off);
-    return 0;
-}
-
 // The first byte is a count for the helpers that take one; the rest is the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,12 +4,6 @@
 
 #include "server/HttpUtil.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    spdlog::set_level(spdlog::level::off);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
