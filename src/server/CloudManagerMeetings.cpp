@@ -13,6 +13,7 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "components/User.h"
+#include "platform/foundation/Numbers.h"
 #include "server/BulkAnswer.h"
 #include "server/MeetingsMerge.h"
 
@@ -27,12 +28,8 @@ using json = nlohmann::json;
 // A JSON number, or a decimal text, as an integer; 0 for anything else.
 int64_t integerOf(const json& value)
 {
-    if (value.is_number_integer())
-        return value.get<int64_t>();
-    if (value.is_number_unsigned())
-        return int64_t(std::min<uint64_t>(value.get<uint64_t>(), uint64_t(INT64_MAX)));
-    if (value.is_number_float())
-        return int64_t(value.get<double>());
+    if (value.is_number())
+        return foundation::integerOf<int64_t>(value);
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         int64_t out = 0;

@@ -249,7 +249,7 @@ TEST_F(UsersTest, ProfileChangeSendsTextsAndUpdatesTheSignedInRecord)
 
 TEST_F(UsersTest, AvatarIsSentAsAJpegPartAndRefreshesTheLists)
 {
-    auto image = ui::Image::withColor(ui::Color(0.2, 0.4, 0.8, 1.0), { 16, 16 });
+    auto image = ui::Image::withColor(ui::Color { 0.2, 0.4, 0.8, 1.0 }, { 16, 16 });
     ASSERT_TRUE(image);
     bool uploaded = false;
     auto calls = run([&] { uploaded = cloud->uploadImage(*image); }, 2);
