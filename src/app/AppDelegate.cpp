@@ -3,13 +3,19 @@
 #include "app/DashBoardViewController.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
-#include "components/QNLogFileWrapper.h"
-#include "platform/foundation/LogSinks.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 
-#include <system_error>
+
+AppDelegate::~AppDelegate()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    if (reachability_)
+        reachability_->stopNotifier();
+}
 
 AppDelegate* AppDelegate::shared()
 {
@@ -36,27 +42,4 @@ void AppDelegate::updateNetworkStatus(uint32_t)
     } else if (dashboard) {
         dashboard->beginUnRegister();
     }
-}
-
-void AppDelegate::setQNLog(const std::filesystem::path& logsDirectory)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(logsDirectory, ec);
-
-    // A large log is carried over to the second file before the file logger opens it.
-    const fs::path current = logsDirectory / kLogFileName;
-    const fs::path previous = logsDirectory / kPreviousLogFileName;
-    if (fs::is_regular_file(current, ec) && fs::file_size(current, ec) > kLogFileCarryOverSize && !ec) {
-        fs::remove(previous, ec);
-        if (fs::copy_file(current, previous, ec))
-            fs::remove(current, ec);
-    }
-
-    QNLogFileWrapper manager(logsDirectory, kLogFileName);
-    foundation::LogSinks::configure({
-        foundation::LogSinks::systemLog(),
-        foundation::LogSinks::console(),
-        manager.fileSink(kMaximumLogFileSize),
-    });
 }
