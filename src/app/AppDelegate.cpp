@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppHooks.h"
 #include "app/DashBoardViewController.h"
+#include "components/ClientState.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -10,11 +12,30 @@
 #include "server/CloudManager.h"
 
 
+AppDelegate::AppDelegate()
+{
+    AppHooks::install();
+}
+
 AppDelegate::~AppDelegate()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     if (reachability_)
         reachability_->stopNotifier();
+    auto mine = window_.lock();
+    if (mine && ClientState::mainWindow() == mine)
+        ClientState::setMainWindow(nullptr);
+}
+
+std::shared_ptr<ui::Window> AppDelegate::window() const
+{
+    return ClientState::mainWindow();
+}
+
+void AppDelegate::setWindow(std::shared_ptr<ui::Window> window)
+{
+    window_ = window;
+    ClientState::setMainWindow(std::move(window));
 }
 
 AppDelegate* AppDelegate::shared()

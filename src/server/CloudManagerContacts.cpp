@@ -93,8 +93,8 @@ void CloudManager::asyncAddContact(int64_t userId)
 {
     auto self = shared_from_this();
     async([self, userId] { return self->addContact(userId); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didAddContact(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didAddContact(message, status);
         });
 }
 
@@ -112,7 +112,7 @@ void CloudManager::asyncDelContact(int64_t contactId)
 {
     auto self = shared_from_this();
     async([self, contactId] { return self->delContact(contactId); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didDelContact(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didDelContact(message, status);
         });
 }

@@ -4,9 +4,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardManager.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -465,8 +467,10 @@ void resetInterface()
 {
     ui::Application::shared().reset();
     ui::Screen::main().reset();
+    ui::DeviceOrientationCenter::shared().reset();
     ui::TextMeasurer::useFixed();
     ui::Keyboard::shared().reset();
+    ui::KeyboardManager::shared().reset();
     ui::TextInputMode::reset();
     ui::InterfaceFactory::shared().clear();
     ui::ViewController::setPresentationHook({});
