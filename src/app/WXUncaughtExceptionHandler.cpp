@@ -161,6 +161,8 @@ void WXUncaughtExceptionHandler::uiConfig()
         out << kHeader;
     }
     logFilePath_ = path.string();
+    if (fd_ >= 0)
+        ::close(fd_);
     // Opened now: a signal handler cannot open files safely.
     fd_ = ::open(logFilePath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 
@@ -320,5 +322,8 @@ void InstallUncaughtExceptionHandler()
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
 
-    WXUncaughtExceptionHandler::shareInstance();
+    // A process that moved to another sandbox (tests) records into its own documents.
+    WXUncaughtExceptionHandler& recorder = WXUncaughtExceptionHandler::shareInstance();
+    if (recorder.logFilePath() != (foundation::Sandbox::documents() / WXUncaughtExceptionHandler::kLogFileName).string())
+        recorder.uiConfig();
 }
