@@ -56,7 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        MotionManager::shareManager().cmmotionManager()->stopDeviceMotionUpdates();
+        if (auto* sensor = MotionManager::shareManager().cmmotionManager())
+            sensor->stopDeviceMotionUpdates();
         ui::Application::shared().setDelegate(static_cast<ui::ApplicationDelegate*>(nullptr));
         Reachability::setSimulatedStatus(std::nullopt);
         CloudManager::sharedInstance()->resetForTesting();
@@ -294,18 +295,24 @@ TEST_F(LaunchTest, ShareAnswers)
 {
     launch();
     auto& application = ui::Application::shared();
-    // No dashboard yet: even a failed share opens it.
     SendMessageToWXResp failed;
     failed.errCode = WXErrCodeUserCancel;
-    app->onResp(failed);
+    // No dashboard yet (the first one of the process is kept): even a failed share opens it.
+    if (!DashBoardViewController::getInstance()) {
+        app->onResp(failed);
+        auto opened = std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController());
+        ASSERT_NE(opened, nullptr);
+        opened->view();
+    }
+    ASSERT_NE(DashBoardViewController::getInstance(), nullptr);
+    SendMessageToWXResp done;
+    app->onResp(done);
     auto dashboard = std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController());
     ASSERT_NE(dashboard, nullptr);
-    dashboard->view();
     // With a dashboard a failure is only told; a success opens the dashboard.
     app->window()->setRootViewController(std::make_shared<ui::ViewController>());
     app->onResp(failed);
     EXPECT_EQ(std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController()), nullptr);
-    SendMessageToWXResp done;
     app->onResp(done);
     EXPECT_EQ(app->window()->rootViewController(), dashboard);
     // Other answers are ignored.
