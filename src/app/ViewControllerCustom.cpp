@@ -41,23 +41,31 @@ std::shared_ptr<ui::View> itemContainer(double width, const std::shared_ptr<ui::
     return container;
 }
 
-void applyBarLook(ui::NavigationBar& bar)
+} // namespace
+
+void ViewControllerCustom::applyBarLook(ui::NavigationBar& bar, ui::Color barItemTint)
 {
     bar.setBarTintColor(kBarColour);
     bar.setTitleTextAttributes({ ui::Font::boldSystemFont(17), ui::Color::whiteColor() });
-    ui::BarButtonItem::appearance().tintColor = ui::Color::black();
+    ui::BarButtonItem::appearance().tintColor = barItemTint;
     bar.setBarStyle(ui::BarStyle::Default);
     bar.setTintColor(ui::Color::whiteColor());
     ui::BarButtonItem::appearance().backButtonTitleOffset = { 0, -60 };
 }
 
-void clearBarImages(ui::NavigationBar& bar)
+void ViewControllerCustom::clearBarImages(ui::NavigationBar& bar)
 {
     bar.setShadowImage(std::make_shared<ui::Image>(0, 0));
     bar.setBackgroundImage(std::make_shared<ui::Image>(0, 0));
 }
 
-} // namespace
+void ViewControllerCustom::addBottomLine(ui::NavigationBar& bar)
+{
+    const ui::Rect bounds = bar.bounds();
+    auto line = std::make_shared<ui::View>(ui::Rect { 0, bounds.size.height - 1, bounds.size.width, 1 });
+    line->setBackgroundColor(kBarLineColour);
+    bar.addSubview(line);
+}
 
 void ViewControllerCustom::goBack(ui::ViewController& screen)
 {
@@ -110,17 +118,14 @@ void ViewControllerCustom::customNavItem(ui::ViewController& screen)
     if (!navigation)
         return;
     ui::NavigationBar& bar = navigation->navigationBar();
-    applyBarLook(bar);
+    applyBarLook(bar, ui::Color::black());
     clearBarImages(bar);
-    const ui::Rect bounds = bar.bounds();
-    auto line = std::make_shared<ui::View>(ui::Rect { 0, bounds.size.height - 1, bounds.size.width, 1 });
-    line->setBackgroundColor(kBarLineColour);
-    bar.addSubview(line);
+    addBottomLine(bar);
 }
 
 void ViewControllerCustom::customNavItem(ui::ViewController&, ui::NavigationController& navigation)
 {
-    applyBarLook(navigation.navigationBar());
+    applyBarLook(navigation.navigationBar(), ui::Color::black());
 }
 
 void ViewControllerCustom::customRightNav(ui::ViewController& screen)
@@ -128,7 +133,7 @@ void ViewControllerCustom::customRightNav(ui::ViewController& screen)
     auto* navigation = screen.navigationController();
     if (!navigation)
         return;
-    applyBarLook(navigation->navigationBar());
+    applyBarLook(navigation->navigationBar(), ui::Color::black());
     clearBarImages(navigation->navigationBar());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Font.h"
 
@@ -11,6 +12,7 @@
 namespace ui {
 class Button;
 class Image;
+class NavigationBar;
 class NavigationController;
 class ViewController;
 } // namespace ui
@@ -65,6 +67,15 @@ public:
     static void customNavItem(ui::ViewController& screen, ui::NavigationController& navigation);
     // The look of customNavItem without the line.
     static void customRightNav(ui::ViewController& screen);
+
+    // Pieces of the bar look, shared with the base screens: the bar colour, white bold
+    // 17-point titles, the bar's item colour, and process-wide the bar items' tint and
+    // back-button titles out of sight.
+    static void applyBarLook(ui::NavigationBar& bar, ui::Color barItemTint);
+    // Empty shadow and background images, so the plain bar colour shows.
+    static void clearBarImages(ui::NavigationBar& bar);
+    // A 1-point line of 21, 21, 21 along the bar's bottom edge.
+    static void addBottomLine(ui::NavigationBar& bar);
 
     // Ends editing in the screen's view.
     static void removeKeyboard(ui::ViewController& screen);
