@@ -16,6 +16,9 @@ class Window;
 // screen through which a few process-wide values (ClientState) are set.
 class RootNavigationViewController : public ui::NavigationController {
 public:
+    // Also the container of the dashboard's "me" tab, made with its first screen.
+    using ui::NavigationController::NavigationController;
+
     // The recorded root navigation; one is made and recorded when none is.
     static std::shared_ptr<RootNavigationViewController> sharedInstance();
 
