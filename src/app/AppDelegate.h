@@ -85,6 +85,14 @@ public:
     void backgroundtimertask() { }
     // Creates the VoIP push registry (nothing calls it).
     void voipRegistration();
+    // Loads meetings, contacts and users off the main thread (nothing calls it).
+    void initUIData();
+    // While the video window shows, a landscape orientation (3 or 4) turns the capture
+    // (nothing calls it).
+    void newDeviceRotation(int64_t orientation);
+    // The link join no longer waits.
+    void delayMethod() { setWeChatJoinConf(false); }
+    void stopAllSound() { }
 
     // 64 lower-case hexadecimal digits of a token's first 32 bytes (fewer for a shorter
     // token), in byte order.

@@ -6,6 +6,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/ViewControllerLLUtils.h"
 #include "app/WXUncaughtExceptionHandler.h"
+#include "components/ItemModel.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
@@ -184,6 +185,27 @@ std::optional<ui::InterfaceOrientationMask> AppDelegate::supportedInterfaceOrien
     ui::Application&, ui::Window*)
 {
     return allowRotation() ? ui::OrientationMask::Landscape : ui::OrientationMask::Portrait;
+}
+
+void AppDelegate::newDeviceRotation(int64_t orientation)
+{
+    auto manager = GlobalManager::shareManager();
+    if (!windowShowing(manager->videoWindow()) || (orientation != 3 && orientation != 4))
+        return;
+    auto engine = manager->zrengiObj();
+    auto camera = engine->getDevice(2);
+    const bool front = camera && camera->name().find(kFrontCameraName) != std::string::npos;
+    if (orientation == 3)
+        engine->setDeviceRotation(front ? 0 : 180);
+    else
+        engine->setDeviceRotation(front ? 180 : 0);
+}
+
+void AppDelegate::initUIData()
+{
+    foundation::dispatchGlobal([] { CloudManager::sharedInstance()->asyncFetchConferences(); });
+    foundation::dispatchGlobal([] { ItemModel::getContacts(); });
+    foundation::dispatchGlobal([] { ItemModel::getUsers(); });
 }
 
 // ---- Background and foreground ----
