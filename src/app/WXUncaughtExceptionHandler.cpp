@@ -250,11 +250,8 @@ size_t WXUncaughtExceptionHandler::signalReason(int signal, char* out, size_t ca
     return length;
 }
 
-void WXUncaughtExceptionHandler::writeBlock(
-    const char* reason, size_t reasonLength, const char* stackList, size_t stackListLength) const
+void WXUncaughtExceptionHandler::writeBlockHead(const char* reason, size_t reasonLength) const
 {
-    if (fd_ < 0)
-        return;
     char time[20];
     currentTimeString(time);
     writeText(fd_, blockPieces_[0]);
@@ -262,6 +259,14 @@ void WXUncaughtExceptionHandler::writeBlock(
     writeText(fd_, blockPieces_[1]);
     writeAll(fd_, reason, reasonLength);
     writeText(fd_, blockPieces_[2]);
+}
+
+void WXUncaughtExceptionHandler::writeBlock(
+    const char* reason, size_t reasonLength, const char* stackList, size_t stackListLength) const
+{
+    if (fd_ < 0)
+        return;
+    writeBlockHead(reason, reasonLength);
     writeAll(fd_, stackList, stackListLength);
     writeText(fd_, blockPieces_[3]);
 }
@@ -272,13 +277,7 @@ void WXUncaughtExceptionHandler::writeBlockWithBacktrace(const char* reason, siz
         return;
     void* frames[kMaximumFrames];
     const int count = ::backtrace(frames, kMaximumFrames);
-    char time[20];
-    currentTimeString(time);
-    writeText(fd_, blockPieces_[0]);
-    writeAll(fd_, time, std::strlen(time));
-    writeText(fd_, blockPieces_[1]);
-    writeAll(fd_, reason, reasonLength);
-    writeText(fd_, blockPieces_[2]);
+    writeBlockHead(reason, reasonLength);
     // The list's text form, one frame a line; backtrace_symbols_fd ends each with a newline.
     writeAll(fd_, "(\n", 2);
     for (int i = kFirstFrame; i < count && i < kFirstFrame + kFramesShown; ++i) {

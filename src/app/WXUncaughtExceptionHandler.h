@@ -72,6 +72,8 @@ public:
 
 private:
     WXUncaughtExceptionHandler() = default;
+    // The block up to its list: the stars line with the time, and the reason.
+    void writeBlockHead(const char* reason, size_t reasonLength) const;
 
     std::string logFilePath_;
     bool dismissed_ = false;
