@@ -503,6 +503,11 @@ void CloudManager::resetLastReplyStatus()
     tLastReplyStatus = 0;
 }
 
+void CloudManager::setLastReplyStatus(int32_t status)
+{
+    tLastReplyStatus = status;
+}
+
 CloudManager::Reply CloudManager::send(Method method, const std::string& url, const json& parameter)
 {
     Reply reply;
