@@ -414,7 +414,8 @@ public:
     std::optional<std::string> addContact(int64_t userId);
     void asyncAddContact(int64_t userId);
     // Deletes the contact (and its stored row): none on success, else the message.
-    std::optional<std::string> delContact(int64_t contactId);
+    // The reply's status goes to status when given.
+    std::optional<std::string> delContact(int64_t contactId, int32_t* status = nullptr);
     void asyncDelContact(int64_t contactId);
 
     // --- Meetings: synchronisation and cache ---

@@ -40,6 +40,12 @@ public:
     virtual void didGetEndpoints(const ModelsOrNone<Endpoint>& endpoints) { }
     virtual void didGetContacts(const ModelsOrNone<Contact>& contacts) { }
     virtual void didDelContact(const std::optional<std::string>& message) { }
+    // The same answer with the reply's HTTP status (200 for any 2xx, 0 for no usable
+    // reply), so that a failure without an error text is not taken for success.
+    virtual void didDelContactWithStatus(const std::optional<std::string>& message, int32_t status)
+    {
+        didDelContact(message);
+    }
     virtual void didAddContact(const std::optional<std::string>& message) { }
     virtual void didGetUsers(const ModelsOrNone<User>& users) { }
     virtual void didGetGroups(const ModelsOrNone<Group>& groups) { }

@@ -1,0 +1,30 @@
+#include "contacts/ContactAvatar.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+
+void ContactAvatar::load(
+    ui::ImageView& imageView, const std::optional<std::string>& address, const std::string& placeholder)
+{
+    imageView.setImage(ui::Image::named(placeholder));
+    // The address is kept on the view for whoever fetches the picture.
+    imageView.setAccessibilityLabel(address.value_or(std::string()));
+}
+
+std::string ContactAvatar::secureAddress(const std::string& address)
+{
+    static const std::string from = "http://";
+    static const std::string to = "https://";
+    std::string out = address;
+    for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+        out.replace(at, from.size(), to);
+    return out;
+}
+
+void ContactAvatar::round(ui::ImageView& imageView, double cornerRadius)
+{
+    imageView.layer().setCornerRadius(cornerRadius);
+    imageView.layer().setMasksToBounds(true);
+    imageView.setClipsToBounds(true);
+    imageView.setContentMode(ui::ContentMode::ScaleAspectFill);
+}
