@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -47,7 +48,11 @@ icu::Collator* collator()
 {
     static icu::Collator* instance = [] {
         UErrorCode status = U_ZERO_ERROR;
-        auto* made = icu::Collator::createInstance(icu::Locale::getDefault(), status);
+        // A process without a locale (POSIX) orders like the root locale, not by code point.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getVariant()) == "POSIX" || std::string_view(locale.getLanguage()).empty())
+            locale = icu::Locale::getRoot();
+        auto* made = icu::Collator::createInstance(locale, status);
         return U_SUCCESS(status) ? made : nullptr;
     }();
     return instance;

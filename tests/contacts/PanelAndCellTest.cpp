@@ -220,7 +220,8 @@ TEST_F(PanelAndCellTest, RowCellsShowTheirStateMarkAndResetForReuse)
     for (const Mark& m : marks) {
         cell->setSelectState(m.state);
         EXPECT_EQ(cell->selectState(), m.state);
-        EXPECT_EQ(cell->selectImageView()->image(), ui::Image::named(m.image)) << m.state;
+        ASSERT_TRUE(cell->selectImageView()->image());
+        EXPECT_EQ(cell->selectImageView()->image()->name(), m.image) << m.state;
     }
     MultiSelectItem item;
     item.setSelected(true);
