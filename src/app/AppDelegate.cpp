@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppHooks.h"
 #include "app/DashBoardViewController.h"
+#include "components/ClientState.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/QNLogFileWrapper.h"
@@ -10,6 +12,29 @@
 #include "server/CloudManager.h"
 
 #include <system_error>
+
+AppDelegate::AppDelegate()
+{
+    AppHooks::install();
+}
+
+AppDelegate::~AppDelegate()
+{
+    auto mine = window_.lock();
+    if (mine && ClientState::mainWindow() == mine)
+        ClientState::setMainWindow(nullptr);
+}
+
+std::shared_ptr<ui::Window> AppDelegate::window() const
+{
+    return ClientState::mainWindow();
+}
+
+void AppDelegate::setWindow(std::shared_ptr<ui::Window> window)
+{
+    window_ = window;
+    ClientState::setMainWindow(std::move(window));
+}
 
 AppDelegate* AppDelegate::shared()
 {

@@ -20,12 +20,17 @@ class AppDelegate : public ui::ApplicationDelegate,
                     public CloudManagerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
+    // Installs the top layer's answers to the lower layers (AppHooks).
+    AppDelegate();
+    ~AppDelegate() override;
+
     // The shared application's delegate, when it is an AppDelegate.
     static AppDelegate* shared();
 
     // The main window, made at launch and kept for the life of the process; none before.
-    const std::shared_ptr<ui::Window>& window() const { return window_; }
-    void setWindow(std::shared_ptr<ui::Window> window) { window_ = std::move(window); }
+    // Held as the client's main window (ClientState), where the utilities look.
+    std::shared_ptr<ui::Window> window() const;
+    void setWindow(std::shared_ptr<ui::Window> window);
 
     // NO at launch; YES once the engine reports a sign-in.
     bool isLogined() const { return isLogined_.load(); }
@@ -49,6 +54,7 @@ public:
     static constexpr uintmax_t kLogFileCarryOverSize = 20000000;
 
 private:
-    std::shared_ptr<ui::Window> window_;
+    // The window this delegate made the main one, given up with the delegate.
+    std::weak_ptr<ui::Window> window_;
     std::atomic<bool> isLogined_ { false };
 };

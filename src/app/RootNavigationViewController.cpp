@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DashBoardViewController.h"
+#include "components/ClientState.h"
 #include "components/QNLogWrapper.h"
 #include "platform/ui/Window.h"
 
@@ -28,6 +29,28 @@ void RootNavigationViewController::viewDidLoad()
     NavigationController::viewDidLoad();
     std::lock_guard lock(gMutex);
     gShared = std::static_pointer_cast<RootNavigationViewController>(sharedController());
+    ClientState::setLastModifiedTime(0);
+    ClientState::setIsClickLoginBtn(false);
+}
+
+int64_t RootNavigationViewController::lastModifiedTime() const
+{
+    return ClientState::lastModifiedTime();
+}
+
+void RootNavigationViewController::setLastModifiedTime(int64_t millis)
+{
+    ClientState::setLastModifiedTime(millis);
+}
+
+bool RootNavigationViewController::isClickLoginBtn() const
+{
+    return ClientState::isClickLoginBtn();
+}
+
+void RootNavigationViewController::setIsClickLoginBtn(bool value)
+{
+    ClientState::setIsClickLoginBtn(value);
 }
 
 void RootNavigationViewController::gotoDashboard()

@@ -2,30 +2,30 @@
 
 #include "platform/ui/NavigationController.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class DashBoardViewController;
 
 // The navigation at the main window's root (the sign-in screen or the dashboard), and the
-// holder of a few process-wide values.
+// screen through which a few process-wide values (ClientState) are set.
 class RootNavigationViewController : public ui::NavigationController {
 public:
     // The recorded root navigation; one is made and recorded when none is.
     static std::shared_ptr<RootNavigationViewController> sharedInstance();
 
-    // Every root navigation records itself as the shared one when its view loads.
+    // Every root navigation records itself as the shared one when its view loads, and
+    // starts the two values below afresh.
     void viewDidLoad() override;
 
     // The meetings synchronisation's cursor (ms since 1970); 0 makes the next fetch a full
-    // one. In memory only.
-    int64_t lastModifiedTime() const { return lastModifiedTime_.load(); }
-    void setLastModifiedTime(int64_t millis) { lastModifiedTime_.store(millis); }
+    // one. In memory only, held in ClientState, where the server client reads it.
+    int64_t lastModifiedTime() const;
+    void setLastModifiedTime(int64_t millis);
 
-    // Whether the login button started the sign-in in progress.
-    bool isClickLoginBtn() const { return isClickLoginBtn_.load(); }
-    void setIsClickLoginBtn(bool value) { isClickLoginBtn_.store(value); }
+    // Whether the login button started the sign-in in progress (ClientState).
+    bool isClickLoginBtn() const;
+    void setIsClickLoginBtn(bool value);
 
     // Makes the dashboard the main window's root, building it the first time and reusing
     // it afterwards. Main thread only. The dashboard's tabs and its joining the server
@@ -36,6 +36,4 @@ public:
 
 private:
     std::shared_ptr<DashBoardViewController> dashBoard_;
-    std::atomic<int64_t> lastModifiedTime_ { 0 };
-    std::atomic<bool> isClickLoginBtn_ { false };
 };

@@ -3,24 +3,26 @@
 #include "components/Contact.h"
 #include "components/Group.h"
 #include "components/MultiSelectItem.h"
+#include "components/ServerDirectory.h"
 #include "components/User.h"
-#include "server/CloudManager.h"
 
 ModelsOrNone<Contact> ItemModel::getContacts()
 {
-    auto cloud = CloudManager::sharedInstance();
-    auto contacts = cloud->getContacts();
+    auto directory = ServerDirectory::installed();
+    if (!directory)
+        return std::nullopt;
+    auto contacts = directory->getContacts();
     if (!contacts || contacts->empty())
-        cloud->asyncGetContacts();
+        directory->asyncGetContacts();
     return contacts;
 }
 
 ModelsOrNone<User> ItemModel::getUsers()
 {
-    auto cloud = CloudManager::sharedInstance();
-    auto users = cloud->cacheUsers();
+    auto users = DirectoryCache::users();
     if (!users || users->empty())
-        cloud->asyncGetUsers(0);
+        if (auto directory = ServerDirectory::installed())
+            directory->asyncGetUsers();
     return users;
 }
 
@@ -65,11 +67,11 @@ std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
 {
     const std::vector<std::shared_ptr<MultiSelectItem>> chosenItems = chosen.value_or(
         std::vector<std::shared_ptr<MultiSelectItem>> {});
-    auto cloud = CloudManager::sharedInstance();
+    auto directory = ServerDirectory::installed();
     ModelsOrNone<Contact> contacts;
     if (type == std::optional<std::string>(kAddContactBackType)) {
-        contacts = cloud->getContacts();
-        cloud->setCacheContacts(contacts);
+        contacts = directory ? directory->getContacts() : std::nullopt;
+        DirectoryCache::setContacts(contacts);
     } else {
         contacts = getContacts();
     }
@@ -83,7 +85,7 @@ std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
             continue;
         // The contact itself takes the completed address, for every later reader.
         if (!contact->imageURL().empty() && contact->imageURL().find("http") == std::string::npos)
-            contact->setImageURL(cloud->rootUrlBase() + contact->imageURL());
+            contact->setImageURL((directory ? directory->rootUrlBase() : std::string()) + contact->imageURL());
 
         auto row = std::make_shared<MultiSelectItem>();
         if (MultiSelectItem::isValidURL(contact->imageURL()))
@@ -103,7 +105,8 @@ std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
 std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllGroups() const
 {
     std::vector<std::shared_ptr<MultiSelectItem>> rows;
-    const auto groups = CloudManager::sharedInstance()->getGroups();
+    auto directory = ServerDirectory::installed();
+    const auto groups = directory ? directory->getGroups() : std::nullopt;
     if (!groups)
         return rows;
     rows.reserve(groups->size());

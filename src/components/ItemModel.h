@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/CloudManagerDelegate.h"
+#include "components/ModelsOrNone.h"
 
 #include <cstdint>
 #include <memory>

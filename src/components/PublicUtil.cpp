@@ -1,9 +1,9 @@
 #include "components/PublicUtil.h"
 
-#include "app/AppDelegate.h"
-
+#include "components/ClientState.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/QNLogWrapper.h"
+#include "components/ServerDirectory.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -15,7 +15,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Window.h"
-#include "server/CloudManager.h"
 
 #include <openssl/evp.h>
 
@@ -124,12 +123,12 @@ bool PublicUtil::validateHttpRequest()
 {
     if (!isNetNotLink())
         return true;
-    AppDelegate* app = AppDelegate::shared();
-    if (!app || !app->window()) {
+    auto window = ClientState::mainWindow();
+    if (!window) {
         QNLogWrapper::logError("No application window for the network notice");
         return false;
     }
-    auto overlay = ui::ProgressOverlay::showAddedTo(*app->window(), true);
+    auto overlay = ui::ProgressOverlay::showAddedTo(*window, true);
     overlay->setMode(ui::ProgressOverlayMode::CustomView);
     overlay->setCustomView(std::make_shared<ui::ImageView>(ui::Image::named("wrong_tip.png")));
     overlay->setDetailsLabelText(multiLanguageString("error.webDisconnected"));
@@ -146,7 +145,8 @@ std::optional<std::string> PublicUtil::getImageUrl(const std::optional<std::stri
         return std::nullopt;
     if (url->find("http") != std::string::npos)
         return url;
-    return CloudManager::sharedInstance()->rootHttpsUrlBase() + *url;
+    auto directory = ServerDirectory::installed();
+    return (directory ? directory->rootHttpsUrlBase() : std::string()) + *url;
 }
 
 // --- Device facts ---

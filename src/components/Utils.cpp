@@ -1,7 +1,7 @@
 #include "components/Utils.h"
 
-#include "app/AppDelegate.h"
 #include "components/BaseModel.h"
+#include "components/ClientState.h"
 #include "components/ColorHex.h"
 #include "components/DateFormatter.h"
 #include "components/FileTools.h"
@@ -97,12 +97,11 @@ ui::ViewController* visibleController(const ui::NavigationController& nav)
     return nav.visibleViewController();
 }
 
-// The application delegate's main window, or a window of the normal level when that one
+// The application's main window, or a window of the normal level when that one
 // is raised above it.
 std::shared_ptr<ui::Window> mainWindow(bool logLevel)
 {
-    AppDelegate* delegate = AppDelegate::shared();
-    std::shared_ptr<ui::Window> window = delegate ? delegate->window() : nullptr;
+    std::shared_ptr<ui::Window> window = ClientState::mainWindow();
     if (!window)
         return nullptr;
     if (logLevel) {
@@ -180,8 +179,8 @@ std::shared_ptr<ui::NavigationController> Utils::getCurrentNCFrom(ui::ViewContro
 
 std::shared_ptr<ui::ViewController> Utils::getWindowRootViewController()
 {
-    AppDelegate* delegate = AppDelegate::shared();
-    return delegate && delegate->window() ? delegate->window()->rootViewController() : nullptr;
+    auto window = ClientState::mainWindow();
+    return window ? window->rootViewController() : nullptr;
 }
 
 std::shared_ptr<ui::ViewController> Utils::getTopChildViewController()

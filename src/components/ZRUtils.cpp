@@ -1,5 +1,6 @@
 #include "components/ZRUtils.h"
 
+#include "components/AesCbc.h"
 #include "components/ColorHex.h"
 #include "components/DateFormatter.h"
 #include "components/FileTools.h"
@@ -11,7 +12,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/SoundPlayer.h"
-#include "server/AES128Encrypt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -225,12 +225,12 @@ void ZRUtils::saveNewLogWhenOldLogTooBig()
 
 std::optional<std::string> ZRUtils::AES128Encrypt(const std::string& text)
 {
-    return ::AES128Encrypt::AES128Encrypt(text);
+    return AesCbc::encrypt(text);
 }
 
 std::optional<std::string> ZRUtils::AES128Decrypt(const std::string& base64)
 {
-    return ::AES128Encrypt::AES128Decrypt(base64);
+    return AesCbc::decrypt(base64);
 }
 
 bool ZRUtils::isValidIP(const std::optional<std::string>& text)

@@ -46,7 +46,7 @@ public:
     // Keeps "ZRLOG.log" of the Log folder below 20,000,000 bytes (the older part goes to
     // "ZRLOG2.log") and sends the standard output and error into it.
     static void saveNewLogWhenOldLogTooBig();
-    // The sign-in password's AES form (server/AES128Encrypt.h): AES-128-CBC with the
+    // The sign-in password's AES form (components/AesCbc.h): AES-128-CBC with the
     // configuration's "Gkey" and "GIv", zero-filled to whole blocks, as standard Base64;
     // none when the cipher fails.
     static std::optional<std::string> AES128Encrypt(const std::string& text);

@@ -1,5 +1,7 @@
 #include "contacts/ContactDetailViewController.h"
 
+#include "components/ClientState.h"
+
 #include <mutex>
 
 namespace {
@@ -22,6 +24,17 @@ void ContactDetailViewController::viewDidLoad()
     auto self = std::static_pointer_cast<ContactDetailViewController>(sharedController());
     std::lock_guard lock(gInstanceMutex);
     gInstance = std::move(self);
+    ClientState::setIsClickVideoCall(false);
+}
+
+bool ContactDetailViewController::isClickVideoCall() const
+{
+    return ClientState::isClickVideoCall();
+}
+
+void ContactDetailViewController::setIsClickVideoCall(bool value)
+{
+    ClientState::setIsClickVideoCall(value);
 }
 
 ContactDetailViewController::~ContactDetailViewController() = default;

@@ -2,7 +2,6 @@
 
 #include "platform/ui/ViewController.h"
 
-#include <atomic>
 #include <memory>
 
 class Contact;
@@ -15,13 +14,15 @@ public:
     // card has been shown since launch. Never made on demand. Any thread.
     static std::shared_ptr<ContactDetailViewController> sharedInstance();
 
-    // Every card records itself as the shared one when its view loads.
+    // Every card records itself as the shared one when its view loads, having started no
+    // call yet.
     void viewDidLoad() override;
 
     // YES after the card's video-call action started a call, NO after its audio-call
-    // action; NO on a card that started no call. Read from any thread.
-    bool isClickVideoCall() const { return isClickVideoCall_.load(); }
-    void setIsClickVideoCall(bool value) { isClickVideoCall_.store(value); }
+    // action; NO on a card that started no call. Held in ClientState, where the server
+    // client reads it from any thread.
+    bool isClickVideoCall() const;
+    void setIsClickVideoCall(bool value);
 
     // What the card shows: a contact of the account, or a directory user.
     const std::shared_ptr<Contact>& selectedContact() const { return selectedContact_; }
@@ -38,5 +39,4 @@ private:
     std::shared_ptr<Contact> selectedContact_;
     std::shared_ptr<User> selectedEnterpriseContact_;
     bool isContentView_ = false;
-    std::atomic<bool> isClickVideoCall_ { false };
 };

@@ -211,7 +211,7 @@ void ContactViewController::delContact(const std::shared_ptr<Contact>& contact)
         });
 }
 
-void ContactViewController::didDelContactWithStatus(const std::optional<std::string>& message, int32_t status)
+void ContactViewController::didDelContact(const std::optional<std::string>& message, int32_t status)
 {
     if (CloudManager::isTokenFailureMessage(message))
         return;

@@ -50,7 +50,7 @@ public:
     void delContact(const std::shared_ptr<Contact>& contact);
 
     void didGetContacts(const ModelsOrNone<Contact>& contacts) override;
-    void didDelContactWithStatus(const std::optional<std::string>& message, int32_t status) override;
+    void didDelContact(const std::optional<std::string>& message, int32_t status) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -1,6 +1,6 @@
 #include "controls/PopTool.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "controls/MyButton.h"
 #include "controls/MyView.h"
 #include "controls/MyViewController.h"
@@ -181,9 +181,8 @@ void PopTool::cleanup()
 {
     if (auto container = containerView_.lock())
         container->removeFromSuperview();
-    if (auto* app = AppDelegate::shared())
-        if (auto& main = app->window())
-            main->makeKeyWindow();
+    if (auto main = ClientState::mainWindow())
+        main->makeKeyWindow();
     if (window_)
         window_->setHidden(true);
     window_.reset();

@@ -1,18 +1,18 @@
 #include "controls/TotastView.h"
 
-#include "app/signin/LoginViewController.h"
 #include "components/Utils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
 // An error must not sit under the sign-in screen's own spinner.
 void hideSignInOverlay(ui::ViewController* controller)
 {
-    if (auto* signIn = dynamic_cast<LoginViewController*>(controller))
+    if (auto* signIn = dynamic_cast<TotastView::SpinnerScreen*>(controller))
         if (const auto& hud = signIn->HUD())
             hud->hide(true);
 }

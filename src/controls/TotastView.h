@@ -14,6 +14,14 @@ class ViewController;
 // localised.
 class TotastView {
 public:
+    // The sign-in screen, whose own progress overlay an error toast hides first.
+    class SpinnerScreen {
+    public:
+        virtual ~SpinnerScreen() = default;
+        // The overlay shown while signing in; may be none.
+        virtual const std::shared_ptr<ui::ProgressOverlay>& HUD() const = 0;
+    };
+
     static constexpr double toastDuration = 1.0;
     static constexpr double errorDuration = 3.0;
 

@@ -1,6 +1,6 @@
 #include "controls/customHintView.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "components/TextTools.h"
@@ -92,8 +92,8 @@ ui::View* customHintView::resolveHost(ui::View* host)
     ui::assertMainThread();
     if (host)
         return host;
-    if (AppDelegate* app = AppDelegate::shared(); app && app->window())
-        return app->window().get();
+    if (auto window = ClientState::mainWindow())
+        return window.get();
     QNLogWrapper::logError("No application window for the hint");
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/signin/ChangePwdVC.h"
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/DBManager.h"
 #include "components/ItemModel.h"
 #include "components/LoginInfo.h"
@@ -200,7 +201,7 @@ void GlobalManager::onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user)
     cloud->setToken(info->token());
 
     // No sign-in button press is pending any more.
-    RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(false);
+    ClientState::setIsClickLoginBtn(false);
 
     // Another account (or none before): its cached contacts and users are not ours, nor
     // is the per-account database file opened for it.

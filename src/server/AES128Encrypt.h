@@ -1,16 +1,12 @@
 #pragma once
 
+#include "components/AesCbc.h"
+
 #include <optional>
 #include <string>
 
-// The AES form of the sign-in password: AES-128-CBC over the text's UTF-8 bytes followed by
-// 1 to 16 zero bytes up to the next whole block (a full block of zeros when the length is
-// already a multiple of 16), no other padding, as standard Base64 with "=" padding.
-//
-// The key and the initialisation vector are the configuration values "Gkey" and "GIv",
-// read at every call (a configuration given at start overrides the bundle's). Each text's
-// UTF-8 bytes are zero-filled to 16; a longer value is cut to its first 16 bytes, with a
-// warning in the log. Neither value nor any text passed in is ever logged.
+// The AES form of the sign-in password (components/AesCbc.h): AES-128-CBC with zero filling,
+// as Base64, under the configuration values "Gkey" and "GIv".
 //
 // Stateless; callable from any thread.
 namespace AES128Encrypt {
@@ -21,7 +17,7 @@ std::optional<std::string> AES128Encrypt(const std::string& text);
 // no Base64, no whole blocks or no UTF-8, or when the cipher fails.
 std::optional<std::string> AES128Decrypt(const std::string& base64);
 
-inline constexpr const char* kKeyInfoKey = "Gkey";
-inline constexpr const char* kIvInfoKey = "GIv";
+inline constexpr const char* kKeyInfoKey = AesCbc::kKeyInfoKey;
+inline constexpr const char* kIvInfoKey = AesCbc::kIvInfoKey;
 
 } // namespace AES128Encrypt

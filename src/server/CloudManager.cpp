@@ -4,11 +4,14 @@
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
+#include "components/Installed.h"
 #include "components/QNLogWrapper.h"
+#include "components/ServerDirectory.h"
 #include "components/User.h"
 #include "components/WhiteBoardStatus.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "server/CloudManagerHost.h"
 #include "server/HttpUtil.h"
 
 #include <algorithm>
@@ -50,7 +53,28 @@ int64_t leadingInteger(const std::string& text)
     return value;
 }
 
+// The server client as the utilities' directory.
+class Directory : public ServerDirectory {
+public:
+    std::string rootHttpsUrlBase() const override { return CloudManager::sharedInstance()->rootHttpsUrlBase(); }
+    std::string rootUrlBase() const override { return CloudManager::sharedInstance()->rootUrlBase(); }
+    ModelsOrNone<Contact> getContacts() override { return CloudManager::sharedInstance()->getContacts(); }
+    void asyncGetContacts() override { CloudManager::sharedInstance()->asyncGetContacts(); }
+    void asyncGetUsers() override { CloudManager::sharedInstance()->asyncGetUsers(0); }
+    ModelsOrNone<Group> getGroups() override { return CloudManager::sharedInstance()->getGroups(); }
+};
+
 } // namespace
+
+std::shared_ptr<CloudManagerHost> CloudManagerHost::installed()
+{
+    return Installed<CloudManagerHost>::get();
+}
+
+void CloudManagerHost::install(std::shared_ptr<CloudManagerHost> host)
+{
+    Installed<CloudManagerHost>::set(std::move(host));
+}
 
 // --- Reply ---
 
@@ -87,7 +111,11 @@ CloudManager::CloudManager() = default;
 std::shared_ptr<CloudManager> CloudManager::sharedInstance()
 {
     // Made once, on first use, and never destroyed: worker tasks may still reach it at exit.
-    static auto* instance = new std::shared_ptr<CloudManager>(std::make_shared<CloudManager>());
+    static auto* instance = [] {
+        auto* made = new std::shared_ptr<CloudManager>(std::make_shared<CloudManager>());
+        ServerDirectory::install(std::make_shared<Directory>());
+        return made;
+    }();
     return *instance;
 }
 
@@ -103,13 +131,12 @@ void CloudManager::resetForTesting()
         acsInfo_.reset();
         protocolType_.reset();
         sendFetchConferencesTimer_.reset();
-        cacheContacts_.reset();
-        cacheUsers_.reset();
         refreshContactTimer_.reset();
         sipServerAddress_.reset();
         sipServerNetWork_.reset();
         whiteboardEdgePort_.reset();
     }
+    DirectoryCache::clear();
     std::lock_guard lock(delegatesMutex_);
     delegates_.clear();
 }
@@ -252,26 +279,22 @@ void CloudManager::setSipServerNetWork(std::optional<std::string> network)
 
 ModelsOrNone<Contact> CloudManager::cacheContacts() const
 {
-    std::lock_guard lock(mutex_);
-    return cacheContacts_;
+    return DirectoryCache::contacts();
 }
 
 void CloudManager::setCacheContacts(ModelsOrNone<Contact> contacts)
 {
-    std::lock_guard lock(mutex_);
-    cacheContacts_ = std::move(contacts);
+    DirectoryCache::setContacts(std::move(contacts));
 }
 
 ModelsOrNone<User> CloudManager::cacheUsers() const
 {
-    std::lock_guard lock(mutex_);
-    return cacheUsers_;
+    return DirectoryCache::users();
 }
 
 void CloudManager::setCacheUsers(ModelsOrNone<User> users)
 {
-    std::lock_guard lock(mutex_);
-    cacheUsers_ = std::move(users);
+    DirectoryCache::setUsers(std::move(users));
 }
 
 // --- URL bases ---
@@ -464,6 +487,22 @@ void CloudManager::timerInvalidate()
 
 // --- The pattern of every operation ---
 
+namespace {
+
+thread_local int32_t tLastReplyStatus = 0;
+
+} // namespace
+
+int32_t CloudManager::lastReplyStatus()
+{
+    return tLastReplyStatus;
+}
+
+void CloudManager::resetLastReplyStatus()
+{
+    tLastReplyStatus = 0;
+}
+
 CloudManager::Reply CloudManager::send(Method method, const std::string& url, const json& parameter)
 {
     Reply reply;
@@ -481,6 +520,7 @@ CloudManager::Reply CloudManager::send(Method method, const std::string& url, co
         reply.body = HttpUtil::httpsDelete(url, {}, parameter, reply.status);
         break;
     }
+    tLastReplyStatus = reply.status;
     return reply;
 }
 

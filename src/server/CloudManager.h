@@ -81,6 +81,7 @@ public:
     std::optional<std::string> sipServerNetWork() const;
     void setSipServerNetWork(std::optional<std::string> network);
 
+    // The directory's caches (components/ServerDirectory.h).
     ModelsOrNone<Contact> cacheContacts() const;
     void setCacheContacts(ModelsOrNone<Contact> contacts);
     ModelsOrNone<User> cacheUsers() const;
@@ -156,6 +157,11 @@ public:
     enum class Method { Get, Post, Put, Delete };
     // One JSON request through the https family of the transport.
     static Reply send(Method method, const std::string& url, const nlohmann::json& parameter = nullptr);
+    // The status of the last reply send() had on the calling thread; 0 after
+    // resetLastReplyStatus and before any reply. A twin hands it to its listeners, so that
+    // they see the status of the reply the result came from.
+    static int32_t lastReplyStatus();
+    static void resetLastReplyStatus();
 
     static constexpr int32_t kTokenFailureCode = 1010;
     // The message that stands for a token that is no longer valid; screens show nothing for it.
@@ -175,7 +181,8 @@ public:
 
     // The asynchronous twin of a blocking form: runs blocking() on a global queue, then
     // delivers its result to every listener on the main queue with deliver(listener, result)
-    // (deliver(listener) for a blocking form without a result).
+    // (deliver(listener) for a blocking form without a result), or with
+    // deliver(listener, result, status) when deliver takes the reply's status too.
     template <class Blocking, class Deliver> void async(Blocking blocking, Deliver deliver)
     {
         asyncUnless(std::move(blocking), Never {}, std::move(deliver));
@@ -192,11 +199,18 @@ public:
                 blocking();
                 self->notifyDelegates([deliver](CloudManagerDelegate& listener) { deliver(listener); });
             } else {
+                resetLastReplyStatus();
                 auto result = blocking();
+                const int32_t status = lastReplyStatus();
                 if (withhold(result))
                     return;
-                self->notifyDelegates([result = std::move(result), deliver](
-                                          CloudManagerDelegate& listener) { deliver(listener, result); });
+                self->notifyDelegates([result = std::move(result), deliver, status](CloudManagerDelegate& listener) {
+                    if constexpr (std::is_invocable_v<const Deliver&, CloudManagerDelegate&, const decltype(result)&,
+                                      int32_t>)
+                        deliver(listener, result, status);
+                    else
+                        deliver(listener, result);
+                });
             }
         });
     }
@@ -414,8 +428,7 @@ public:
     std::optional<std::string> addContact(int64_t userId);
     void asyncAddContact(int64_t userId);
     // Deletes the contact (and its stored row): none on success, else the message.
-    // The reply's status goes to status when given.
-    std::optional<std::string> delContact(int64_t contactId, int32_t* status = nullptr);
+    std::optional<std::string> delContact(int64_t contactId);
     void asyncDelContact(int64_t contactId);
 
     // --- Meetings: synchronisation and cache ---
@@ -544,8 +557,6 @@ private:
     std::shared_ptr<AcsInfo> acsInfo_;
     std::optional<std::string> protocolType_;
     std::shared_ptr<foundation::Timer> sendFetchConferencesTimer_;
-    ModelsOrNone<Contact> cacheContacts_;
-    ModelsOrNone<User> cacheUsers_;
     std::shared_ptr<foundation::Timer> refreshContactTimer_;
     std::optional<std::string> sipServerAddress_;
     std::optional<std::string> sipServerNetWork_;

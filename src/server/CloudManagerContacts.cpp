@@ -93,17 +93,15 @@ void CloudManager::asyncAddContact(int64_t userId)
 {
     auto self = shared_from_this();
     async([self, userId] { return self->addContact(userId); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didAddContact(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didAddContact(message, status);
         });
 }
 
-std::optional<std::string> CloudManager::delContact(int64_t contactId, int32_t* status)
+std::optional<std::string> CloudManager::delContact(int64_t contactId)
 {
     const Reply reply
         = send(Method::Delete, urlBaseV2() + "contacts/" + std::to_string(contactId) + "?" + tokenQuery());
-    if (status)
-        *status = reply.status;
     if (!reply.succeeded())
         return reportFailure(reply);
     DBManager::sharedInstance()->cleanTableData<Contact>(contactId);
@@ -113,13 +111,8 @@ std::optional<std::string> CloudManager::delContact(int64_t contactId, int32_t* 
 void CloudManager::asyncDelContact(int64_t contactId)
 {
     auto self = shared_from_this();
-    async(
-        [self, contactId] {
-            int32_t status = 0;
-            auto message = self->delContact(contactId, &status);
-            return std::make_pair(message, status);
-        },
-        [](CloudManagerDelegate& listener, const std::pair<std::optional<std::string>, int32_t>& answer) {
-            listener.didDelContactWithStatus(answer.first, answer.second);
+    async([self, contactId] { return self->delContact(contactId); },
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didDelContact(message, status);
         });
 }

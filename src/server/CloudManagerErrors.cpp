@@ -1,8 +1,8 @@
 #include "server/CloudManager.h"
 
 #include "components/PublicUtil.h"
-#include "controls/customHintView.h"
 #include "server/CMError.h"
+#include "server/CloudManagerHost.h"
 
 void CloudManager::handleCMError(const std::shared_ptr<CMError>& error, bool isAlert)
 {
@@ -13,7 +13,8 @@ void CloudManager::handleCMError(const std::shared_ptr<CMError>& error, bool isA
         return;
     if (status == 401) {
         foundation::dispatchMain([] {
-            customHintView::showHintConfirmAddTo(nullptr, "", PublicUtil::multiLanguageString("note.pleaseReLogin"));
+            if (auto host = CloudManagerHost::installed())
+                host->showHint(PublicUtil::multiLanguageString("note.pleaseReLogin"));
         });
         sharedInstance()->asyncLogoff();
         return;

@@ -110,8 +110,8 @@ void CloudManager::asyncUpdateGroups(const std::shared_ptr<Group>& group)
     if (!group)
         return;
     async([self = shared_from_this(), group] { return self->updateGroup(*group); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didUpdateGroup(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didUpdateGroup(message, status);
         });
 }
 
@@ -127,8 +127,8 @@ std::optional<std::string> CloudManager::delGroup(int64_t groupId)
 void CloudManager::asyncDelGroup(int64_t groupId)
 {
     async([self = shared_from_this(), groupId] { return self->delGroup(groupId); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didDelGroup(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didDelGroup(message, status);
         });
 }
 
@@ -163,8 +163,8 @@ void CloudManager::asyncAddContantsToGroup(const std::shared_ptr<Conference>& co
     asyncUnless([self = shared_from_this(), conference, group,
                     selectItems] { return self->addContantsToGroup(conference, *group, selectItems); },
         [](const std::optional<std::string>& message) { return isTokenFailureMessage(message); },
-        [selectItems](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didAddContantsToGroup(message, selectItems);
+        [selectItems](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didAddContantsToGroup(message, selectItems, status);
         });
 }
 
@@ -185,8 +185,8 @@ void CloudManager::asyncDelContactFromGroup(const std::shared_ptr<Group>& group,
     if (!group)
         return;
     async([self = shared_from_this(), group, contactId] { return self->delContactFromGroup(*group, contactId); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didDelContactFromGroup(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didDelContactFromGroup(message, status);
         });
 }
 

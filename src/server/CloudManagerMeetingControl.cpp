@@ -40,8 +40,8 @@ void CloudManager::asyncControlConference(int64_t confId, std::string controlTyp
         [self = shared_from_this(), confId, controlType = std::move(controlType), parameter = std::move(parameter)] {
             return self->controlConference(confId, controlType, parameter);
         },
-        [needForward](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didControlOnConference(message, needForward);
+        [needForward](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didControlOnConference(message, needForward, status);
         });
 }
 
@@ -68,8 +68,8 @@ void CloudManager::asyncControlConferenceParticipant(
             parameter = std::move(parameter)] {
             return self->controlConferenceParticipant(partId, confId, controlType, parameter);
         },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didControlConferenceParticipant(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didControlConferenceParticipant(message, status);
         });
 }
 
@@ -78,9 +78,10 @@ namespace {
 // The twins of the participant commands all answer didControlConferenceParticipant.
 template <class Blocking> void asyncParticipantCommand(CloudManager& cloud, Blocking blocking)
 {
-    cloud.async(std::move(blocking), [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-        listener.didControlConferenceParticipant(message);
-    });
+    cloud.async(std::move(blocking),
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didControlConferenceParticipant(message, status);
+        });
 }
 
 } // namespace

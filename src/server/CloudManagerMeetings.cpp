@@ -2,7 +2,7 @@
 
 #include "server/CloudManager.h"
 
-#include "app/RootNavigationViewController.h"
+#include "components/ClientState.h"
 #include "components/ConfCalendar.h"
 #include "components/ConfContact.h"
 #include "components/ConfUser.h"
@@ -239,11 +239,6 @@ bool store(const Merge& merged, bool full)
     return transaction.commit();
 }
 
-std::shared_ptr<RootNavigationViewController> rootNavigation()
-{
-    return RootNavigationViewController::sharedInstance();
-}
-
 } // namespace
 
 // ---- synchronisation ----
@@ -258,7 +253,7 @@ void CloudManager::fetchConferences()
 {
     std::lock_guard sync(syncMutex_);
     auto db = DBManager::sharedInstance();
-    const int64_t cursor = rootNavigation()->lastModifiedTime();
+    const int64_t cursor = ClientState::lastModifiedTime();
     auto links = db->loadTableData<ConfCalendar>().value_or(std::vector<std::shared_ptr<ConfCalendar>> {});
     auto readAgain = [this] {
         notifyDelegates([](CloudManagerDelegate& listener) { listener.didFetchConferences(std::nullopt); });
@@ -295,7 +290,7 @@ void CloudManager::fetchConferences()
         readAgain();
         return;
     }
-    rootNavigation()->setLastModifiedTime(merged.cursor);
+    ClientState::setLastModifiedTime(merged.cursor);
 
     const std::string calendarItem = db->getInformationItem("AUTO_JOIN_CALENDAR");
     if (calendarItem.empty() || calendarItem == "YES") {

@@ -172,8 +172,8 @@ std::optional<std::string> CloudManager::cancelConference(int64_t confId)
 void CloudManager::asyncCancelConference(int64_t confId)
 {
     async([self = shared_from_this(), confId] { return self->cancelConference(confId); },
-        [confId](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didCancelConference(message, confId);
+        [confId](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didCancelConference(message, confId, status);
         });
 }
 

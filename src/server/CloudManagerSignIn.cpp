@@ -2,9 +2,8 @@
 // in-call control query and the sign-out.
 #include "server/CloudManager.h"
 
-#include "app/DashBoardViewController.h"
-#include "app/RootNavigationViewController.h"
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/Helper.h"
@@ -13,14 +12,15 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
+#include "components/ServerDirectory.h"
 #include "components/User.h"
-#include "engine/GlobalManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NetworkInterfaces.h"
 #include "platform/foundation/UserDefaults.h"
 #include "server/AES128Encrypt.h"
 #include "server/CMError.h"
+#include "server/CloudManagerHost.h"
 #include "zrsdk/ZREngineObj.h"
 
 #include <netinet/in.h>
@@ -51,6 +51,12 @@ int32_t portNumber(const std::string& text)
     int32_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::shared_ptr<ZREngineObj> hostEngine()
+{
+    auto host = CloudManagerHost::installed();
+    return host ? host->engine() : nullptr;
 }
 
 std::string defaultsText(const char* key)
@@ -112,7 +118,11 @@ json CloudManager::asyncNeedAES(const std::string& server)
 std::shared_ptr<LoginInfo> CloudManager::loginWithAccount(const std::string& account, const std::string& password,
     const std::string& server, std::shared_ptr<CMError>* error, bool withEncryption)
 {
-    auto engine = GlobalManager::shareManager()->zrengiObj();
+    auto engine = hostEngine();
+    if (!engine && !withEncryption) {
+        QNLogWrapper::logError("No engine to encode the password with; the sign-in was not sent");
+        return nullptr;
+    }
     const std::optional<std::string> encoded
         = withEncryption ? AES128Encrypt::AES128Encrypt(password) : std::optional(engine->encryptPassword(password));
     if (!encoded) {
@@ -186,7 +196,7 @@ std::shared_ptr<LoginInfo> CloudManager::loginWithAccount(const std::string& acc
     setToken(newToken);
     setCurrentLoginInfo(record);
     asyncUpdateDeviceInfo();
-    RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(false);
+    ClientState::setIsClickLoginBtn(false);
 
     auto db = DBManager::sharedInstance();
     auto stored = db->loadTableFirstData<LoginInfo>();
@@ -201,9 +211,11 @@ std::shared_ptr<LoginInfo> CloudManager::loginWithAccount(const std::string& acc
     if (accountChanged)
         db->enterLogoffState();
 
-    const int32_t port = portNumber(GlobalManager::shareManager()->port());
-    foundation::dispatchMainAfter(kEngineSignInDelay,
-        [engine, server, port, account, encoded = *encoded] { engine->avlogin(server, port, account, encoded); });
+    auto host = CloudManagerHost::installed();
+    const int32_t port = portNumber(host ? host->signInPort() : std::string());
+    if (engine)
+        foundation::dispatchMainAfter(kEngineSignInDelay,
+            [engine, server, port, account, encoded = *encoded] { engine->avlogin(server, port, account, encoded); });
     return record;
 }
 
@@ -235,13 +247,13 @@ void CloudManager::loginWithPrevLoginInfo(const std::shared_ptr<LoginInfo>& info
     setToken(info->token());
     setCurrentLoginInfo(info);
     asyncUpdateDeviceInfo();
-    RootNavigationViewController::sharedInstance()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     foundation::dispatchGlobal([] {
         // The registration timer belongs to the main run loop: a worker thread's loop never
         // runs, so its timer would never fire.
         foundation::dispatchMain([] {
-            if (auto dashboard = DashBoardViewController::getInstance())
-                dashboard->beginRegister();
+            if (auto host = CloudManagerHost::installed())
+                host->beginRegister();
         });
         ItemModel::getContacts();
     });
@@ -344,17 +356,17 @@ bool CloudManager::logoffSession(const std::shared_ptr<LoginInfo>& held, const s
         // keeps its own.
         if (accepted && token_.value_or(std::string()) == sessionToken)
             token_ = std::string();
-        cacheContacts_.reset();
-        cacheUsers_.reset();
         sipServerAddress_.reset();
     }
+    DirectoryCache::clear();
     return accepted;
 }
 
 void CloudManager::asyncLogoff()
 {
-    auto manager = GlobalManager::shareManager();
-    manager->setIsLogOff(false);
+    auto host = CloudManagerHost::installed();
+    if (host)
+        host->setIsLogOff(false);
     if (auto record = loginInfoCopy()) {
         record->setIsLogined(false);
         storeLoginInfo(*record);
@@ -362,7 +374,8 @@ void CloudManager::asyncLogoff()
     // The next sign-in starts from what it is given, not from the record just ended.
     setCurrentLoginInfo(nullptr);
     const std::string sessionToken = token();
-    manager->zrengiObj()->avlogout();
+    if (auto engine = host ? host->engine() : nullptr)
+        engine->avlogout();
     notifyDelegates([](CloudManagerDelegate& listener) { listener.didLogoffWithSuccess(); });
     auto self = shared_from_this();
     foundation::dispatchGlobal([self, sessionToken] {

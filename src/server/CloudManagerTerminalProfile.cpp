@@ -6,10 +6,10 @@
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
-#include "controls/KWAlertView.h"
 #include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Bundle.h"
 #include "server/AsyncSocket.h"
+#include "server/CloudManagerHost.h"
 
 #include <algorithm>
 #include <charconv>
@@ -317,8 +317,10 @@ void CloudManager::configureProxyConfigWithUserName(const std::string& userName,
         return;
     }
     QNLogWrapper::logError("The account's SIP information is incomplete; it cannot register");
-    foundation::dispatchMain(
-        [] { KWAlertView::showAlertWithTitle(std::nullopt, std::string(kSipUserInfoIncompleteMessage)); });
+    foundation::dispatchMain([] {
+        if (auto host = CloudManagerHost::installed())
+            host->showAlert(std::string(kSipUserInfoIncompleteMessage));
+    });
 }
 
 void CloudManager::updateCallSpeed()

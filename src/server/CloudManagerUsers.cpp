@@ -3,6 +3,7 @@
 #include "server/CloudManager.h"
 
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/FeedbackModel.h"
@@ -11,7 +12,6 @@
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "components/User.h"
-#include "contacts/ContactDetailViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Image.h"
@@ -181,7 +181,9 @@ void CloudManager::asyncUpdateUser(const std::shared_ptr<User>& user)
         [](const json& reply) {
             return Reply { 0, reply }.isTokenFailure();
         },
-        [](CloudManagerDelegate& listener, const json& reply) { listener.didUpdateUser(reply); });
+        [](CloudManagerDelegate& listener, const json& reply, int32_t status) {
+            listener.didUpdateUser(reply, status);
+        });
 }
 
 bool CloudManager::uploadImage(const ui::Image& image)
@@ -227,8 +229,8 @@ void CloudManager::asyncUpdatePassowrd(const std::string& newPassword, const std
 {
     auto self = shared_from_this();
     async([self, newPassword, oldPassword] { return self->updatePassowrd(newPassword, oldPassword); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didUpdatePassword(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didUpdatePassword(message, status);
         });
 }
 
@@ -257,8 +259,8 @@ void CloudManager::asyncValidatePassowrd(const std::string& password)
 {
     auto self = shared_from_this();
     async([self, password] { return self->validatePassowrd(password); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didValidatePassword(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didValidatePassword(message, status);
         });
 }
 
@@ -268,8 +270,7 @@ void CloudManager::asyncSendAPNSPushTo(int64_t userId)
         return;
     auto self = shared_from_this();
     foundation::dispatchGlobal([self, userId] {
-        auto card = ContactDetailViewController::sharedInstance();
-        const bool video = card && card->isClickVideoCall();
+        const bool video = ClientState::isClickVideoCall();
         const uint64_t launchTime = static_cast<uint64_t>(foundation::nowMillis());
         const json body = {
             { "receiverUserId", std::to_string(userId) },
@@ -309,7 +310,8 @@ std::optional<std::string> CloudManager::submitUserFeedback(const FeedbackModel&
 void CloudManager::asyncSubmitUserFeedback(const std::shared_ptr<FeedbackModel>& feedback)
 {
     if (!PublicUtil::validateHttpRequest()) {
-        notifyDelegates([](CloudManagerDelegate& listener) { listener.didSubmitUserFeedback(std::string("error")); });
+        notifyDelegates(
+            [](CloudManagerDelegate& listener) { listener.didSubmitUserFeedback(std::string("error"), 0); });
         return;
     }
     auto self = shared_from_this();
@@ -319,8 +321,8 @@ void CloudManager::asyncSubmitUserFeedback(const std::shared_ptr<FeedbackModel>&
                 return std::nullopt;
             return self->submitUserFeedback(*feedback);
         },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didSubmitUserFeedback(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didSubmitUserFeedback(message, status);
         });
 }
 

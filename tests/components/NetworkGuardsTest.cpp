@@ -1,6 +1,6 @@
 #include "support/UiFixture.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -25,13 +25,13 @@ protected:
         NetworkStatusMonitor::getInstance();
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
-        app->setWindow(window);
-        ui::Application::shared().setDelegate(app);
+        ClientState::setMainWindow(window);
     }
     void TearDown() override
     {
         Reachability::setSimulatedStatus(std::nullopt);
         foundation::Bundle::main().resetPreferredLanguages();
+        ClientState::setMainWindow(nullptr);
         UiFixture::TearDown();
     }
     void loseTheNetwork()
@@ -41,7 +41,6 @@ protected:
         ASSERT_TRUE(PublicUtil::isNetNotLink());
     }
 
-    std::shared_ptr<AppDelegate> app = std::make_shared<AppDelegate>();
     std::shared_ptr<ui::Window> window;
 };
 

@@ -4,8 +4,8 @@
 #include "components/KeyChainItemWrapper.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
+#include "components/ServerDirectory.h"
 #include "platform/foundation/NetworkInterfaces.h"
-#include "server/CloudManager.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,12 +19,23 @@ using foundation::InterfaceAddress;
 
 namespace {
 
+// A server directory whose only known fact is its secure root.
+class RootOnlyDirectory : public ServerDirectory {
+public:
+    std::string rootHttpsUrlBase() const override { return "https://meet.example:8443"; }
+    std::string rootUrlBase() const override { return "https://meet.example:8443"; }
+    ModelsOrNone<Contact> getContacts() override { return std::nullopt; }
+    void asyncGetContacts() override { }
+    void asyncGetUsers() override { }
+    ModelsOrNone<Group> getGroups() override { return std::nullopt; }
+};
+
 class CommonServicesTest : public fenwa::test::SandboxFixture {
 protected:
     void TearDown() override
     {
         QNLogWrapper::flush();
-        CloudManager::sharedInstance()->resetForTesting();
+        ServerDirectory::install(nullptr);
         SandboxFixture::TearDown();
     }
 };
@@ -53,7 +64,7 @@ TEST_F(CommonServicesTest, PreferredLanguageIsTheFirstOfAppleLanguages)
 
 TEST_F(CommonServicesTest, ImageAddressesGetTheSecureRootUnlessTheyContainHttp)
 {
-    CloudManager::sharedInstance()->setServerAddress("meet.example:8443");
+    ServerDirectory::install(std::make_shared<RootOnlyDirectory>());
     const std::string root = "https://meet.example:8443";
     const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases = {
         { "https://cdn.example/a.jpg", "https://cdn.example/a.jpg" },

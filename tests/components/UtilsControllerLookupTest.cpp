@@ -2,7 +2,7 @@
 // presented screens and windows above the main level.
 #include "support/UiFixture.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "components/QNLogWrapper.h"
 #include "components/Utils.h"
 #include "platform/ui/NavigationController.h"
@@ -28,18 +28,13 @@ std::shared_ptr<ViewController> screen(const std::string& name)
 
 class UtilsControllerLookupTest : public fenwa::test::UiFixture {
 protected:
-    void SetUp() override
-    {
-        UiFixture::SetUp();
-        delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(delegate);
-    }
+    void SetUp() override { UiFixture::SetUp(); }
     void TearDown() override
     {
         for (auto& w : windows)
             w->setHidden(true);
         windows.clear();
-        Application::shared().setDelegate(static_cast<ApplicationDelegate*>(nullptr));
+        ClientState::setMainWindow(nullptr);
         UiFixture::TearDown();
     }
 
@@ -59,7 +54,6 @@ protected:
         uitest::pump();
     }
 
-    std::shared_ptr<AppDelegate> delegate;
     std::vector<std::shared_ptr<Window>> windows;
 };
 
@@ -78,7 +72,7 @@ TEST_F(UtilsControllerLookupTest, NoWindowFindsNothing)
 TEST_F(UtilsControllerLookupTest, PlainRootIsItsOwnTopScreen)
 {
     auto root = screen("root");
-    delegate->setWindow(show(root));
+    ClientState::setMainWindow(show(root));
     EXPECT_EQ(Utils::getCurrentActivityViewController(), root);
     EXPECT_EQ(Utils::getCurrentVC(), root);
     EXPECT_EQ(Utils::getTopChildViewController(), root);
@@ -89,7 +83,7 @@ TEST_F(UtilsControllerLookupTest, NavigationStackWithAPresentedScreen)
 {
     auto first = screen("first"), second = screen("second"), modal = screen("modal");
     auto nav = std::make_shared<NavigationController>(first);
-    delegate->setWindow(show(nav));
+    ClientState::setMainWindow(show(nav));
     nav->pushViewController(second, false);
     uitest::pump();
     EXPECT_EQ(Utils::getCurrentActivityViewController(), second);
@@ -120,7 +114,7 @@ TEST_F(UtilsControllerLookupTest, TabBarFollowsTheSelectedStack)
     auto navB = std::make_shared<NavigationController>(b);
     auto tabs = std::make_shared<TabBarController>();
     tabs->setViewControllers({ navA, navB });
-    delegate->setWindow(show(tabs));
+    ClientState::setMainWindow(show(tabs));
     EXPECT_EQ(Utils::getCurrentActivityViewController(), a);
     tabs->setSelectedIndex(1);
     navB->pushViewController(c, false);
@@ -139,7 +133,7 @@ TEST_F(UtilsControllerLookupTest, RaisedMainWindowDefersToTheNormalLevel)
     auto mainRoot = screen("main");
     auto normal = show(mainRoot);
     auto raised = show(callRoot, WindowLevelAlert);
-    delegate->setWindow(raised);
+    ClientState::setMainWindow(raised);
     {
         fenwa::test::LogCapture log;
         EXPECT_EQ(Utils::getCurrentActivityViewController(), mainRoot);
@@ -160,7 +154,7 @@ TEST_F(UtilsControllerLookupTest, BackToRootDismissesEveryPresentation)
 {
     auto first = screen("first"), m1 = screen("m1"), m2 = screen("m2");
     auto nav = std::make_shared<NavigationController>(first);
-    delegate->setWindow(show(nav));
+    ClientState::setMainWindow(show(nav));
     present(*first, m1);
     present(*m1, m2);
     ASSERT_EQ(Utils::getCurrentActivityViewController(), m2);

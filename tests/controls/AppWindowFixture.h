@@ -3,7 +3,7 @@
 #include "support/ScratchSandbox.h"
 #include "support/UiFixture.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
@@ -21,8 +21,8 @@
 namespace fenwa::test {
 
 // The interface fixture with what the shared controls lean on: a fresh sandbox (the
-// user-defaults store), English texts, no sounds played yet, and an application delegate
-// whose main window is key and visible.
+// user-defaults store), English texts, no sounds played yet, and the client's main window
+// key and visible.
 class AppWindowFixture : public UiFixture {
 protected:
     void SetUp() override
@@ -34,13 +34,13 @@ protected:
         services::SystemSound::clearPlayed();
         ui::TextInputMode::reset();
         window = std::make_shared<ui::Window>();
-        app->setWindow(window);
-        ui::Application::shared().setDelegate(app);
+        ClientState::setMainWindow(window);
         window->makeKeyAndVisible();
     }
     void TearDown() override
     {
         window.reset();
+        ClientState::setMainWindow(nullptr);
         ui::TextInputMode::reset();
         UiFixture::TearDown();
         resetStores();
@@ -55,7 +55,6 @@ protected:
     }
 
     std::filesystem::path sandboxRoot;
-    std::shared_ptr<AppDelegate> app = std::make_shared<AppDelegate>();
     std::shared_ptr<ui::Window> window;
 };
 

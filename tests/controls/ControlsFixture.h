@@ -2,7 +2,7 @@
 
 #include "support/UiFixture.h"
 
-#include "app/AppDelegate.h"
+#include "components/ClientState.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -11,8 +11,8 @@
 
 namespace fenwa::test {
 
-// A fresh interface with the application delegate's main window shown (375 x 667) and the
-// English string table.
+// A fresh interface with the client's main window shown (375 x 667) and the English
+// string table.
 class ControlsFixture : public UiFixture {
 protected:
     void SetUp() override
@@ -22,17 +22,16 @@ protected:
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
-        app->setWindow(window);
-        ui::Application::shared().setDelegate(app);
+        ClientState::setMainWindow(window);
         uitest::pump();
     }
     void TearDown() override
     {
         foundation::Bundle::main().resetPreferredLanguages();
+        ClientState::setMainWindow(nullptr);
         UiFixture::TearDown();
     }
 
-    std::shared_ptr<AppDelegate> app = std::make_shared<AppDelegate>();
     std::shared_ptr<ui::Window> window;
 };
 

@@ -1,6 +1,5 @@
 #include "ControlsFixture.h"
 
-#include "app/signin/LoginViewController.h"
 #include "controls/TotastView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -10,12 +9,22 @@ namespace {
 
 using fenwa::test::ControlsFixture;
 
+// A screen with a progress overlay of its own, as the sign-in screen is.
+class SignInScreen : public ui::ViewController, public TotastView::SpinnerScreen {
+public:
+    const std::shared_ptr<ui::ProgressOverlay>& HUD() const override { return HUD_; }
+    void setHUD(std::shared_ptr<ui::ProgressOverlay> overlay) { HUD_ = std::move(overlay); }
+
+private:
+    std::shared_ptr<ui::ProgressOverlay> HUD_;
+};
+
 class TotastViewTest : public ControlsFixture {
 protected:
     // The sign-in screen on top of the main window, with its progress overlay shown.
-    std::shared_ptr<LoginViewController> showSignInWithOverlay()
+    std::shared_ptr<SignInScreen> showSignInWithOverlay()
     {
-        auto signIn = std::make_shared<LoginViewController>();
+        auto signIn = std::make_shared<SignInScreen>();
         window->setRootViewController(signIn);
         signIn->setHUD(ui::ProgressOverlay::showAddedTo(*signIn->view(), false));
         uitest::pump();

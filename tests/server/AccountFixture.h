@@ -6,7 +6,6 @@
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
 #include "components/User.h"
-#include "engine/GlobalManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "server/CMError.h"
@@ -36,24 +35,29 @@ public:
     }
     void didGetUsers(const ModelsOrNone<User>& users) override { record("didGetUsers " + sizeOf(users)); }
     void didSearchUsers(const ModelsOrNone<User>& users) override { record("didSearchUsers " + sizeOf(users)); }
-    void didAddContact(const std::optional<std::string>& message) override
+    void didAddContact(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didAddContact " + message.value_or("<none>"));
     }
-    void didUpdateUser(const nlohmann::json& reply) override
+    void didUpdateUser(const nlohmann::json& reply, int32_t status) override
     {
+        noteStatus(status);
         record("didUpdateUser " + (reply.is_null() ? std::string("<none>") : reply.value("errorInfo", "ok")));
     }
-    void didUpdatePassword(const std::optional<std::string>& message) override
+    void didUpdatePassword(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didUpdatePassword " + message.value_or("<none>"));
     }
-    void didValidatePassword(const std::optional<std::string>& message) override
+    void didValidatePassword(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didValidatePassword " + message.value_or("<none>"));
     }
-    void didSubmitUserFeedback(const std::optional<std::string>& message) override
+    void didSubmitUserFeedback(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didSubmitUserFeedback " + message.value_or("<none>"));
     }
 
@@ -64,7 +68,7 @@ private:
     }
 };
 
-// The emulator with its seed data, a fresh sandbox and the call manager with its engine.
+// The emulator with its seed data, a fresh sandbox and the host's engine.
 // signInAs gives the server client a real session of a seed account without the sign-in
 // road, as the engine's sign-in leaves it.
 class AccountFixture : public ServerClientFixture {
@@ -77,7 +81,7 @@ protected:
         listener = events;
         cloud->addDelegate(events);
         foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
-        engine = GlobalManager::shareManager()->zrengiObj();
+        engine = host->engine();
     }
     void TearDown() override
     {

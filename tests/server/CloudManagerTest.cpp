@@ -31,8 +31,8 @@ std::optional<std::string> probe(CloudManager& cloud)
 void asyncProbe(const std::shared_ptr<CloudManager>& cloud)
 {
     cloud->async([cloud] { return probe(*cloud); },
-        [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-            listener.didDelContact(message);
+        [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+            listener.didDelContact(message, status);
         });
 }
 
@@ -72,24 +72,25 @@ TEST_F(CloudManagerTest, FailureFormsReachTheListenersInOrderOnTheMainThread)
         double wait;
         std::vector<std::string> probe; // full variant
         std::vector<std::string> whiteboard; // token-only variant
+        int32_t status; // the probe's reply status, as its callback gets it
     };
     const std::string noStatus = "didGetOngoingWhiteboardStatus <none> active";
     const std::vector<Row> rows = {
         { "no answer within the wait", { 200, R"({"isstarted":true})", "application/json", 3s }, 0.3,
-            { "httpFailed 0", "didDelContact <none>" }, { noStatus } },
+            { "httpFailed 0", "didDelContact <none>" }, { noStatus }, 0 },
         { "500", { 500, R"({"errorInfo":"server down"})" }, 5, { "httpFailed 500", "didDelContact server down" },
-            { noStatus } },
+            { noStatus }, 500 },
         { "500 with errorCode 1010", { 500, R"({"errorCode":1010,"errorInfo":"token expired"})" }, 5,
-            { "httpFailed 500", "httpFailed 1010", "didDelContact 1010" }, { "httpFailed 1010", noStatus } },
+            { "httpFailed 500", "httpFailed 1010", "didDelContact 1010" }, { "httpFailed 1010", noStatus }, 500 },
         { "errorCode 1010 as text", { 401, R"({"errorCode":"1010"})" }, 5,
-            { "httpFailed 401", "httpFailed 1010", "didDelContact 1010" }, { "httpFailed 1010", noStatus } },
+            { "httpFailed 401", "httpFailed 1010", "didDelContact 1010" }, { "httpFailed 1010", noStatus }, 401 },
         { "400", { 400, R"({"errorCode":3,"errorInfo":"bad request"})" }, 5,
-            { "httpFailed 400", "didDelContact bad request" }, { noStatus } },
-        { "empty 2xx", { 200, "" }, 5, { "httpFailed 200", "didDelContact <none>" }, { noStatus } },
+            { "httpFailed 400", "didDelContact bad request" }, { noStatus }, 400 },
+        { "empty 2xx", { 200, "" }, 5, { "httpFailed 200", "didDelContact <none>" }, { noStatus }, 200 },
         { "2xx that is not JSON", { 200, "<html>hi</html>", "text/html" }, 5,
-            { "httpFailed 0", "didDelContact <none>" }, { noStatus } },
+            { "httpFailed 0", "didDelContact <none>" }, { noStatus }, 0 },
         { "success", { 201, R"({"isstarted":true})" }, 5, { "didDelContact <none>" },
-            { "didGetOngoingWhiteboardStatus started active" } },
+            { "didGetOngoingWhiteboardStatus started active" }, 200 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -99,6 +100,7 @@ TEST_F(CloudManagerTest, FailureFormsReachTheListenersInOrderOnTheMainThread)
         HttpUtil::setWait(row.wait);
 
         EXPECT_EQ(run([&] { asyncProbe(cloud); }, row.probe.size()), row.probe);
+        EXPECT_EQ(listener->statuses(), std::vector<int32_t> { row.status });
         EXPECT_EQ(
             run([&] { cloud->asyncGetOngingWhiteBoardStatus("room1", true); }, row.whiteboard.size()), row.whiteboard);
     }
@@ -334,8 +336,8 @@ TEST_F(CloudManagerTest, AsyncTwinWithholdsItsCallbackWhenAsked)
     server->script("GET", "/api/rest/v2.0/probe", { 500, R"({"errorCode":1010})" });
     auto operation = [&] {
         cloud->asyncUnless([cloud = cloud] { return probe(*cloud); }, &CloudManager::isTokenFailureMessage,
-            [](CloudManagerDelegate& listener, const std::optional<std::string>& message) {
-                listener.didDelContact(message);
+            [](CloudManagerDelegate& listener, const std::optional<std::string>& message, int32_t status) {
+                listener.didDelContact(message, status);
             });
     };
     EXPECT_EQ(run(operation, 2), (std::vector<std::string> { "httpFailed 500", "httpFailed 1010" }));

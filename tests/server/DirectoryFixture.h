@@ -6,8 +6,6 @@
 #include "components/Group.h"
 #include "components/MultiSelectItem.h"
 #include "components/NetworkStatusMonitor.h"
-#include "controls/KWAlertView.h"
-#include "controls/KWAlertViewStack.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Label.h"
 
@@ -53,21 +51,25 @@ public:
                 text += " " + std::to_string(g->groupId());
         record(text);
     }
-    void didUpdateGroup(const std::optional<std::string>& message) override
+    void didUpdateGroup(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didUpdateGroup " + message.value_or("<none>"));
     }
-    void didDelGroup(const std::optional<std::string>& message) override
+    void didDelGroup(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didDelGroup " + message.value_or("<none>"));
     }
-    void didDelContactFromGroup(const std::optional<std::string>& message) override
+    void didDelContactFromGroup(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didDelContactFromGroup " + message.value_or("<none>"));
     }
     void didAddContantsToGroup(const std::optional<std::string>& message,
-        const std::vector<std::shared_ptr<MultiSelectItem>>& selectItems) override
+        const std::vector<std::shared_ptr<MultiSelectItem>>& selectItems, int32_t status) override
     {
+        noteStatus(status);
         std::string text = "didAddContantsToGroup " + message.value_or("<none>");
         for (const auto& item : selectItems)
             text += " " + std::to_string(item->itemId());
@@ -95,9 +97,6 @@ protected:
     }
     void TearDown() override
     {
-        auto open = KWAlertViewStack::sharedInstance().alertViews();
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            (*it)->dismiss(nullptr, false);
         settleAll();
         foundation::Reachability::setSimulatedStatus(std::nullopt);
         AccountFixture::TearDown();
@@ -166,10 +165,8 @@ protected:
             settle();
     }
 
-    std::vector<std::shared_ptr<KWAlertView>> openAlerts() const
-    {
-        return KWAlertViewStack::sharedInstance().alertViews();
-    }
+    // The messages of the alerts the client asked the screens for.
+    std::vector<std::string> openAlerts() const { return host->alerts(); }
 
     std::shared_ptr<DirectoryListener> directory;
 };

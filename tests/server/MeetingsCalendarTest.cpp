@@ -129,14 +129,14 @@ TEST_F(MeetingsCalendar, NothingIsWrittenWhileTheItemIsOffOrAccessIsRefused)
 
     db()->saveInformationItem("AUTO_JOIN_CALENDAR", "YES");
     EventStore::setAccessAnswerForTesting(EventStore::AccessAnswer::Refused);
-    root()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     sync();
     EXPECT_TRUE(EventStore::eventsForTesting().empty());
     EXPECT_TRUE(links().empty());
     EXPECT_NE(logged().find("被用户拒绝，不允许访问日历"), std::string::npos);
 
     EventStore::setAccessAnswerForTesting(EventStore::AccessAnswer::Error);
-    root()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     sync();
     EXPECT_TRUE(EventStore::eventsForTesting().empty());
     EXPECT_TRUE(links().empty());
@@ -151,7 +151,7 @@ TEST_F(MeetingsCalendar, ARefusedSaveWritesNoLinkAndAFailedRemovalKeepsIt)
     EXPECT_NE(logged().find("was not saved"), std::string::npos);
 
     EventStore::setSaveFailsForTesting(false);
-    root()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     sync();
     ASSERT_TRUE(cloud->getConfByConfId(7009));
     EventStore::setRemoveFailsForTesting(true);

@@ -2,7 +2,7 @@
 
 #include "ServerClientFixture.h"
 
-#include "app/RootNavigationViewController.h"
+#include "components/ClientState.h"
 #include "components/ConfCalendar.h"
 #include "components/ConfContact.h"
 #include "components/ConfUser.h"
@@ -42,16 +42,19 @@ public:
         }
         record(std::string("didScheduleConference ") + (isRightNow ? "now" : "later"));
     }
-    void didCancelConference(const std::optional<std::string>& message, int64_t confId) override
+    void didCancelConference(const std::optional<std::string>& message, int64_t confId, int32_t status) override
     {
+        noteStatus(status);
         record("didCancelConference " + std::to_string(confId) + " " + message.value_or("<none>"));
     }
-    void didControlOnConference(const std::optional<std::string>& message, bool needForward) override
+    void didControlOnConference(const std::optional<std::string>& message, bool needForward, int32_t status) override
     {
+        noteStatus(status);
         record(std::string("didControlOnConference ") + message.value_or("<none>") + (needForward ? " forward" : " stay"));
     }
-    void didControlConferenceParticipant(const std::optional<std::string>& message) override
+    void didControlConferenceParticipant(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didControlConferenceParticipant " + message.value_or("<none>"));
     }
     void didFetchMcsParticipant(const ModelsOrNone<ParticipantModel>& participants) override
@@ -98,7 +101,7 @@ protected:
         info->setIsLogined(true);
         ASSERT_TRUE(db()->saveData(*info));
         cloud->setToken(session);
-        root()->setLastModifiedTime(0);
+        ClientState::setLastModifiedTime(0);
         meetings = std::make_shared<MeetingsListener>();
         cloud->addDelegate(meetings);
     }
@@ -110,8 +113,7 @@ protected:
     }
 
     static std::shared_ptr<DBManager> db() { return DBManager::sharedInstance(); }
-    static std::shared_ptr<RootNavigationViewController> root() { return RootNavigationViewController::sharedInstance(); }
-    int64_t cursor() const { return root()->lastModifiedTime(); }
+    int64_t cursor() const { return ClientState::lastModifiedTime(); }
 
     // Waits until no global task, calendar operation or main-queue item is left.
     void settle()

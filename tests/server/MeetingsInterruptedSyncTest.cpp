@@ -89,7 +89,7 @@ TEST(MeetingsInterruptedSyncChild, FullSyncKilledMidSave)
     auto cloud = CloudManager::sharedInstance();
     cloud->setServerAddress(std::getenv(kChildServer));
     cloud->setToken(std::getenv(kChildToken));
-    ASSERT_EQ(RootNavigationViewController::sharedInstance()->lastModifiedTime(), 0);
+    ASSERT_EQ(ClientState::lastModifiedTime(), 0);
     cloud->fetchConferences();
     ADD_FAILURE() << "the sync ended without being killed";
 }
@@ -129,7 +129,7 @@ TEST_F(MeetingsInterruptedSync, KillingTheProcessMidFullSyncKeepsThePreviousMeet
     expectThePreviousMeetings(before);
 
     // The next full sync brings the changes.
-    root()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     sync();
     EXPECT_EQ(storedRow(7002)->name(), "Changed");
     EXPECT_FALSE(storedRow(7009));
@@ -140,11 +140,11 @@ TEST_F(MeetingsInterruptedSync, AFailedSaveKeepsTheMeetingsAndTheCursor)
     for (bool full : { true, false }) {
         SCOPED_TRACE(full ? "full" : "incremental");
         server->clearRequests();
-        root()->setLastModifiedTime(0);
+        ClientState::setLastModifiedTime(0);
         sync();
         const auto before = storedIds();
         const int64_t cursorBefore = full ? 0 : cursor();
-        root()->setLastModifiedTime(cursorBefore);
+        ClientState::setLastModifiedTime(cursorBefore);
         changeMeetings();
         // The store refuses one invited contact of 7001, after the deletes and the meetings.
         execOnFile(accountFile(),

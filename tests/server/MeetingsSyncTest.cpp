@@ -124,7 +124,7 @@ TEST_F(MeetingsSync, AnEmptyIncrementalAnswerReadsTheStoredMeetings)
 
 TEST_F(MeetingsSync, EachMeetingOfTheAnswerIsMergedByItsRules)
 {
-    root()->setLastModifiedTime(900);
+    ClientState::setLastModifiedTime(900);
     json list = json::array();
     // Another's, whose contacts do not name the account: dropped, its invitees replaced.
     list.push_back(meeting(1, 200, "APPROVED", 1002));
@@ -176,7 +176,7 @@ TEST_F(MeetingsSync, TheCursorCountsTheMeetingsThatAreNotKept)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        root()->setLastModifiedTime(50);
+        ClientState::setLastModifiedTime(50);
         answer(json::array({ meeting(2, 300), row.latest }));
         sync();
         EXPECT_EQ(cursor(), 800);
@@ -188,7 +188,7 @@ TEST_F(MeetingsSync, EmptyAndFailedAnswersAndTheirCallbacks)
 {
     // Cursor 0 and an empty list: the tables are emptied, the cursor stays 0.
     sync();
-    root()->setLastModifiedTime(0);
+    ClientState::setLastModifiedTime(0);
     answer(json::array());
     EXPECT_EQ(sync(), (std::vector<std::string> { "didUpdateServerStatus 1", "didFetchConferences <none>" }));
     EXPECT_TRUE(storedIds().empty());

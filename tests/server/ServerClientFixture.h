@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingHost.h"
 #include "support/EmulatorFixture.h"
 #include "support/ScratchSandbox.h"
 
@@ -54,11 +55,19 @@ public:
     {
         std::lock_guard lock(mutex_);
         calls_.clear();
+        statuses_.clear();
+    }
+    // The reply statuses the callbacks that carry one were given, in order.
+    std::vector<int32_t> statuses() const
+    {
+        std::lock_guard lock(mutex_);
+        return statuses_;
     }
 
     void httpFailed(int32_t code) override { record("httpFailed " + std::to_string(code)); }
-    void didDelContact(const std::optional<std::string>& message) override
+    void didDelContact(const std::optional<std::string>& message, int32_t status) override
     {
+        noteStatus(status);
         record("didDelContact " + message.value_or("<none>"));
     }
     void didUpdateNetworkStatus() override { record("didUpdateNetworkStatus"); }
@@ -73,6 +82,11 @@ public:
     std::string name; // put before each text when set
 
 protected:
+    void noteStatus(int32_t status)
+    {
+        std::lock_guard lock(mutex_);
+        statuses_.push_back(status);
+    }
     void record(const std::string& text)
     {
         std::lock_guard lock(mutex_);
@@ -82,10 +96,11 @@ protected:
 private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+    std::vector<int32_t> statuses_;
 };
 
 // The emulator, a fresh sandbox, and the shared server client pointed at the emulator
-// with a token.
+// with a token, with a recording host installed in place of the screens.
 class ServerClientFixture : public EmulatorFixture {
 protected:
     void SetUp() override
@@ -95,6 +110,8 @@ protected:
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
 
+        host = std::make_shared<RecordingHost>();
+        CloudManagerHost::install(host);
         cloud = CloudManager::sharedInstance();
         cloud->resetForTesting();
         cloud->setServerAddress(server->address());
@@ -107,6 +124,7 @@ protected:
         EmulatorFixture::TearDown();
         QNLogWrapper::flush();
         cloud->resetForTesting();
+        CloudManagerHost::install(nullptr);
         HttpUtil::setWait(5.0);
         foundation::Keychain::shared().reset();
         foundation::UserDefaults::standard().reset();
@@ -123,6 +141,7 @@ protected:
     std::filesystem::path sandboxRoot;
     std::shared_ptr<CloudManager> cloud;
     std::shared_ptr<RecordingListener> listener;
+    std::shared_ptr<RecordingHost> host;
 };
 
 } // namespace fenwa::test

@@ -1,8 +1,8 @@
 #include "AccountFixture.h"
 #include "components/DatabaseFixture.h"
 
-#include "app/RootNavigationViewController.h"
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/Helper.h"
 #include "components/KeyChainItemWrapper.h"
 #include "components/PublicUtil.h"
@@ -58,7 +58,7 @@ void SignInTest::checkSignIn(bool aes)
 {
     cloud->resetForTesting();
     cloud->addDelegate(events);
-    RootNavigationViewController::sharedInstance()->setIsClickLoginBtn(true);
+    ClientState::setIsClickLoginBtn(true);
 
     auto record = signIn("wangfang", kPassword, aes);
     ASSERT_TRUE(record);
@@ -87,7 +87,7 @@ void SignInTest::checkSignIn(bool aes)
     EXPECT_EQ(cloud->currentLoginInfo(), record);
     EXPECT_EQ(cloud->token(), record->token());
     EXPECT_EQ(cloud->serverAddress(), server->address());
-    EXPECT_FALSE(RootNavigationViewController::sharedInstance()->isClickLoginBtn());
+    EXPECT_FALSE(ClientState::isClickLoginBtn());
 
     RawDb db(systemDB());
     EXPECT_EQ(db.rows("select accountId, isLogined, password, token from LoginInfo"),
@@ -123,7 +123,7 @@ void SignInTest::checkSignIn(bool aes)
     EXPECT_EQ(avlogin[0].args["port"], 0);
     EXPECT_EQ(avlogin[0].args["name"], "wangfang");
     EXPECT_EQ(avlogin[0].args["password"], sent);
-    // The engine's answer reaches the call manager, which stores the engine's record.
+    // The engine answers and keeps the signed-in user.
     ASSERT_TRUE(pumpUntil([&] { return engine->getUserInfo() != nullptr; }));
     settleAll();
     EXPECT_TRUE(events->allOnMain());
@@ -282,7 +282,7 @@ TEST_F(SignInTest, SignOutClearsTheTokenAndTheSignedInFlag)
     settle();
 
     EXPECT_EQ(run([&] { cloud->asyncLogoff(); }, 1), std::vector<std::string> { "didLogoffWithSuccess" });
-    EXPECT_FALSE(GlobalManager::shareManager()->isLogOff());
+    EXPECT_EQ(host->requests(), std::vector<std::string> { "setIsLogOff NO" });
     EXPECT_EQ(engineCalls("avlogout").size(), 1u);
     auto logout = server->requests("/api/rest/v2.0/logout");
     ASSERT_EQ(logout.size(), 1u);
@@ -333,16 +333,18 @@ TEST_F(SignInTest, ResumingAStoredSignInRegistersAndPreloads)
     auto stored = DBManager::sharedInstance()->loadTableFirstData<LoginInfo>();
     cloud->resetForTesting();
     cloud->addDelegate(events);
-    RootNavigationViewController::sharedInstance()->setLastModifiedTime(42);
+    ClientState::setLastModifiedTime(42);
 
     cloud->loginWithPrevLoginInfo(stored);
     EXPECT_EQ(cloud->serverAddress(), server->address());
     EXPECT_EQ(cloud->token(), session);
     EXPECT_EQ(cloud->currentLoginInfo(), stored);
-    EXPECT_EQ(RootNavigationViewController::sharedInstance()->lastModifiedTime(), 0);
+    EXPECT_EQ(ClientState::lastModifiedTime(), 0);
     ASSERT_TRUE(waitForCalls(events, 1)); // the users preload tells the listeners
     settle();
     EXPECT_EQ(events->texts(), std::vector<std::string> { "didGetUsers 130" });
+    EXPECT_EQ(host->requests(), std::vector<std::string> { "beginRegister" }); // on the main queue
+    EXPECT_TRUE(host->screenRequestsOnMain());
     EXPECT_EQ(cloud->cacheUsers()->size(), 130u);
     EXPECT_EQ(server->state().terminals().size(), 1u);
     RawDb db(foundation::Sandbox::documents() / "dravik_user_8_1001.db");

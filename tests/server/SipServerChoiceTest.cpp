@@ -233,8 +233,7 @@ TEST_F(SipServerChoiceTest, MissingSipAccountOrDisplayNameShowsTheAlertAndKeepsT
     EXPECT_EQ(cloud->networkType(), 1);
     auto alerts = openAlerts();
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back()->messageLabel()->text(), "用户信息错误不能注册！");
-    EXPECT_TRUE(alerts.back()->titleLabel()->text().empty());
+    EXPECT_EQ(alerts.back(), "用户信息错误不能注册！"); // an alert has no title
 }
 
 TEST_F(SipServerChoiceTest, TheCallRateIsReadForTheNetworkOnlyWithASignedInRecordHeld)

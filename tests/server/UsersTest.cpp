@@ -2,11 +2,11 @@
 #include "components/DatabaseFixture.h"
 
 #include "components/AccountPassword.h"
+#include "components/ClientState.h"
 #include "components/FeedbackModel.h"
 #include "components/ItemModel.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
-#include "contacts/ContactDetailViewController.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -296,9 +296,7 @@ TEST_F(UsersTest, CallPushSaysWhetherTheLastContactCardStartedAVideoCall)
 
     cloud->asyncSendAPNSPushTo(1002);
     settle();
-    auto card = std::make_shared<ContactDetailViewController>();
-    card->view(); // records itself
-    card->setIsClickVideoCall(true);
+    ClientState::setIsClickVideoCall(true); // the contact card's video call
     cloud->asyncSendAPNSPushTo(1003);
     settle();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TotastView.h"
 #include "platform/ui/ViewController.h"
 #include "server/CloudManagerDelegate.h"
 
@@ -10,13 +11,13 @@ class ProgressOverlay;
 }
 
 // The sign-in screen: account, password and server, handed to the engine's sign-in.
-class LoginViewController : public ui::ViewController, public CloudManagerDelegate {
+class LoginViewController : public ui::ViewController, public CloudManagerDelegate, public TotastView::SpinnerScreen {
 public:
     LoginViewController();
     ~LoginViewController() override;
 
     // The overlay shown while signing in; may be none.
-    const std::shared_ptr<ui::ProgressOverlay>& HUD() const { return HUD_; }
+    const std::shared_ptr<ui::ProgressOverlay>& HUD() const override { return HUD_; }
     void setHUD(std::shared_ptr<ui::ProgressOverlay> overlay) { HUD_ = std::move(overlay); }
 
 private:

@@ -79,7 +79,7 @@ void RunLoop::post(Work work)
         std::lock_guard lock(mutex_);
         immediate_.push_back(std::move(work));
     }
-    cv_.notify_all();
+    wake();
 }
 
 uint64_t RunLoop::postAfter(double seconds, Work work)
@@ -92,7 +92,7 @@ uint64_t RunLoop::postAfter(double seconds, Work work)
         delayed_.emplace(key, Delayed{std::move(work), nullptr});
         keyOfId_.emplace(id, key);
     }
-    cv_.notify_all();
+    wake();
     return id;
 }
 
@@ -123,7 +123,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer)
         timers_[timer.get()] = timer;
         scheduleTimerLocked(timer, Clock::current().nowMicros() + secondsToMicros(timer->timeInterval()));
     }
-    cv_.notify_all();
+    wake();
 }
 
 void RunLoop::removeTimer(Timer* timer)
@@ -151,7 +151,34 @@ size_t RunLoop::timerCount() const
     return timers_.size();
 }
 
-void RunLoop::wake() { cv_.notify_all(); }
+void RunLoop::wake()
+{
+    cv_.notify_all();
+    std::shared_ptr<Work> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = wakeHandler_;
+    }
+    if (handler)
+        (*handler)();
+}
+
+void RunLoop::setWakeHandler(Work handler)
+{
+    std::lock_guard lock(mutex_);
+    wakeHandler_ = handler ? std::make_shared<Work>(std::move(handler)) : nullptr;
+}
+
+std::optional<int64_t> RunLoop::nextDueMicros() const
+{
+    std::lock_guard lock(mutex_);
+    int64_t now = Clock::current().nowMicros();
+    if (!immediate_.empty())
+        return now;
+    if (delayed_.empty())
+        return std::nullopt;
+    return std::max(now, delayed_.begin()->first.first);
+}
 
 bool RunLoop::runOne(bool allowWait, int64_t realDeadlineMicros, const std::function<bool()>* condition)
 {
@@ -264,7 +291,7 @@ void RunLoop::stop()
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
     }
-    cv_.notify_all();
+    wake();
 }
 
 void RunLoop::advance(double seconds)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <deque>
+#include <optional>
 
 namespace foundation {
 
@@ -54,6 +55,15 @@ public:
     void advance(double seconds);
 
     bool isCurrent() const;
+
+    // For a loop that shares its thread with another event source (the desktop window):
+    // the handler is called, on whichever thread posts, after work is posted, scheduled or
+    // a stop is asked for, so that the other source's wait ends too. Empty clears it.
+    void setWakeHandler(Work handler);
+    // When the first item falls due, on the current clock's microseconds: now when work
+    // is waiting, none when nothing is scheduled.
+    std::optional<int64_t> nextDueMicros() const;
+
     // Drops every pending item and timer (test isolation).
     void reset();
 
@@ -83,6 +93,7 @@ private:
     std::map<Timer*, std::shared_ptr<Timer>> timers_;
     uint64_t sequence_ = 0;
     bool stopRequested_ = false;
+    std::shared_ptr<Work> wakeHandler_;
     std::thread::id owner_;
     bool ownerSet_ = false;
 };

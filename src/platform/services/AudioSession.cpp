@@ -1,5 +1,6 @@
 #include "platform/services/AudioSession.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace services {
@@ -178,6 +179,33 @@ void AudioSession::reset()
     accessory_ = Accessory::None;
     active_ = false;
     nextCategoryError_.reset();
+    recordPermission_ = RecordPermission::Undetermined;
+    recordAnswer_ = true;
+}
+
+AudioSession::RecordPermission AudioSession::recordPermission() const
+{
+    std::lock_guard lock(mutex_);
+    return recordPermission_;
+}
+
+void AudioSession::requestRecordPermission(std::function<void(bool granted)> completion)
+{
+    bool granted;
+    {
+        std::lock_guard lock(mutex_);
+        if (recordPermission_ == RecordPermission::Undetermined)
+            recordPermission_ = recordAnswer_ ? RecordPermission::Granted : RecordPermission::Denied;
+        granted = recordPermission_ == RecordPermission::Granted;
+    }
+    if (completion)
+        foundation::dispatchMain([completion = std::move(completion), granted] { completion(granted); });
+}
+
+void AudioSession::setRecordPermissionAnswer(bool granted)
+{
+    std::lock_guard lock(mutex_);
+    recordAnswer_ = granted;
 }
 
 std::string AudioSession::portTypeName(PortType type)

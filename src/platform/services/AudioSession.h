@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,14 @@ public:
 
     static AudioSession& sharedInstance();
 
+    // The microphone's permission. A request while undetermined asks the user (the answer
+    // a test set, granted by default) and keeps the answer; the completion runs on the
+    // main queue with the permission.
+    enum class RecordPermission { Undetermined, Denied, Granted };
+    RecordPermission recordPermission() const;
+    void requestRecordPermission(std::function<void(bool granted)> completion);
+    void setRecordPermissionAnswer(bool granted);
+
     // Each answers none on success or the error's text.
     std::optional<std::string> setCategory(Category category, Mode mode, unsigned options);
     std::optional<std::string> setCategory(Category category, unsigned options = 0);
@@ -84,6 +93,8 @@ private:
     Accessory accessory_ = Accessory::None;
     bool active_ = false;
     std::optional<std::string> nextCategoryError_;
+    RecordPermission recordPermission_ = RecordPermission::Undetermined;
+    bool recordAnswer_ = true;
 };
 
 } // namespace services

@@ -15,7 +15,11 @@ void PhotoAlbum::saveImage(const std::shared_ptr<ui::Image>& image, Completion c
     std::optional<std::string> error;
     {
         std::lock_guard lock(mutex_);
-        if (nextError_) {
+        if (authorization_ == Authorization::NotDetermined)
+            authorization_ = accessAnswer_ ? Authorization::Authorized : Authorization::Denied;
+        if (authorization_ == Authorization::Denied) {
+            error = deniedError;
+        } else if (nextError_) {
             error = std::move(nextError_);
             nextError_.reset();
         } else if (!image) {
@@ -40,11 +44,25 @@ void PhotoAlbum::failNextSave(std::string error)
     nextError_ = std::move(error);
 }
 
+PhotoAlbum::Authorization PhotoAlbum::authorizationStatus() const
+{
+    std::lock_guard lock(mutex_);
+    return authorization_;
+}
+
+void PhotoAlbum::setAccessAnswer(bool granted)
+{
+    std::lock_guard lock(mutex_);
+    accessAnswer_ = granted;
+}
+
 void PhotoAlbum::reset()
 {
     std::lock_guard lock(mutex_);
     saved_.clear();
     nextError_.reset();
+    authorization_ = Authorization::NotDetermined;
+    accessAnswer_ = true;
 }
 
 } // namespace services

@@ -4,9 +4,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardManager.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -203,6 +205,44 @@ void Finger::cancel()
 }
 
 std::shared_ptr<ui::View> Finger::view() const { return touch_ ? touch_->view() : nullptr; }
+
+TwoFingers::TwoFingers(ui::Point first, ui::Point second)
+{
+    ui::Application::shared().layoutIfNeeded();
+    window_ = ui::Application::shared().windowAt(first);
+    if (!window_) {
+        done_ = true;
+        return;
+    }
+    first_ = std::make_shared<ui::Touch>(window_, window_->convertPointFromScreen(first), now());
+    second_ = std::make_shared<ui::Touch>(window_, window_->convertPointFromScreen(second), now());
+    send(window_, {first_, second_});
+}
+
+TwoFingers::~TwoFingers()
+{
+    if (!done_)
+        lift();
+}
+
+void TwoFingers::moveTo(ui::Point first, ui::Point second)
+{
+    if (done_)
+        return;
+    first_->update(ui::TouchPhase::Moved, window_->convertPointFromScreen(first), now());
+    second_->update(ui::TouchPhase::Moved, window_->convertPointFromScreen(second), now());
+    send(window_, {first_, second_});
+}
+
+void TwoFingers::lift()
+{
+    if (done_)
+        return;
+    done_ = true;
+    first_->update(ui::TouchPhase::Ended, first_->locationInWindow(), now());
+    second_->update(ui::TouchPhase::Ended, second_->locationInWindow(), now());
+    send(window_, {first_, second_});
+}
 
 ui::Point toScreen(const ui::View& view, ui::Point pointInView)
 {
@@ -427,8 +467,10 @@ void resetInterface()
 {
     ui::Application::shared().reset();
     ui::Screen::main().reset();
+    ui::DeviceOrientationCenter::shared().reset();
     ui::TextMeasurer::useFixed();
     ui::Keyboard::shared().reset();
+    ui::KeyboardManager::shared().reset();
     ui::TextInputMode::reset();
     ui::InterfaceFactory::shared().clear();
     ui::ViewController::setPresentationHook({});

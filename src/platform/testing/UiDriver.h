@@ -74,6 +74,22 @@ private:
     bool done_ = false;
 };
 
+// Two fingers that go down, move and lift together, in one event each time (a pinch or
+// a two-finger pan), in the window under the first.
+class TwoFingers {
+public:
+    TwoFingers(ui::Point first, ui::Point second);
+    ~TwoFingers();
+    void moveTo(ui::Point first, ui::Point second);
+    void lift();
+
+private:
+    std::shared_ptr<ui::Touch> first_;
+    std::shared_ptr<ui::Touch> second_;
+    std::shared_ptr<ui::Window> window_;
+    bool done_ = false;
+};
+
 // The screen point at the middle of a view; none when it is in no window.
 bool centreOnScreen(const ui::View& view, ui::Point& out);
 ui::Point toScreen(const ui::View& view, ui::Point pointInView);

@@ -1,6 +1,9 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/AsciiCase.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
@@ -10,12 +13,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 
 namespace ui {
 
 namespace {
-const std::set<std::string> kDefaultSchemes = {"http", "https", "mailto", "tel", "sms"};
+// The only links that leave the application.
+const std::set<std::string> kLeavingSchemes = {"http", "https"};
 
 std::string schemeOf(const std::string& url)
 {
@@ -28,17 +33,29 @@ std::string schemeOf(const std::string& url)
             return {};
     return scheme;
 }
+// The simulated device's push token: 32 bytes 0x00, 0x01, ... 0x1f.
+std::string defaultRemoteToken()
+{
+    std::string token(32, '\0');
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = static_cast<char>(i);
+    return token;
+}
 } // namespace
 
 Application& Application::shared()
 {
     static Application* app = [] {
         auto* a = new Application();
-        a->openableSchemes_ = kDefaultSchemes;
+        a->remoteToken_ = defaultRemoteToken();
         return a;
     }();
     return *app;
 }
+
+namespace {
+void announce(const char* name, Application* app) { foundation::NotificationCenter::defaultCenter().post(name, app); }
+} // namespace
 
 bool Application::launch(const nlohmann::json& options)
 {
@@ -46,10 +63,31 @@ bool Application::launch(const nlohmann::json& options)
     state_ = ApplicationState::Inactive;
     auto d = delegate_.lock();
     bool answer = d ? d->didFinishLaunching(*this, options) : true;
-    state_ = ApplicationState::Active;
-    if (auto d2 = delegate_.lock())
-        d2->didBecomeActive(*this);
+    announce(didFinishLaunchingNotification, this);
+    becomeActive();
     return answer;
+}
+
+void Application::resignActive()
+{
+    assertMainThread();
+    if (state_ != ApplicationState::Active)
+        return;
+    state_ = ApplicationState::Inactive;
+    if (auto d = delegate_.lock())
+        d->willResignActive(*this);
+    announce(willResignActiveNotification, this);
+}
+
+void Application::becomeActive()
+{
+    assertMainThread();
+    if (state_ != ApplicationState::Inactive)
+        return;
+    state_ = ApplicationState::Active;
+    if (auto d = delegate_.lock())
+        d->didBecomeActive(*this);
+    announce(didBecomeActiveNotification, this);
 }
 
 void Application::enterBackground()
@@ -57,35 +95,33 @@ void Application::enterBackground()
     assertMainThread();
     if (state_ == ApplicationState::Background)
         return;
-    if (state_ == ApplicationState::Active) {
-        state_ = ApplicationState::Inactive;
-        if (auto d = delegate_.lock())
-            d->willResignActive(*this);
-    }
+    resignActive();
     state_ = ApplicationState::Background;
+    backgroundDeadlineMicros_ = foundation::Clock::current().nowMicros() + foundation::secondsToMicros(backgroundAllowance_);
     if (auto d = delegate_.lock())
         d->didEnterBackground(*this);
+    announce(didEnterBackgroundNotification, this);
+    armBackgroundExpiry();
 }
 
 void Application::enterForeground()
 {
     assertMainThread();
-    if (state_ == ApplicationState::Active)
-        return;
     if (state_ == ApplicationState::Background) {
+        disarmBackgroundExpiry();
         state_ = ApplicationState::Inactive;
         if (auto d = delegate_.lock())
             d->willEnterForeground(*this);
+        announce(willEnterForegroundNotification, this);
     }
-    state_ = ApplicationState::Active;
-    if (auto d = delegate_.lock())
-        d->didBecomeActive(*this);
+    becomeActive();
 }
 
 uint64_t Application::beginBackgroundTask(std::function<void()> expirationHandler)
 {
     uint64_t id = nextBackgroundTask_++;
     backgroundTasks_.emplace_back(id, std::move(expirationHandler));
+    armBackgroundExpiry();
     return id;
 }
 
@@ -94,14 +130,67 @@ void Application::endBackgroundTask(uint64_t id)
     backgroundTasks_.erase(std::remove_if(backgroundTasks_.begin(), backgroundTasks_.end(),
                                [&](const auto& t) { return t.first == id; }),
         backgroundTasks_.end());
+    if (backgroundTasks_.empty())
+        disarmBackgroundExpiry();
 }
 
 void Application::expireBackgroundTasks()
 {
+    disarmBackgroundExpiry();
     auto tasks = backgroundTasks_;
     for (auto& [id, handler] : tasks)
         if (handler)
             handler();
+}
+
+double Application::backgroundTimeRemaining() const
+{
+    if (state_ != ApplicationState::Background)
+        return std::numeric_limits<double>::max();
+    int64_t left = backgroundDeadlineMicros_ - foundation::Clock::current().nowMicros();
+    return left > 0 ? left / 1e6 : 0;
+}
+
+void Application::armBackgroundExpiry()
+{
+    if (state_ != ApplicationState::Background || backgroundTasks_.empty() || expiryWork_)
+        return;
+    expiryWork_ = foundation::RunLoop::main().postAfter(backgroundTimeRemaining(), [this] {
+        expiryWork_ = 0;
+        expireBackgroundTasks();
+    });
+}
+
+void Application::disarmBackgroundExpiry()
+{
+    if (expiryWork_)
+        foundation::RunLoop::main().cancel(expiryWork_);
+    expiryWork_ = 0;
+}
+
+void Application::registerForRemoteNotifications()
+{
+    registeredForRemote_ = true;
+    foundation::RunLoop::main().post([this] {
+        auto d = delegate_.lock();
+        if (!d)
+            return;
+        if (remoteFailure_)
+            d->didFailToRegisterForRemoteNotifications(*this, *remoteFailure_);
+        else
+            d->didRegisterForRemoteNotifications(*this, remoteToken_);
+    });
+}
+
+void Application::receiveRemoteNotification(const nlohmann::json& userInfo)
+{
+    assertMainThread();
+    auto d = delegate_.lock();
+    if (!d)
+        return;
+    d->didReceiveRemoteNotification(*this, userInfo, [this](BackgroundFetchResult result) {
+        foundation::RunLoop::main().post([this, result] { fetchResults_.push_back(result); });
+    });
 }
 
 std::vector<std::shared_ptr<Window>> Application::windows() const
@@ -211,20 +300,52 @@ bool Application::rotateInterface(InterfaceOrientation to)
     return true;
 }
 
+const std::set<std::string>& Application::ownSchemes() const
+{
+    if (!ownSchemes_) {
+        std::set<std::string> schemes;
+        auto types = foundation::Bundle::main().infoValue("CFBundleURLTypes");
+        if (types.is_array())
+            for (const auto& type : types)
+                if (type.is_object() && type.contains("CFBundleURLSchemes") && type["CFBundleURLSchemes"].is_array())
+                    for (const auto& scheme : type["CFBundleURLSchemes"])
+                        if (scheme.is_string())
+                            schemes.insert(schemeOf(scheme.get<std::string>() + ":"));
+        schemes.erase("");
+        ownSchemes_ = std::move(schemes);
+    }
+    return *ownSchemes_;
+}
+
 bool Application::canOpenURL(const std::string& url) const
 {
     std::string scheme = schemeOf(url);
-    return !scheme.empty() && openableSchemes_.count(scheme) > 0;
+    return kLeavingSchemes.count(scheme) > 0 || ownSchemes().count(scheme) > 0;
 }
 
 void Application::openURL(const std::string& url, std::function<void(bool)> completion)
 {
     assertMainThread();
-    bool ok = canOpenURL(url);
-    if (ok)
+    std::string scheme = schemeOf(url);
+    auto finish = [completion = std::move(completion)](bool ok) {
+        if (completion)
+            foundation::RunLoop::main().post([completion, ok] { completion(ok); });
+    };
+    if (kLeavingSchemes.count(scheme)) {
+        // Recorded only: nothing is started, least of all through a shell.
         openedURLs_.push_back(url);
-    if (completion)
-        foundation::RunLoop::main().post([completion = std::move(completion), ok] { completion(ok); });
+        finish(true);
+    } else if (ownSchemes().count(scheme)) {
+        foundation::RunLoop::main().post([this, url, finish] {
+            auto d = delegate_.lock();
+            bool handled = d && d->openURL(*this, url, foundation::Bundle::main().infoString("CFBundleIdentifier"),
+                                    nlohmann::json::object());
+            finish(handled);
+        });
+    } else {
+        refusedURLs_.push_back(url);
+        finish(false);
+    }
 }
 
 void Application::keepWhileShown(const std::shared_ptr<Responder>& object)
@@ -274,10 +395,18 @@ void Application::reset()
     idleTimerDisabled_ = false;
     badgeNumber_ = 0;
     openedURLs_.clear();
-    openableSchemes_ = kDefaultSchemes;
+    refusedURLs_.clear();
+    ownSchemes_.reset();
     layoutScheduled_ = false;
     state_ = ApplicationState::Active;
+    disarmBackgroundExpiry();
     backgroundTasks_.clear();
+    backgroundAllowance_ = 180;
+    backgroundDeadlineMicros_ = 0;
+    registeredForRemote_ = false;
+    remoteToken_ = defaultRemoteToken();
+    remoteFailure_.reset();
+    fetchResults_.clear();
 }
 
 Responder* Application::nextResponder() const { return dynamic_cast<Responder*>(delegate_.get()); }

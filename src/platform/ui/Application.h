@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace ui {
 class Event;
 class Window;
 
-enum class ApplicationState { Active, Inactive, Background };
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
 // The application object: its delegate, its windows and the key window, the status bar,
 // the interface orientation, links it was asked to open, the idle timer and the icon
@@ -28,6 +29,13 @@ enum class ApplicationState { Active, Inactive, Background };
 class Application : public Responder {
 public:
     static Application& shared();
+
+    // Posted with the application as sender after the delegate was told.
+    static constexpr const char* didFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+    static constexpr const char* didBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+    static constexpr const char* willResignActiveNotification = "ApplicationWillResignActiveNotification";
+    static constexpr const char* didEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+    static constexpr const char* willEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
 
     ApplicationDelegate* delegate() const { return delegate_.get(); }
     // Not owned: the process entry keeps the delegate for the life of the application.
@@ -43,13 +51,32 @@ public:
     ApplicationState applicationState() const { return state_; }
     void enterBackground();
     void enterForeground();
-    // Work that asks for time in the background; the expiry handler runs when the time
-    // is up (expireBackgroundTasks, for tests). Ids are never 0, which means none.
+    // Active to inactive without leaving the screen (a call, a system panel) and back.
+    void resignActive();
+    void becomeActive();
+    // Work that asks for time in the background. The time runs from entering the
+    // background (backgroundTimeAllowance, 180 s unless set) on the main loop's clock;
+    // when it is up, the expiry handler of every task still running is called (also at
+    // once through expireBackgroundTasks, for tests). Ids are never 0, which means none.
     static constexpr uint64_t invalidBackgroundTask = 0;
     uint64_t beginBackgroundTask(std::function<void()> expirationHandler);
     void endBackgroundTask(uint64_t id);
     size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
     void expireBackgroundTasks();
+    void setBackgroundTimeAllowance(double seconds) { backgroundAllowance_ = seconds; }
+    // Seconds left in the background; a very large value while in the foreground.
+    double backgroundTimeRemaining() const;
+
+    // Remote notifications: registering answers the delegate on the main queue with the
+    // device's token (32 bytes unless a test sets another) or with the failure a test set.
+    void registerForRemoteNotifications();
+    bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }
+    void setRemoteNotificationToken(std::string tokenBytes) { remoteToken_ = std::move(tokenBytes); }
+    void failRemoteNotificationRegistration(std::string error) { remoteFailure_ = std::move(error); }
+    // A push arrives (driver, tests), told to the delegate in the current state; the fetch
+    // completions it gets are recorded in order.
+    void receiveRemoteNotification(const nlohmann::json& userInfo);
+    const std::vector<BackgroundFetchResult>& fetchResults() const { return fetchResults_; }
 
     // Every window that exists, back to front: by level, then by the order they were shown.
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -81,12 +108,16 @@ public:
     int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(int64_t number) { badgeNumber_ = number; }
 
-    // Links: the schemes the device can open are settable (http, https, mailto, tel and
-    // sms by default); every link opened is recorded in order.
+    // Links. Only http and https leave the application (recorded in order, nothing is
+    // started); a link of the application's own schemes (the bundle's URL types, or
+    // those set) is handed to the delegate's openURL on the main queue; every other link
+    // is refused and recorded as such. The completion runs on the main queue.
     bool canOpenURL(const std::string& url) const;
     void openURL(const std::string& url, std::function<void(bool)> completion = {});
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
-    void setOpenableSchemes(std::set<std::string> schemes) { openableSchemes_ = std::move(schemes); }
+    const std::vector<std::string>& refusedURLs() const { return refusedURLs_; }
+    void setOwnSchemes(std::set<std::string> schemes) { ownSchemes_ = std::move(schemes); }
+    const std::set<std::string>& ownSchemes() const;
 
     // Keeps an object alive while it is on screen (a shown alert, an action sheet).
     void keepWhileShown(const std::shared_ptr<Responder>& object);
@@ -120,12 +151,24 @@ private:
     bool idleTimerDisabled_ = false;
     int64_t badgeNumber_ = 0;
     std::vector<std::string> openedURLs_;
-    std::set<std::string> openableSchemes_;
+    std::vector<std::string> refusedURLs_;
+    mutable std::optional<std::set<std::string>> ownSchemes_;
     std::vector<std::shared_ptr<Responder>> shown_;
     bool layoutScheduled_ = false;
     ApplicationState state_ = ApplicationState::Active;
     std::vector<std::pair<uint64_t, std::function<void()>>> backgroundTasks_;
     uint64_t nextBackgroundTask_ = 1;
+    double backgroundAllowance_ = 180;
+    int64_t backgroundDeadlineMicros_ = 0;
+    uint64_t expiryWork_ = 0;
+    bool registeredForRemote_ = false;
+    std::string remoteToken_;
+    std::optional<std::string> remoteFailure_;
+    std::vector<BackgroundFetchResult> fetchResults_;
+
+    void changeState(ApplicationState to);
+    void armBackgroundExpiry();
+    void disarmBackgroundExpiry();
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace ui {
 
 class Application;
 class Window;
+
+// What a background fetch brought, as the completion of a remote notification tells it.
+enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
 // The application's delegate. Every operation is optional: the defaults do nothing and
 // give the platform's answer.
@@ -46,6 +50,15 @@ public:
     virtual void didRegisterForRemoteNotifications(Application& app, const std::string& deviceToken) {}
     virtual void didFailToRegisterForRemoteNotifications(Application& app, const std::string& error) {}
     virtual void didReceiveRemoteNotification(Application& app, const nlohmann::json& userInfo) {}
+    // The form with a fetch completion is the one the platform calls; unless the delegate
+    // takes it, it hands the push to the plain form and completes with no data.
+    virtual void didReceiveRemoteNotification(Application& app, const nlohmann::json& userInfo,
+        std::function<void(BackgroundFetchResult)> completion)
+    {
+        didReceiveRemoteNotification(app, userInfo);
+        if (completion)
+            completion(BackgroundFetchResult::NoData);
+    }
 };
 
 } // namespace ui

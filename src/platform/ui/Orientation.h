@@ -15,6 +15,18 @@ enum class InterfaceOrientation {
     LandscapeLeft = 4
 };
 
+// How the device is held, with the platform's values. The device's landscape left (home
+// button on the right) is the interface's landscape right, so the two share their values.
+enum class DeviceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    FaceUp = 5,
+    FaceDown = 6
+};
+
 using InterfaceOrientationMask = uint32_t;
 namespace OrientationMask {
 constexpr InterfaceOrientationMask Portrait = 1u << 1;

@@ -91,7 +91,8 @@ void ScrollView::adjustInsetsForBars()
     if (!vc && superview() && !superview()->subviews().empty() && superview()->subviews().front().get() == this)
         vc = superview()->viewController();
     double top = 0, bottom = 0;
-    if (vc && vc->automaticallyAdjustsScrollViewInsets() && window()) {
+    if (insetAdjustment_ != ScrollViewContentInsetAdjustment::Never && vc && vc->automaticallyAdjustsScrollViewInsets()
+        && window()) {
         Rect f = convertRect(bounds(), nullptr);
         double cover = 0;
         auto* nav = vc->navigationController();

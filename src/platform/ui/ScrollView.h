@@ -13,6 +13,8 @@ class PanGestureRecognizer;
 class RefreshControl;
 
 enum class ScrollViewKeyboardDismissMode { None, OnDrag, Interactive };
+// Whether the bars over the view add to its content insets.
+enum class ScrollViewContentInsetAdjustment { Automatic, Never };
 
 // A view whose bounds origin is the content offset: its subviews are the content, moved
 // by scrolling. A finger dragging over it scrolls it (through its pan recogniser), with a
@@ -88,6 +90,9 @@ public:
     // What a tap on the status bar does: back to the top, when allowed.
     void scrollToTop();
 
+    ScrollViewContentInsetAdjustment contentInsetAdjustmentBehavior() const { return insetAdjustment_; }
+    void setContentInsetAdjustmentBehavior(ScrollViewContentInsetAdjustment b) { insetAdjustment_ = b; }
+
     // The automatic insets for bars (see ViewController::automaticallyAdjustsScrollViewInsets).
     void layoutSubviews() override;
     void setBounds(const Rect& bounds) override;
@@ -117,6 +122,7 @@ private:
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;
     bool bounces_ = true;
+    ScrollViewContentInsetAdjustment insetAdjustment_ = ScrollViewContentInsetAdjustment::Automatic;
     bool alwaysBounceVertical_ = false;
     bool alwaysBounceHorizontal_ = false;
     bool showsHorizontal_ = true;

@@ -160,21 +160,9 @@ TEST_F(WindowTest, ScreenSizesOrientationAndRotationMasks)
     EXPECT_FALSE(Application::shared().rotateInterface(InterfaceOrientation::LandscapeRight));
 }
 
-TEST_F(WindowTest, TheApplicationRecordsOpenedLinksAndItsSettings)
+TEST_F(WindowTest, TheApplicationKeepsItsSettingsUntilReset)
 {
     auto& app = Application::shared();
-    EXPECT_TRUE(app.canOpenURL("https://example.org/x"));
-    EXPECT_FALSE(app.canOpenURL("fenwa://joinmeeting/1"));
-    EXPECT_FALSE(app.canOpenURL("not a link"));
-    std::vector<bool> answers;
-    app.openURL("https://example.org/download", [&](bool ok) { answers.push_back(ok); });
-    app.openURL("weixin://x", [&](bool ok) { answers.push_back(ok); });
-    app.setOpenableSchemes({"weixin"});
-    app.openURL("weixin://x");
-    uitest::pump();
-    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
-    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://example.org/download", "weixin://x"}));
-
     app.setIdleTimerDisabled(true);
     app.setApplicationIconBadgeNumber(3);
     app.setStatusBarHidden(true);

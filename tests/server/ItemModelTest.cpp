@@ -1,4 +1,4 @@
-#include "server/DirectoryFixture.h"
+#include "DirectoryFixture.h"
 
 #include "components/ItemModel.h"
 
