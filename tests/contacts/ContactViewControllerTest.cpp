@@ -109,17 +109,17 @@ TEST_F(ContactViewControllerTest, ADeleteIsJudgedByTheReplyStatus)
 
         auto cy = std::static_pointer_cast<Contact>((*tab->dataSource())[2]->sectionArray()[0]);
         tab->delContact(cy);
-        auto asked = openAlerts();
+        auto asked = kwAlerts();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked.back()->messageLabel()->text(), "Delete the contact［Cy］?");
         const size_t before = server->requests("/api/rest/v2.0/contacts/2").size();
         asked.back()->dismissWithClickedButtonIndex(1, false);
         ASSERT_TRUE(pumpUntil([&] { return server->requests("/api/rest/v2.0/contacts/2").size() > before; }, 10));
         settleAll();
-        ASSERT_TRUE(pumpUntil([&] { return a.alert ? !openAlerts().empty() : true; }, 10));
+        ASSERT_TRUE(pumpUntil([&] { return a.alert ? !kwAlerts().empty() : true; }, 10));
         settleAll();
 
-        auto shown = openAlerts();
+        auto shown = kwAlerts();
         if (a.alert) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown.back()->messageLabel()->text(), a.alert);

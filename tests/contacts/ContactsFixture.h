@@ -4,6 +4,8 @@
 
 #include "components/Contact.h"
 #include "components/MultiSelectItem.h"
+#include "controls/KWAlertView.h"
+#include "controls/KWAlertViewStack.h"
 
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/NavigationController.h"
@@ -29,6 +31,9 @@ protected:
     }
     void TearDown() override
     {
+        auto open = kwAlerts();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            (*it)->dismiss(nullptr, false);
         window.reset();
         DirectoryFixture::TearDown();
         uitest::resetInterface();
@@ -52,6 +57,9 @@ protected:
         uitest::pump();
         return navigation;
     }
+
+    // The alerts the screens show, oldest first.
+    static std::vector<std::shared_ptr<KWAlertView>> kwAlerts() { return KWAlertViewStack::sharedInstance().alertViews(); }
 
     std::shared_ptr<ui::Window> window;
 };

@@ -17,5 +17,7 @@ struct Scene {
 std::vector<Scene> popUpScenes();
 // The other shared controls on a white window.
 std::vector<Scene> controlScenes();
+// The contacts tab and the pickers.
+std::vector<Scene> contactScenes();
 
 } // namespace pictures
