@@ -1,5 +1,6 @@
 #include "contacts/AddGroupViewController.h"
 
+#include "contacts/ContactAvatar.h"
 #include "contacts/ContactCell.h"
 #include "contacts/MultiSelectRowCell.h"
 
@@ -59,7 +60,7 @@ void AddGroupViewController::viewDidLoad()
     MultiSelectPicker::viewDidLoad();
     view()->setBackgroundColor(ui::Color::rgb255(244, 244, 244));
     auto back = std::make_shared<ui::Button>(ui::Rect(0, 0, 42, 40));
-    back->setImage(ui::Image::named("icon_back"));
+    back->setImage(ContactAvatar::named("icon_back"));
     back->addTarget(this, &AddGroupViewController::goBack, ui::ControlEvent::TouchUpInside);
     navigationItem().setLeftBarButtonItems({ ui::BarButtonItem::fixedSpace(-17), std::make_shared<ui::BarButtonItem>(back) });
     view()->addSubview(tableView().sharedFromThis());

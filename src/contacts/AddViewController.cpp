@@ -169,7 +169,7 @@ void AddViewController::viewDidLoad()
     view()->addSubview(selectedPanel().sharedFromThis());
     // The back item closes without a result.
     auto back = std::make_shared<ui::Button>(ui::Rect(0, 0, 42, 40));
-    back->setImage(ui::Image::named("icon_back"));
+    back->setImage(ContactAvatar::named("icon_back"));
     back->addTarget(this, &AddViewController::onClose, ui::ControlEvent::TouchUpInside);
     navigationItem().setLeftBarButtonItems({ ui::BarButtonItem::fixedSpace(-17), std::make_shared<ui::BarButtonItem>(back) });
 }
@@ -243,7 +243,7 @@ std::shared_ptr<ui::TableViewCell> AddViewController::actionCell(ui::TableView& 
     const ActionRow& action = kActionRows[row];
     auto cell = std::make_shared<ui::TableViewCell>();
     auto image = std::make_shared<ui::ImageView>(ui::Rect(25, 8.5, 38, 38));
-    image->setImage(ui::Image::named(action.image));
+    image->setImage(ContactAvatar::named(action.image));
     ContactAvatar::round(*image, 19);
     cell->contentView().addSubview(image);
     auto label = std::make_shared<ui::Label>(ui::Rect(85, 8.5, 200, 38));
@@ -252,14 +252,14 @@ std::shared_ptr<ui::TableViewCell> AddViewController::actionCell(ui::TableView& 
     label->setTextColor(kBarText);
     label->setFont(ui::Font::systemFont(14));
     cell->contentView().addSubview(label);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Image::named("icon_arrow"));
+    auto arrow = std::make_shared<ui::ImageView>(ContactAvatar::named("icon_arrow"));
     const ui::Size size = arrow->image() ? arrow->image()->size() : ui::Size();
     const double width = tableView.bounds().width();
     arrow->setFrame(ui::Rect(width - 30, (kRowHeight - size.height) / 2, size.width, size.height));
     cell->contentView().addSubview(arrow);
     if (row == 0) {
         auto separator = std::make_shared<ui::ImageView>(ui::Rect(25, 54, width - 25, 1));
-        separator->setImage(ui::Image::named("separator.png"));
+        separator->setImage(ContactAvatar::named("separator.png"));
         separator->setBackgroundColor(ui::Color::rgb255(241, 241, 241));
         cell->contentView().addSubview(separator);
     }

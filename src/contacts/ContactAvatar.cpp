@@ -3,10 +3,27 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <map>
+#include <mutex>
+
+std::shared_ptr<ui::Image> ContactAvatar::named(const std::string& name)
+{
+    static std::mutex mutex;
+    static auto& cache = *new std::map<std::string, std::shared_ptr<ui::Image>>;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    auto image = ui::Image::named(name);
+    if (image)
+        cache.emplace(name, image);
+    return image;
+}
+
 void ContactAvatar::load(
     ui::ImageView& imageView, const std::optional<std::string>& address, const std::string& placeholder)
 {
-    imageView.setImage(ui::Image::named(placeholder));
+    imageView.setImage(named(placeholder));
     // The address is kept on the view for whoever fetches the picture.
     imageView.setAccessibilityLabel(address.value_or(std::string()));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace ui {
+class Image;
 class ImageView;
 }
 
@@ -15,6 +17,9 @@ public:
     static void load(ui::ImageView& imageView, const std::optional<std::string>& address, const std::string& placeholder);
     // The address written as text with every "http://" made "https://".
     static std::string secureAddress(const std::string& address);
+    // The bundle's picture of that name, read once and then shared (rows drawn while
+    // scrolling would otherwise read and decode it for every row).
+    static std::shared_ptr<ui::Image> named(const std::string& name);
     // Round, aspect-filled and clipped.
     static void round(ui::ImageView& imageView, double cornerRadius);
 };

@@ -47,7 +47,7 @@ ContactCell::ContactCell(std::string reuseIdentifier)
     , addContentBtn_(std::make_shared<ui::Button>())
     , statusLabel_(std::make_shared<ui::Label>())
     , groupImagesView_(std::make_shared<ui::View>())
-    , iconArrowImg_(std::make_shared<ui::ImageView>(ui::Image::named("icon_arrow")))
+    , iconArrowImg_(std::make_shared<ui::ImageView>(ContactAvatar::named("icon_arrow")))
 {
     nameLabel_->setFont(ui::Font::systemFont(16));
     nameLabel_->setTextColor(ui::Color::rgb255(49, 49, 49));
@@ -85,7 +85,8 @@ void ContactCell::configureModel(const std::shared_ptr<BaseModel>& model)
             nameAttributedText_.setAttributes(grey, ui::Range { 0, foundation::utf16Length(tag) });
             nameLabel_->setText(nameAttributedText_.string());
         }
-        descLabel_->setText(contact->userId() == signedInAccountId()
+        // A row without a directory user (the menu rows) is nobody's own entry.
+        descLabel_->setText(contact->userId() > 0 && contact->userId() == signedInAccountId()
                 ? PublicUtil::multiLanguageString("contact.tit.my")
                 : std::string());
         return;
@@ -130,7 +131,7 @@ std::shared_ptr<ui::View> ContactCell::getGroupImage(const Group& group, const u
         if (n > kMaxRowAvatars && i == kMaxRowAvatars - 1) {
             auto more = std::make_shared<ui::Button>(slot->frame());
             more->setTitle("+" + std::to_string(n - (kMaxRowAvatars - 1)));
-            more->setBackgroundImage(ui::Image::named("btn_more_conf.png"));
+            more->setBackgroundImage(ContactAvatar::named("btn_more_conf.png"));
             more->setTitleColor(kGreyText);
             more->titleLabel().setFont(ui::Font::systemFont(slot->frame().width() / 2.5));
             mosaic->addSubview(more);

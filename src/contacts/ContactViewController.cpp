@@ -1,5 +1,6 @@
 #include "contacts/ContactViewController.h"
 
+#include "contacts/ContactAvatar.h"
 #include "contacts/ContactCell.h"
 #include "contacts/ContactDetailViewController.h"
 #include "contacts/LetterSections.h"
@@ -271,7 +272,7 @@ std::shared_ptr<ui::TableViewCell> ContactViewController::cellForRowAtIndexPath(
     if (menu && indexPath.row < static_cast<int>(std::size(kMenuRows))) {
         auto& icon = *cell->contactImageView();
         icon.setFrame(ui::Rect(15, 7, 38, 38));
-        icon.setImage(ui::Image::named(kMenuRows[indexPath.row].icon));
+        icon.setImage(ContactAvatar::named(kMenuRows[indexPath.row].icon));
         icon.layer().setCornerRadius(19);
         icon.setClipsToBounds(true);
         icon.setContentMode(ui::ContentMode::ScaleAspectFill);

@@ -1,5 +1,6 @@
 #include "contacts/MLLetterIndexNavigationView.h"
 
+#include "contacts/ContactAvatar.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Touch.h"
@@ -32,7 +33,7 @@ const std::shared_ptr<ui::View>& MLLetterIndexNavigationView::searchIconView()
     if (!searchIconView_) {
         searchIconView_ = std::make_shared<ui::View>();
         searchIconView_->setBackgroundColor(ui::Color::clear());
-        auto icon = std::make_shared<ui::ImageView>(ui::Image::named("SearchIcon"));
+        auto icon = std::make_shared<ui::ImageView>(ContactAvatar::named("SearchIcon"));
         icon->setContentMode(ui::ContentMode::ScaleAspectFit);
         icon->setClipsToBounds(true);
         icon->setBackgroundColor(ui::Color::clear());

@@ -1,5 +1,6 @@
 #include "contacts/MultiSelectRowCell.h"
 
+#include "contacts/ContactAvatar.h"
 #include "components/MultiSelectItem.h"
 
 #include "platform/ui/Font.h"
@@ -55,7 +56,7 @@ void MultiSelectRowCell::setSelectState(uint32_t state)
     selectState_ = state;
     if (const char* name = markImageName(state)) {
         if (auto mark = selectImageView())
-            mark->setImage(ui::Image::named(name));
+            mark->setImage(ContactAvatar::named(name));
     }
 }
 

@@ -79,7 +79,7 @@ void MultiSelectedPanel::setUp()
 {
     setAutoresizingMask(ui::Autoresizing::None);
     if (auto background = bkgImageView()) {
-        if (auto image = ui::Image::named("MultiSelectedPanelBkg"))
+        if (auto image = ContactAvatar::named("MultiSelectedPanelBkg"))
             background->setImage(image->resizable(ui::EdgeInsets { 5, 5, 5, 5 }, ui::Image::ResizingMode::Stretch));
     }
     if (auto collection = collectionView()) {

@@ -7,6 +7,8 @@
 #include "server/CloudManager.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
@@ -66,17 +68,24 @@ TEST_F(ContactViewControllerTest, ContactsFallIntoLetterSectionsAfterTheMenu)
     EXPECT_FALSE(tab->canEditRowAtIndexPath(list, ui::IndexPath::forRow(0, 0)));
     auto bob = std::dynamic_pointer_cast<ContactCell>(tab->cellForRowAtIndexPath(list, ui::IndexPath::forRow(0, 2)));
     EXPECT_EQ(bob->descLabel()->text(), "");
+    auto menu = std::dynamic_pointer_cast<ContactCell>(tab->cellForRowAtIndexPath(list, ui::IndexPath::forRow(0, 0)));
+    EXPECT_EQ(menu->descLabel()->text(), "") << "a menu row is nobody's own entry";
+    EXPECT_EQ(menu->contactImageView()->image()->name(), "img_groups.png");
     EXPECT_EQ(ContactViewController::sharedInstance(), tab);
 }
 
 TEST_F(ContactViewControllerTest, WithoutACacheTheListLoadsBehindTheOverlayAndEmptyListsShowTheMenuOnly)
 {
-    answerContacts(nlohmann::json::array());
+    server->script("GET", "/api/rest/v2.0/contacts", { 200, "[]", "application/json", std::chrono::milliseconds(400) });
     ASSERT_FALSE(cloud->cacheContacts());
     auto tab = std::make_shared<ContactViewController>();
     showInNavigation(tab);
     EXPECT_FALSE(tab->dataSource()) << "nothing before the answer";
+    auto overlay = uitest::findByText("Loading...", tab->tableView());
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(uitest::isShown(*overlay));
     ASSERT_TRUE(pumpUntil([&] { return tab->dataSource().has_value(); }));
+    EXPECT_FALSE(uitest::findByText("Loading...", tab->tableView())) << "the overlay goes with the answer";
     EXPECT_EQ(sections(*tab), (std::vector<std::string> { ": My groups Add contacts" }));
     EXPECT_TRUE(tab->sectionTitles().empty());
     EXPECT_EQ(table(*tab).numberOfSections(), 1);
