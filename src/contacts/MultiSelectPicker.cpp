@@ -1,9 +1,13 @@
 #include "contacts/MultiSelectPicker.h"
 
+#include "contacts/ContactAvatar.h"
 #include "contacts/LetterSections.h"
+#include "contacts/MultiSelectSearchResultTableViewCell.h"
 
 #include "components/MultiSelectItem.h"
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -24,6 +28,47 @@ ui::TableView& MultiSelectPicker::tableView()
         tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     }
     return *tableView_;
+}
+
+ui::TableView& MultiSelectPicker::searchResultsTableView()
+{
+    if (!searchResultsTableView_) {
+        searchResultsTableView_ = std::make_shared<ui::TableView>();
+        searchResultsTableView_->setDataSource(static_cast<ui::TableViewDataSource*>(this));
+        searchResultsTableView_->setDelegate(static_cast<ui::TableViewDelegate*>(this));
+        searchResultsTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchResultsTableView_->setHidden(true);
+    }
+    return *searchResultsTableView_;
+}
+
+std::shared_ptr<ui::TableViewCell> MultiSelectPicker::searchResultCell(
+    ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<MultiSelectSearchResultTableViewCell>(
+        tableView.dequeueReusableCell(MultiSelectSearchResultTableViewCell::kIdentifier));
+    if (!cell) {
+        cell = MultiSelectSearchResultTableViewCell::instanceFromNib();
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    }
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(searchResult_.size()))
+        return cell;
+    const MultiSelectItem& item = *searchResult_[indexPath.row];
+    if (auto avatar = cell->cellImageView()) {
+        ContactAvatar::load(*avatar,
+            item.imageURL() ? std::optional<std::string>(ContactAvatar::secureAddress(*item.imageURL())) : std::nullopt,
+            avatarPlaceholder());
+        ContactAvatar::round(*avatar, avatar->frame().height() / 2);
+    }
+    if (auto name = cell->contentLabel()) {
+        name->setText(item.name().value_or(std::string()));
+        if (item.disabled())
+            name->setTextColor(ui::Color::gray());
+    }
+    cell->detailLabel()->setText(item.userName().value_or(std::string()));
+    if (auto tip = cell->addedTipsLabel())
+        tip->setHidden(!(item.selected() || item.disabled()));
+    return cell;
 }
 
 MultiSelectedPanel& MultiSelectPicker::selectedPanel()
@@ -134,11 +179,15 @@ void MultiSelectPicker::searchTextDidChange(const std::string& text)
         if (c != ' ')
             needle.push_back(c);
     searchResult_.clear();
-    if (needle.empty())
-        return;
-    for (const auto& item : items_)
-        if (item->name() && LetterSections::containsIgnoringCaseAndDiacritics(*item->name(), needle))
-            searchResult_.push_back(item);
+    if (!needle.empty()) {
+        for (const auto& item : items_)
+            if (item->name() && LetterSections::containsIgnoringCaseAndDiacritics(*item->name(), needle))
+                searchResult_.push_back(item);
+    }
+    if (searchResultsTableView_) {
+        searchResultsTableView_->setHidden(needle.empty());
+        searchResultsTableView_->reloadData();
+    }
 }
 
 void MultiSelectPicker::didSelectSearchResult(const std::shared_ptr<MultiSelectItem>& item)
@@ -149,25 +198,42 @@ void MultiSelectPicker::didSelectSearchResult(const std::shared_ptr<MultiSelectI
     if (!path)
         return;
     searchResult_.clear();
+    if (searchResultsTableView_) {
+        searchResultsTableView_->setHidden(true);
+        searchResultsTableView_->reloadData();
+    }
     if (!item->selected() && !item->disabled())
         toggle(*path);
     tableView().scrollToRowAtIndexPath(*path, ui::TableViewScrollPosition::Middle, false);
 }
 
-int MultiSelectPicker::numberOfSections(ui::TableView&)
+int MultiSelectPicker::numberOfSections(ui::TableView& table)
 {
+    if (isSearchResults(table))
+        return 1;
     return hasSections() ? static_cast<int>(keys_.size()) + sectionOffset() : 0;
 }
 
-int MultiSelectPicker::numberOfRowsInSection(ui::TableView&, int section)
+int MultiSelectPicker::numberOfRowsInSection(ui::TableView& table, int section)
 {
+    if (isSearchResults(table))
+        return static_cast<int>(searchResult_.size());
     const int k = section - sectionOffset();
     if (k < 0 || k >= static_cast<int>(keys_.size()))
         return 0;
     return static_cast<int>(dict_.at(keys_[k]).size());
 }
 
-void MultiSelectPicker::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) { toggle(indexPath); }
+void MultiSelectPicker::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
+{
+    if (isSearchResults(table)) {
+        table.deselectRowAtIndexPath(indexPath, true);
+        if (indexPath.row >= 0 && indexPath.row < static_cast<int>(searchResult_.size()))
+            didSelectSearchResult(searchResult_[indexPath.row]);
+        return;
+    }
+    toggle(indexPath);
+}
 
 void MultiSelectPicker::layoutListAndPanel(double panelHeight, bool raiseOnTallScreen)
 {

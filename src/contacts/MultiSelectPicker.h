@@ -35,6 +35,10 @@ public:
     // Made on first use.
     ui::TableView& tableView();
     MultiSelectedPanel& selectedPanel();
+    // The list of search hits, shown over the list while a search text is typed; made on
+    // first use.
+    ui::TableView& searchResultsTableView();
+    bool isSearchResults(const ui::TableView& table) const { return searchResultsTableView_.get() == &table; }
 
     static std::string firstLetterOfString(const std::optional<std::string>& name);
 
@@ -55,10 +59,12 @@ public:
     // Panel.
     void willDeleteRowWithItem(const std::shared_ptr<MultiSelectItem>& item, MultiSelectedPanel& panel) override;
 
-    // Table.
+    // Table. The search hits' list is answered here; the screens answer their own list.
     int numberOfSections(ui::TableView& tableView) override;
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A search hit: avatar, name (grey when fixed), account name, the tip when chosen or fixed.
+    std::shared_ptr<ui::TableViewCell> searchResultCell(ui::TableView& tableView, const ui::IndexPath& indexPath);
 
 protected:
     MultiSelectPicker();
@@ -66,6 +72,7 @@ protected:
     virtual int sectionOffset() const { return 0; }
     virtual ui::Color listBackground() const { return ui::Color::rgb255(244, 244, 244); }
     virtual bool hasSections() const { return true; }
+    virtual const char* avatarPlaceholder() const { return "img_default.png"; }
     void setItems(Items items) { items_ = std::move(items); }
     // The row-tap steps on a row of the letter sections.
     void toggle(const ui::IndexPath& indexPath);
@@ -82,6 +89,7 @@ private:
     Items searchResult_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<MultiSelectedPanel> selectedPanel_;
+    std::shared_ptr<ui::TableView> searchResultsTableView_;
 
 protected:
     void setSelectedItems(MultiSelectedPanel::Items items) { selectedItems_ = std::move(items); }

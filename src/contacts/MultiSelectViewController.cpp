@@ -29,6 +29,7 @@ const std::shared_ptr<JKSearchBar>& MultiSelectViewController::searchBar()
     if (!searchBar_) {
         searchBar_ = std::make_shared<JKSearchBar>(ui::Rect(0, 0, view()->bounds().width(), 44));
         searchBar_->setPlaceholder(PublicUtil::multiLanguageString("note.search"));
+        searchBar_->setDelegate(std::dynamic_pointer_cast<JKSearchBarDelegate>(sharedController()));
     }
     return searchBar_;
 }
@@ -36,6 +37,11 @@ const std::shared_ptr<JKSearchBar>& MultiSelectViewController::searchBar()
 void MultiSelectViewController::dismiss() { dismissViewController(true); }
 
 void MultiSelectViewController::didConfirmWithMultiSelectedPanel(MultiSelectedPanel&) { dismiss(); }
+
+void MultiSelectViewController::searchBarTextDidChange(JKSearchBar&, const std::string& searchText)
+{
+    searchTextDidChange(searchText);
+}
 
 void MultiSelectViewController::mlLetterIndexNavigationView(MLLetterIndexNavigationView&, int64_t index)
 {
@@ -65,6 +71,7 @@ void MultiSelectViewController::viewDidLoad()
     view()->addSubview(tableView().sharedFromThis());
     view()->addSubview(letterIndexView_);
     view()->addSubview(selectedPanel().sharedFromThis());
+    view()->addSubview(searchResultsTableView().sharedFromThis());
     tableView().setTableHeaderView(searchBar());
 }
 
@@ -75,6 +82,9 @@ void MultiSelectViewController::viewDidLayoutSubviews()
     const ui::Rect bounds = view()->bounds();
     const ui::Rect list = tableView().frame();
     const double top = bounds.height() > bounds.width() ? 64 : 52;
+    // The hits cover the list below the search bar.
+    searchResultsTableView().setFrame(ui::Rect(0, list.origin.y + 44 + tableView().contentInset().top, bounds.width(),
+        std::max(0.0, list.height() - 44 - tableView().contentInset().top)));
     letterIndexView().setFrame(ui::Rect(list.maxX() - 20, top, 20, std::max(0.0, bounds.height() - kPanelHeight - top)));
 }
 
@@ -83,11 +93,14 @@ std::optional<double> MultiSelectViewController::heightForRowAtIndexPath(ui::Tab
     return kRowHeight;
 }
 
-std::optional<double> MultiSelectViewController::heightForHeaderInSection(ui::TableView&, int) { return kHeaderHeight; }
-
-std::shared_ptr<ui::View> MultiSelectViewController::viewForHeaderInSection(ui::TableView&, int section)
+std::optional<double> MultiSelectViewController::heightForHeaderInSection(ui::TableView& tableView, int)
 {
-    if (section < 0 || section >= static_cast<int>(keys().size()))
+    return isSearchResults(tableView) ? 0 : kHeaderHeight;
+}
+
+std::shared_ptr<ui::View> MultiSelectViewController::viewForHeaderInSection(ui::TableView& tableView, int section)
+{
+    if (isSearchResults(tableView) || section < 0 || section >= static_cast<int>(keys().size()))
         return nullptr;
     const double width = view()->bounds().width();
     auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, kHeaderHeight));
@@ -104,6 +117,8 @@ std::shared_ptr<ui::View> MultiSelectViewController::viewForHeaderInSection(ui::
 std::shared_ptr<ui::TableViewCell> MultiSelectViewController::cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
+    if (isSearchResults(tableView))
+        return searchResultCell(tableView, indexPath);
     auto cell = std::dynamic_pointer_cast<MultiSelectTableViewCell>(
         tableView.dequeueReusableCell(MultiSelectTableViewCell::kIdentifier));
     if (!cell)

@@ -3,6 +3,8 @@
 #include "contacts/MLLetterIndexNavigationView.h"
 #include "contacts/MultiSelectPicker.h"
 
+#include "controls/JKSearchBarDelegate.h"
+
 #include <memory>
 
 class JKSearchBar;
@@ -10,7 +12,9 @@ class JKSearchBar;
 // A general multi-select screen over rows its creator gives: letter sections with the
 // letter index bar at the right edge, a search bar above the list and the bottom panel.
 // Confirming only closes it; the choice is handed to no one.
-class MultiSelectViewController : public MultiSelectPicker, public MLLetterIndexNavigationViewDelegate {
+class MultiSelectViewController : public MultiSelectPicker,
+                                  public MLLetterIndexNavigationViewDelegate,
+                                  public JKSearchBarDelegate {
 public:
     static constexpr double kRowHeight = 55;
     static constexpr double kPanelHeight = 56;
@@ -27,6 +31,7 @@ public:
     void dismiss();
     void mlLetterIndexNavigationView(MLLetterIndexNavigationView& view, int64_t index) override;
     void didConfirmWithMultiSelectedPanel(MultiSelectedPanel& panel) override;
+    void searchBarTextDidChange(JKSearchBar& searchBar, const std::string& searchText) override;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -38,6 +43,7 @@ public:
 
 protected:
     ui::Color listBackground() const override { return ui::Color::whiteColor(); }
+    const char* avatarPlaceholder() const override { return "img_default@2x.png"; }
 
 private:
     std::shared_ptr<MLLetterIndexNavigationView> letterIndexView_;

@@ -3,6 +3,7 @@
 #include "contacts/AddGroupViewController.h"
 #include "contacts/AddViewController.h"
 #include "contacts/MultiSelectRowCell.h"
+#include "contacts/MultiSelectSearchResultTableViewCell.h"
 #include "contacts/MultiSelectViewController.h"
 
 #include "components/ItemModel.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "controls/JKSearchBar.h"
 
 namespace {
 
@@ -315,11 +317,30 @@ TEST_F(PickersTest, TheStandAloneScreenScrollsByTheIndexBarSearchesAndOnlyCloses
     settleAll();
     EXPECT_EQ(list.contentOffset().y, 0);
 
-    screen->searchTextDidChange("an na");
+    screen->searchBarTextDidChange(*screen->searchBar(), "an na");
     EXPECT_EQ(names(screen->searchResult()), (std::vector<std::string> { "Ánna Lee", "SUSANNA", "anna" }));
-    screen->didSelectSearchResult(screen->searchResult()[2]);
+    auto& hits = screen->searchResultsTableView();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(hits.isHidden());
+    ASSERT_EQ(hits.numberOfRowsInSection(0), 3);
+    auto hit = std::dynamic_pointer_cast<MultiSelectSearchResultTableViewCell>(
+        screen->cellForRowAtIndexPath(hits, ui::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->contentLabel()->text(), "anna");
+    EXPECT_TRUE(hit->addedTipsLabel()->isHidden()) << "not chosen yet";
+    screen->didSelectRowAtIndexPath(hits, ui::IndexPath::forRow(2, 0));
     EXPECT_EQ(names(*screen->selectedItems()), (std::vector<std::string> { "Bo", "anna" }));
     EXPECT_TRUE(screen->searchResult().empty());
+    EXPECT_TRUE(hits.isHidden());
+
+    // A fixed row found again shows grey with the tip, and choosing it changes nothing.
+    screen->searchBarTextDidChange(*screen->searchBar(), "cy");
+    auto fixed = std::dynamic_pointer_cast<MultiSelectSearchResultTableViewCell>(
+        screen->cellForRowAtIndexPath(hits, ui::IndexPath::forRow(0, 0)));
+    EXPECT_FALSE(fixed->addedTipsLabel()->isHidden());
+    EXPECT_EQ(fixed->contentLabel()->textColor(), ui::Color::gray());
+    screen->didSelectRowAtIndexPath(hits, ui::IndexPath::forRow(0, 0));
+    EXPECT_EQ(screen->selectedItems()->size(), 2u);
 
     screen->didConfirmWithMultiSelectedPanel(screen->selectedPanel());
     uitest::advance(ui::ViewController::transitionDuration);
