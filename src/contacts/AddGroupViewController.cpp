@@ -83,11 +83,7 @@ std::optional<double> AddGroupViewController::heightForHeaderInSection(ui::Table
 std::shared_ptr<ui::TableViewCell> AddGroupViewController::cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<MultiSelectGroupCell>(
-        tableView.dequeueReusableCell(MultiSelectGroupCell::kIdentifier));
-    if (!cell)
-        cell = MultiSelectGroupCell::instanceFromNib();
-    auto item = itemAt(indexPath);
+    auto [cell, item] = rowCell<MultiSelectGroupCell>(tableView, indexPath);
     if (!cell || !item)
         return cell;
     auto& holder = *cell->cellImageView();

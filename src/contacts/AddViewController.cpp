@@ -271,17 +271,13 @@ std::shared_ptr<ui::TableViewCell> AddViewController::cellForRowAtIndexPath(
 {
     if (!isConfControl_ && indexPath.section == 0)
         return actionCell(tableView, indexPath.row);
-    auto cell = std::dynamic_pointer_cast<MultiSelectItemsTableViewCell>(
-        tableView.dequeueReusableCell(MultiSelectItemsTableViewCell::kIdentifier));
-    if (!cell)
-        cell = MultiSelectItemsTableViewCell::instanceFromNib();
-    auto item = itemAt(indexPath);
+    auto [cell, item] = rowCell<MultiSelectItemsTableViewCell>(tableView, indexPath);
     if (!cell || !item)
         return cell;
     cell->label()->setText(item->name().value_or(std::string()));
     cell->detailLabel()->setText(item->userName().value_or(std::string()));
     ContactAvatar::load(*cell->cellImageView(),
-        item->imageURL() ? std::optional<std::string>(ContactAvatar::secureAddress(*item->imageURL())) : std::nullopt,
+        ContactAvatar::secureAddress(item->imageURL()),
         "img_default.png");
     ContactAvatar::round(*cell->cellImageView(), 19);
     cell->setSelectState(MultiSelectRowCell::stateOf(*item));

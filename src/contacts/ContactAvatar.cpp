@@ -38,6 +38,13 @@ std::string ContactAvatar::secureAddress(const std::string& address)
     return out;
 }
 
+std::optional<std::string> ContactAvatar::secureAddress(const std::optional<std::string>& address)
+{
+    if (!address)
+        return std::nullopt;
+    return secureAddress(*address);
+}
+
 void ContactAvatar::round(ui::ImageView& imageView, double cornerRadius)
 {
     imageView.layer().setCornerRadius(cornerRadius);

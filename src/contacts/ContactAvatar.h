@@ -20,6 +20,8 @@ public:
     // The bundle's picture of that name, read once and then shared (rows drawn while
     // scrolling would otherwise read and decode it for every row).
     static std::shared_ptr<ui::Image> named(const std::string& name);
+    // An item's avatar address in https, for load; none without an address.
+    static std::optional<std::string> secureAddress(const std::optional<std::string>& address);
     // Round, aspect-filled and clipped.
     static void round(ui::ImageView& imageView, double cornerRadius);
 };

@@ -72,7 +72,8 @@ ContactViewController::~ContactViewController()
 
 void ContactViewController::viewDidLoad()
 {
-    ui::TableViewController::viewDidLoad();
+    BaseTableViewController::viewDidLoad();
+    createNavItem();
     auto* table = tableView();
     table->setRowHeight(kRowHeight);
     table->registerCellFactory(kMenuCell, [](const std::string& id) { return std::make_shared<ContactCell>(id); });
@@ -84,7 +85,7 @@ void ContactViewController::viewDidLoad()
 
 void ContactViewController::viewWillAppear(bool animated)
 {
-    ui::TableViewController::viewWillAppear(animated);
+    BaseTableViewController::viewWillAppear(animated);
     if (onWebRoad()) {
         setKSV();
         return;
@@ -96,7 +97,7 @@ void ContactViewController::viewWillAppear(bool animated)
 
 void ContactViewController::viewDidDisappear(bool animated)
 {
-    ui::TableViewController::viewDidDisappear(animated);
+    BaseTableViewController::viewDidDisappear(animated);
     CloudManager::sharedInstance()->removeDelegate(this);
     listening_ = false;
 }

@@ -2,9 +2,9 @@
 
 #include "contacts/SectionModel.h"
 
+#include "app/BaseTableViewController.h"
 #include "server/CloudManagerDelegate.h"
 
-#include "platform/ui/TableViewController.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +18,7 @@ class KWAlertView;
 // The contacts tab. On a "KSV" server it shows the server's web directory over itself;
 // on any other server the account's contacts in letter sections below a menu section
 // (my groups, add contacts), with swipe delete and pull-to-refresh.
-class ContactViewController : public ui::TableViewController, public CloudManagerDelegate {
+class ContactViewController : public BaseTableViewController, public CloudManagerDelegate {
 public:
     static constexpr double kRowHeight = 52;
     static constexpr const char* kMenuCell = "menuCell";

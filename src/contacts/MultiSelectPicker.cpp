@@ -56,7 +56,7 @@ std::shared_ptr<ui::TableViewCell> MultiSelectPicker::searchResultCell(
     const MultiSelectItem& item = *searchResult_[indexPath.row];
     if (auto avatar = cell->cellImageView()) {
         ContactAvatar::load(*avatar,
-            item.imageURL() ? std::optional<std::string>(ContactAvatar::secureAddress(*item.imageURL())) : std::nullopt,
+            ContactAvatar::secureAddress(item.imageURL()),
             avatarPlaceholder());
         ContactAvatar::round(*avatar, avatar->frame().height() / 2);
     }

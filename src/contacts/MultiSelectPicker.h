@@ -74,6 +74,17 @@ protected:
     virtual bool hasSections() const { return true; }
     virtual const char* avatarPlaceholder() const { return "img_default.png"; }
     void setItems(Items items) { items_ = std::move(items); }
+    // A free cell of that class (a new one from its interface file when none is free) and
+    // the row's item; no item outside the letter sections.
+    template <class Cell>
+    std::pair<std::shared_ptr<Cell>, std::shared_ptr<MultiSelectItem>> rowCell(
+        ui::TableView& table, const ui::IndexPath& indexPath) const
+    {
+        auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kIdentifier));
+        if (!cell)
+            cell = Cell::instanceFromNib();
+        return { cell, cell ? itemAt(indexPath) : nullptr };
+    }
     // The row-tap steps on a row of the letter sections.
     void toggle(const ui::IndexPath& indexPath);
     // The list fills the view's width and its height less the panel's; the panel sits

@@ -119,15 +119,11 @@ std::shared_ptr<ui::TableViewCell> MultiSelectViewController::cellForRowAtIndexP
 {
     if (isSearchResults(tableView))
         return searchResultCell(tableView, indexPath);
-    auto cell = std::dynamic_pointer_cast<MultiSelectTableViewCell>(
-        tableView.dequeueReusableCell(MultiSelectTableViewCell::kIdentifier));
-    if (!cell)
-        cell = MultiSelectTableViewCell::instanceFromNib();
-    auto item = itemAt(indexPath);
+    auto [cell, item] = rowCell<MultiSelectTableViewCell>(tableView, indexPath);
     if (!cell || !item)
         return cell;
     ContactAvatar::load(*cell->cellImageView(),
-        item->imageURL() ? std::optional<std::string>(ContactAvatar::secureAddress(*item->imageURL())) : std::nullopt,
+        ContactAvatar::secureAddress(item->imageURL()),
         "img_default@2x.png");
     cell->label()->setText(item->name().value_or(std::string()));
     cell->setSelectState(MultiSelectRowCell::stateOf(*item));

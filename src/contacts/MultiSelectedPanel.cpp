@@ -188,7 +188,7 @@ std::shared_ptr<ui::CollectionViewCell> MultiSelectedPanel::cellForItemAtIndexPa
         auto avatar = std::make_shared<ui::ImageView>(ui::Rect(2, 0, 33, 33));
         ContactAvatar::round(*avatar, 16.5);
         ContactAvatar::load(*avatar,
-            item.imageURL() ? std::optional<std::string>(ContactAvatar::secureAddress(*item.imageURL())) : std::nullopt,
+            ContactAvatar::secureAddress(item.imageURL()),
             "img_default@2x.png");
         container->addSubview(avatar);
         auto name = std::make_shared<ui::Label>(ui::Rect(2, 36, 36, 10));
