@@ -5,13 +5,25 @@
 #include "components/ClientState.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
+#include "components/PublicUtil.h"
+#include "engine/GlobalManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "components/QNLogFileWrapper.h"
 #include "platform/foundation/LogSinks.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
 
+#include <mutex>
 #include <system_error>
+#include <vector>
+
+namespace {
+
+std::mutex gLinkMutex;
+std::string gLastAcceptedLink;
+
+} // namespace
 
 AppDelegate::AppDelegate()
 {
@@ -83,5 +95,59 @@ void AppDelegate::setQNLog(const std::filesystem::path& logsDirectory)
         foundation::LogSinks::systemLog(),
         foundation::LogSinks::console(),
         manager.fileSink(kMaximumLogFileSize),
+    });
+}
+
+std::optional<ui::InterfaceOrientationMask> AppDelegate::supportedInterfaceOrientations(
+    ui::Application&, ui::Window*)
+{
+    return allowRotation() ? ui::OrientationMask::Landscape : ui::OrientationMask::Portrait;
+}
+
+void AppDelegate::setLastAcceptedLink(std::string link)
+{
+    std::lock_guard lock(gLinkMutex);
+    gLastAcceptedLink = std::move(link);
+}
+
+std::string AppDelegate::lastAcceptedLink()
+{
+    std::lock_guard lock(gLinkMutex);
+    return gLastAcceptedLink;
+}
+
+void AppDelegate::joinConfByUrl()
+{
+    auto info = CloudManager::sharedInstance()->currentLoginInfo();
+    if (!info || !info->isLogined())
+        return;
+    const std::string link = lastAcceptedLink();
+    const std::string prefix = kJoinMeetingPrefix;
+    if (link.size() < prefix.size())
+        return;
+    std::vector<std::string> pieces;
+    std::string rest = link.substr(prefix.size());
+    for (size_t start = 0;;) {
+        size_t slash = rest.find('/', start);
+        pieces.push_back(rest.substr(start, slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    if (pieces.size() < 3)
+        return;
+    const std::string conference = !pieces[2].empty() && pieces[2] != "NO" ? pieces[0] + "*" + pieces[2] : pieces[0];
+    auto manager = GlobalManager::shareManager();
+    if (!manager->isCallWindowShowing())
+        joinConf(conference, pieces[1] != "1");
+}
+
+void AppDelegate::joinConf(const std::string& conference, bool withVideoEnable)
+{
+    if (!PublicUtil::validateSipServer())
+        return;
+    foundation::dispatchMain([conference, withVideoEnable] {
+        GlobalManager::shareManager()->joinMeetingWithUserName(
+            conference.substr(0, conference.find('*')), conference, withVideoEnable);
     });
 }

@@ -1,5 +1,6 @@
 #include "components/ImageHelpers.h"
 
+#include "platform/foundation/Bundle.h"
 #include "components/QNLogWrapper.h"
 #include "components/Utils.h"
 #include "platform/services/PhotoAlbum.h"
@@ -13,7 +14,9 @@
 #include "platform/ui/Window.h"
 
 #include <cmath>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 std::shared_ptr<ui::Image> ImageHelpers::pressImageWithMaxSize(const std::shared_ptr<ui::Image>& image, int64_t maxSize)
 {
@@ -140,4 +143,15 @@ void ImageHelpers::saveImage(const std::shared_ptr<ui::Image>& image)
 std::shared_ptr<ui::ViewController> ImageHelpers::getCurrentVC()
 {
     return Utils::getCurrentVC();
+}
+
+std::shared_ptr<ui::Image> ImageHelpers::bundleImageData(const std::string& name, const std::string& type, double scale)
+{
+    auto path = foundation::Bundle::main().pathForResource(name, type);
+    if (!path)
+        return nullptr;
+    std::ifstream in(*path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return ui::Image::fromData(bytes.str(), scale);
 }

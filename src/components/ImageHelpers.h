@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace ui {
 class ViewController;
@@ -16,6 +17,10 @@ class ViewController;
 // colours and images of one colour. New bitmaps are at scale 1.
 class ImageHelpers {
 public:
+    // A bundle picture read as data ("name.type"), at the given scale; none when the
+    // bundle has no such picture.
+    static std::shared_ptr<ui::Image> bundleImageData(const std::string& name, const std::string& type, double scale);
+
     // Recompressed as JPEG, quality lowered in steps until it fits the bytes (or the
     // quality is used up).
     static std::shared_ptr<ui::Image> pressImageWithMaxSize(const std::shared_ptr<ui::Image>& image, int64_t maxSize);

@@ -290,6 +290,15 @@ void ModelField::setFromJson(BaseModel& model, const nlohmann::json& value) cons
     }
 }
 
+void ModelField::copyValue(BaseModel& to, const BaseModel& from) const
+{
+    if (type_ == FieldType::Record) {
+        record_.set(to, record_.get(from));
+        return;
+    }
+    std::visit([&](auto member) { to.*member = from.*member; }, member_);
+}
+
 // ---- ModelClass ----
 
 ModelClass::ModelClass(ModelDescription description, std::vector<ModelField> fields, Factory factory)
@@ -352,8 +361,7 @@ std::shared_ptr<BaseModel> ModelClass::createModelFromDic(const nlohmann::json& 
         return nullptr;
     auto model = newInstance();
     for (const auto& column : columns_) {
-        const char* key = &column == primaryKey_ ? "id" : column.fieldName.c_str();
-        auto it = dictionary.find(key);
+        auto it = dictionary.find(dictionaryKey(column));
         if (it != dictionary.end())
             column.field->setFromJson(*model, *it);
     }

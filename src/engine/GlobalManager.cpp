@@ -3,15 +3,23 @@
 #include "app/AppDelegate.h"
 #include "app/RootNavigationViewController.h"
 #include "app/signin/ChangePwdVC.h"
+#include "call/BaseVideoVC.h"
+#include "call/audioOnlyViewController.h"
 #include "components/AccountPassword.h"
 #include "components/ClientState.h"
+#include "components/ConferenceModel.h"
 #include "components/DBManager.h"
+#include "components/FileTools.h"
 #include "components/ItemModel.h"
 #include "components/LoginInfo.h"
 #include "components/QNLogWrapper.h"
+#include "components/PublicUtil.h"
 #include "components/Utils.h"
+#include "controls/TotastView.h"
 #include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/NavigationController.h"
 #include "server/CloudManager.h"
@@ -270,18 +278,101 @@ void GlobalManager::finishSignIn(bool passwordChangeRequired, const std::string&
     nav->pushViewController(change, true);
 }
 
-// ---- Account events, built with the call manager's account events ----
+// ---- Account events ----
 
-void GlobalManager::onError(const std::shared_ptr<ZRError>&) { }
+namespace {
 
-void GlobalManager::onWarn(const std::shared_ptr<ZRError>&) { }
+// The table's text for an engine code, else the engine's own message. The table is read
+// at every error, so a changed bundle is seen at once.
+std::string errorText(const ZRError& error)
+{
+    if (auto path = FileTools::bundleFile(GlobalManager::kErrorTableFile)) {
+        Json table = foundation::PropertyList::readFile(*path);
+        const std::string code = std::to_string(error.code());
+        if (table.is_object()) {
+            if (auto it = table.find(code); it != table.end() && it->is_string())
+                return it->get<std::string>();
+        }
+    }
+    return error.msg();
+}
 
-void GlobalManager::onRegisterInfo(const std::shared_ptr<ZRRegisterInfo>&) { }
+std::shared_ptr<ui::View> screenViewOf(ui::ViewController& screen) { return screen.view(); }
 
-void GlobalManager::onSIPRegister(bool) { }
+} // namespace
 
-void GlobalManager::onDownloadUserImageComplete(const std::string&) { }
+void GlobalManager::onError(const std::shared_ptr<ZRError>& error)
+{
+    if (!error)
+        return;
+    QNLogWrapper::logInfo("error.msg:" + error->msg() + ",warn.code:" + std::to_string(error->code()));
+    const int32_t code = error->code();
+    const std::string text = code == kEngineMessageCode ? error->msg() : errorText(*error);
+    auto self = shared_from_this();
+    foundation::dispatchMain([self, code, text] {
+        auto top = Utils::getCurrentActivityViewController();
+        if (top)
+            TotastView::showToastErrorImg(text, *top);
+        if (code != kSignOutErrorCode)
+            return;
+        self->zrengiObj_->avlogout();
+        CloudManager::sharedInstance()->asyncLogoff();
+        DBManager::sharedInstance()->cleanTableData<ConferenceModel>();
+    });
+}
 
-void GlobalManager::onUploadUserImageComplete(const std::string&) { }
+void GlobalManager::onWarn(const std::shared_ptr<ZRError>& warning)
+{
+    if (!warning)
+        return;
+    QNLogWrapper::logInfo("warn.msg:" + warning->msg() + ",warn.code:" + std::to_string(warning->code()));
+    if (warning->code() != kUnmuteNotAllowedWarning)
+        return;
+    auto self = shared_from_this();
+    foundation::dispatchMain([self] {
+        auto view = self->isVideo() ? screenViewOf(*self->baseVideoVC()) : screenViewOf(*self->audioVC());
+        if (view)
+            TotastView::showToast(PublicUtil::multiLanguageString("alert.unmuteAudioNotAllowed"), *view);
+    });
+}
 
-void GlobalManager::onUploadFeedback(int32_t) { }
+void GlobalManager::onRegisterInfo(const std::shared_ptr<ZRRegisterInfo>& info) { setRegisterInfo(info); }
+
+void GlobalManager::onSIPRegister(bool registered)
+{
+    setIsRegisterSip(registered);
+    if (!registered)
+        return;
+    foundation::dispatchMain([] {
+        AppDelegate* app = AppDelegate::shared();
+        if (app && app->weChatJoinConf()) {
+            app->joinConfByUrl();
+            app->setWeChatJoinConf(false);
+        }
+    });
+}
+
+void GlobalManager::onDownloadUserImageComplete(const std::string&)
+{
+    const std::string icon = (foundation::Sandbox::documents() / kUserIconFileName).string();
+    const std::string muteVideo = FileTools::bundleFile("mute_video_bg.jpg").value_or("");
+    if (FileTools::getFileSize(icon) > 0)
+        zrengiObj_->setUserImage(muteVideo, icon);
+    else
+        zrengiObj_->setUserImage(muteVideo, FileTools::bundleFile("img_default.png").value_or(""));
+}
+
+void GlobalManager::onUploadUserImageComplete(const std::string& address)
+{
+    if (auto info = CloudManager::sharedInstance()->currentLoginInfo())
+        info->setImageURL(address);
+    foundation::NotificationCenter::defaultCenter().post(kUpdateHeadImg);
+    zrengiObj_->setUserImage(FileTools::bundleFile("mute_video_bg.jpg").value_or(""), address);
+}
+
+void GlobalManager::onUploadFeedback(int32_t progress)
+{
+    foundation::dispatchMain([progress] {
+        foundation::NotificationCenter::defaultCenter().post(kUploadFeedProgress, nullptr, { { "Progress", progress } });
+    });
+}

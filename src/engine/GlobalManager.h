@@ -6,11 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+class BaseVideoVC;
+class ConnectingViewController;
+class WhiteManagerVC;
 class ZREngineObj;
+class audioOnlyViewController;
+class incomingCall;
 class ZRObject;
 class ZRRegisterInfo;
 class ZRUserInfo;
@@ -89,17 +96,94 @@ public:
     bool isVistorMeeting() const;
     void setIsVistorMeeting(bool value);
 
-    // --- Call windows (main thread only) ---
-    // Made hidden on first use by the call starts, which also bring the call screens.
+    // --- Call windows and their screens (main thread only) ---
+    // Each window is made on first use over the main screen, hidden; asking for a screen
+    // makes it and, through it, its window, with the screen as the window's root.
 
-    const std::shared_ptr<ui::Window>& videoWindow() const { return videoWindow_; }
+    // Normal level, black: the video call screen.
+    std::shared_ptr<ui::Window> videoWindow();
     void setVideoWindow(std::shared_ptr<ui::Window> window) { videoWindow_ = std::move(window); }
-    const std::shared_ptr<ui::Window>& audioWindow() const { return audioWindow_; }
+    // Normal level, black: the audio-only call screen.
+    std::shared_ptr<ui::Window> audioWindow();
     void setAudioWindow(std::shared_ptr<ui::Window> window) { audioWindow_ = std::move(window); }
-    const std::shared_ptr<ui::Window>& connectWindow() const { return connectWindow_; }
+    // Alert level, black: the connecting screen.
+    std::shared_ptr<ui::Window> connectWindow();
     void setConnectWindow(std::shared_ptr<ui::Window> window) { connectWindow_ = std::move(window); }
-    const std::shared_ptr<ui::Window>& commingWindow() const { return commingWindow_; }
+    // Alert level, clear: the incoming-call screen.
+    std::shared_ptr<ui::Window> commingWindow();
     void setCommingWindow(std::shared_ptr<ui::Window> window) { commingWindow_ = std::move(window); }
+
+    std::shared_ptr<BaseVideoVC> baseVideoVC();
+    void setBaseVideoVC(std::shared_ptr<BaseVideoVC> vc) { baseVideoVC_ = std::move(vc); }
+    std::shared_ptr<audioOnlyViewController> audioVC();
+    void setAudioVC(std::shared_ptr<audioOnlyViewController> vc) { audioVC_ = std::move(vc); }
+    std::shared_ptr<ConnectingViewController> connectingViewController();
+    void setConnectingViewController(std::shared_ptr<ConnectingViewController> vc)
+    {
+        connectingViewController_ = std::move(vc);
+    }
+    std::shared_ptr<incomingCall> incomingVC();
+    void setIncomingVC(std::shared_ptr<incomingCall> vc) { incomingVC_ = std::move(vc); }
+    // The whiteboard container, made on first use with its view hidden; no window's root.
+    std::shared_ptr<WhiteManagerVC> whiteManagerVC();
+    void setWhiteManagerVC(std::shared_ptr<WhiteManagerVC> vc) { whiteManagerVC_ = std::move(vc); }
+
+    // Whether the video or the audio window shows (a call is on screen).
+    bool isCallWindowShowing() const;
+
+    // --- Call starts ---
+    // A conference text is the meeting number, or number*password; a visitor's text is
+    // followed by @server[:port]. Its number (before the first "*") must be digits, and a
+    // visitor's server a host with an optional port: otherwise nothing is dialled or asked.
+    // The password never reaches a log or a look-up.
+
+    // An outgoing call, from the main thread. When in-call control is enabled the
+    // controllable query runs first, off the main thread (bounded by the transport's
+    // wait); the call then starts there in the same order: ring tone, microphone and
+    // camera on, the screens queued on the main queue, the dial, and the party lookup.
+    void joinMeetingWithUserName(const std::string& userName, const std::string& conference, bool isVideo);
+    // A visitor's call, right after the anonymous registration.
+    void anonymouseCallWithUserName(const std::string& displayName, const std::string& conference, bool isVideo);
+    // The incoming flow, on the engine thread: ringing, or answered at once with "set_Audio".
+    void commingMeetingWithUserName(const std::string& userName, const std::string& conference, bool isVideo);
+    // Installs the video panes the video screen lacks and hands all three to the engine.
+    void initVideoWindow();
+
+    // The number of a conference text, when it is one: digits before the first "*".
+    static std::optional<std::string> conferenceNumber(const std::string& conference);
+    // The number of a visitor's text (before "@", then before "*"), when it is one and the
+    // part after "@" names a host with an optional port.
+    static std::optional<std::string> visitorConferenceNumber(const std::string& conference);
+
+    // --- Call events (engine thread) ---
+
+    void onCallIncoming(const std::shared_ptr<ZRCallInfo>& call) override;
+    void onCallConnected(const std::shared_ptr<ZRCallInfo>& call) override;
+    void onCallPeerConnected(const std::shared_ptr<ZRCallInfo>& call) override { }
+    void onContent(const std::shared_ptr<ZRContentInfo>& content) override;
+    void onMicMutedShow(int32_t muted) override;
+    void onNetworkQuality(float quality) override;
+    void onCallEnd(const std::shared_ptr<ZRCallInfo>& call) override;
+    // The account signed in elsewhere: outside a call the notice and, 1.5 s later, the
+    // sign-out; during one both wait for its end.
+    void onSIPForceClear() override;
+
+    static constexpr double kForcedSignOutDelay = 1.5;
+    static constexpr const char* kControllableKey = "controllable";
+    static constexpr const char* kOldConfIDKey = "OldConfID";
+    static constexpr const char* kEnableConfCtrlInCallKey = "enableConfCtrlInCall";
+    static constexpr const char* kSetAudioKey = "set_Audio";
+    static constexpr const char* kAudioConferenceSuccess = "audioConferenceSuccess";
+    static constexpr const char* kVideoConferenceSuccess = "videoConferenceSuccess";
+    static constexpr const char* kUpdateCallHistory = "update_callhistory";
+    static constexpr const char* kUpdateHeadImg = "updateHeadImg";
+    static constexpr const char* kUploadFeedProgress = "uploadFeedProgress";
+    static constexpr const char* kErrorTableFile = "ErrorMsg.plist";
+    // An error that ends the session: full sign-out, stored meetings deleted.
+    static constexpr int32_t kSignOutErrorCode = 1101;
+    // An error whose own message is shown, whatever the table says.
+    static constexpr int32_t kEngineMessageCode = 2001;
+    static constexpr int32_t kUnmuteNotAllowedWarning = 5;
 
     // --- Property walk ---
 
@@ -118,9 +202,13 @@ public:
     // the forced password change, or (after a password change) closes the current screen.
     void onLoginSucceed(const std::shared_ptr<ZRUserInfo>& user) override;
 
-    // Built with the call manager's account events; until then they do nothing.
+    // Engine errors as toasts: the text of "ErrorMsg.plist" for the code, else the engine's
+    // own; 1101 also signs out fully and deletes the stored meetings; 2001 always shows
+    // the engine's text.
     void onError(const std::shared_ptr<ZRError>& error) override;
+    // Warning 5 (unmuting is not allowed) as a toast on the call screen; others logged.
     void onWarn(const std::shared_ptr<ZRError>& warning) override;
+    // The record is kept; a registration runs a link join that waited for it.
     void onRegisterInfo(const std::shared_ptr<ZRRegisterInfo>& info) override;
     void onSIPRegister(bool registered) override;
     void onDownloadUserImageComplete(const std::string& path) override;
@@ -137,6 +225,20 @@ private:
 
     // The main-queue end of a sign-in success.
     void finishSignIn(bool passwordChangeRequired, const std::string& signedInPwd);
+    // The rest of an outgoing join, after the controllable query.
+    void startJoin(const std::string& userName, const std::string& conference, bool isVideo);
+    // Stores "controllable" for the conference's number (NO without the switch or an answer).
+    void storeControllable(const std::optional<std::string>& number);
+    // The other party's name and picture, answered on the main queue; nothing on failure.
+    void lookUpParty(const std::string& userName,
+        std::function<void(const std::string& name, const std::optional<std::string>& picture)> done);
+    // Main queue: the call windows hidden and the screens' call state stopped.
+    void hideCallScreens();
+    // Main queue: the portrait lock and the notice, then the sign-out after the delay.
+    void forcedSignOut();
+    // Main queue: the error notice on the key window's root screen.
+    static void showNotice(const std::string& text);
+    static void setDeviceOrientation(int value);
 
     const std::shared_ptr<ZREngineObj> zrengiObj_;
 
@@ -162,4 +264,9 @@ private:
     std::shared_ptr<ui::Window> audioWindow_;
     std::shared_ptr<ui::Window> connectWindow_;
     std::shared_ptr<ui::Window> commingWindow_;
+    std::shared_ptr<BaseVideoVC> baseVideoVC_;
+    std::shared_ptr<audioOnlyViewController> audioVC_;
+    std::shared_ptr<ConnectingViewController> connectingViewController_;
+    std::shared_ptr<incomingCall> incomingVC_;
+    std::shared_ptr<WhiteManagerVC> whiteManagerVC_;
 };

@@ -503,6 +503,11 @@ void CloudManager::resetLastReplyStatus()
     tLastReplyStatus = 0;
 }
 
+void CloudManager::setLastReplyStatus(int32_t status)
+{
+    tLastReplyStatus = status;
+}
+
 CloudManager::Reply CloudManager::send(Method method, const std::string& url, const json& parameter)
 {
     Reply reply;
@@ -556,6 +561,24 @@ void CloudManager::setWhiteboardEdgePort(std::string port)
 {
     std::lock_guard lock(mutex_);
     whiteboardEdgePort_ = std::move(port);
+}
+
+std::shared_ptr<AcsInfo> CloudManager::getLoginAcsInfo(const std::string& room)
+{
+    if (serverAddress().empty())
+        return nullptr;
+    Reply reply;
+    reply.body = HttpUtil::httpsGet(
+        urlBaseV2() + "acsToken?confNumericId=" + percentEncoded(room) + "&token=" + percentEncoded(token()), {},
+        nullptr, reply.status);
+    if (reply.succeededWithBody() && reply.body.is_object()) {
+        auto info = AcsInfo::createModelFromDic(reply.body);
+        setAcsInfo(info);
+        return info;
+    }
+    if (reply.errorCode() == kTokenFailureCode)
+        setAcsInfo(nullptr);
+    return nullptr;
 }
 
 void CloudManager::asyncGetOngingWhiteBoardStatus(const std::string& room, bool active)

@@ -162,6 +162,8 @@ public:
     // they see the status of the reply the result came from.
     static int32_t lastReplyStatus();
     static void resetLastReplyStatus();
+    // Records the status of a reply that came another way than send() (the bulk answers).
+    static void setLastReplyStatus(int32_t status);
 
     static constexpr int32_t kTokenFailureCode = 1010;
     // The message that stands for a token that is no longer valid; screens show nothing for it.
@@ -216,6 +218,11 @@ public:
     }
 
     // --- Whiteboard ---
+
+    // GET "acsToken?confNumericId=<room>&token=..": the conference's whiteboard access
+    // data, kept as acsInfo on success. A token failure forgets the kept data (no listener
+    // is told); any other failure leaves it. None on failure. Blocking.
+    std::shared_ptr<AcsInfo> getLoginAcsInfo(const std::string& room);
 
     // On a global queue: when active, the whiteboard server's "started" status; then, in
     // every case, didGetOngoingWhiteboardStatus with it (none when not active) and the flag.

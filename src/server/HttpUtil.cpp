@@ -294,6 +294,7 @@ struct HttpsCall {
     std::vector<const char*> accepted;
     Decoding decoding;
     bool rewriteToHttps = true;
+    const HttpUtil::BytesReader* read = nullptr; // decodes a successful reply in place of decode()
 };
 
 json https(const HttpsCall& call, const std::string& url, const std::optional<json>& parameter,
@@ -339,7 +340,7 @@ json https(const HttpsCall& call, const std::string& url, const std::optional<js
         logFailure(call.method, "a successful reply of an unexpected content type");
         return nullptr;
     }
-    auto decoded = decode(reply.body);
+    auto decoded = call.read ? (*call.read)(reply.body) : decode(reply.body);
     if (!decoded) {
         logFailure(call.method, "a successful reply that is not JSON");
         if (call.decoding == Decoding::AfterRead)
@@ -451,9 +452,34 @@ TypeList& kPostTypes = *new TypeList { "application/json", "text/json", "text/ja
 
 } // namespace
 
+std::optional<std::string> HttpUtil::httpsGetData(const std::string& url, int32_t& responseCode)
+{
+    responseCode = 0;
+    Request request;
+    request.url = toHttps(url);
+    request.timeoutMillis = std::max<int64_t>(1, gWaitMillis.load());
+    Reply reply = perform(request);
+    if (reply.code != CURLE_OK) {
+        logFailure("GET", describeFailure(reply, request.timeoutMillis));
+        return std::nullopt;
+    }
+    if (reply.status < 200 || reply.status > 299) {
+        responseCode = static_cast<int32_t>(reply.status);
+        logFailure("GET", describeFailure(reply, request.timeoutMillis));
+        return std::nullopt;
+    }
+    responseCode = 200;
+    return std::move(reply.body);
+}
+
 json HttpUtil::httpsGet(const std::string& url, const Headers&, const json&, int32_t& responseCode)
 {
     return https({ "GET", kJsonOrHtml, Decoding::AsReceived }, url, std::nullopt, {}, responseCode);
+}
+
+json HttpUtil::httpsGetBytes(const std::string& url, const BytesReader& read, int32_t& responseCode)
+{
+    return https({ "GET", kJsonOrHtml, Decoding::AsReceived, true, &read }, url, std::nullopt, {}, responseCode);
 }
 
 json HttpUtil::httpsPost(const std::string& url, const Headers&, const json& parameter, int32_t& responseCode)

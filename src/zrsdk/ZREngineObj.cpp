@@ -905,16 +905,29 @@ void ZREngineObj::startCall(const std::string& text, bool audioOnly, const std::
 void ZREngineObj::connectCall(uint64_t serial)
 {
     std::shared_ptr<ZRCallInfo> info;
+    std::optional<int32_t> failure;
+    std::optional<double> endDelay;
     {
         std::lock_guard lock(mutex_);
         if (!call_ || call_->serial != serial || call_->ending
             || (call_->phase != CallPhase::Dialling && call_->phase != CallPhase::Answering))
             return;
-        call_->phase = CallPhase::Connected;
-        call_->connectMillis = foundation::nowMillis();
-        info = copyOf(call_->info);
+        if (call_->outgoing && simulation_.dialFailure) {
+            failure = simulation_.dialFailure;
+        } else {
+            call_->phase = CallPhase::Connected;
+            call_->connectMillis = foundation::nowMillis();
+            info = copyOf(call_->info);
+            endDelay = simulation_.endDelay;
+        }
+    }
+    if (failure) {
+        finishCall(serial, ZRError::make(*failure, "The call was not answered"));
+        return;
     }
     deliver<AVEngineDelegate>("onCallConnected", [&](AVEngineDelegate& d) { d.onCallConnected(info); });
+    if (endDelay)
+        scheduleAfter(*endDelay, [this, serial] { finishCall(serial, ZRError::make(0, "")); });
 }
 
 void ZREngineObj::finishCall(uint64_t serial, std::shared_ptr<ZRError> reason)

@@ -24,6 +24,7 @@
 #include "server/Emulator.h"
 #include "zrsdk/ZREngineObj.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,9 @@ protected:
     }
     void TearDown() override
     {
+        // The engine's answers (avatar downloads among them) end before the sandbox and
+        // the process go.
+        engine->settle(30);
         QNLogWrapper::flush();
         SandboxFixture::TearDown();
         window->setRootViewController(nullptr);
@@ -223,9 +227,15 @@ TEST_F(GlobalManagerTest, SignInStoresTheAccountOffTheMainThreadThenOpensTheDash
     EXPECT_EQ(window->rootViewController(), root->dashBoard());
     EXPECT_EQ(DashBoardViewController::getInstance(), root->dashBoard());
 
-    // The engine heard, in order: the delegate at creation, then the avatar download.
+    // The engine heard, in order: the delegate at creation, then the avatar download (whose
+    // end, when it has come already, hands the engine the picture).
     auto ops = engine->operations();
-    ASSERT_EQ(engine->operationNames(), (std::vector<std::string> { "setAVDelegate", "downloadUserImage" }));
+    auto names = engine->operationNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+        (std::vector<std::string> { "setAVDelegate", "downloadUserImage" }));
+    for (size_t i = 2; i < names.size(); ++i)
+        EXPECT_EQ(names[i], "setUserImage");
     EXPECT_EQ(ops[1].args["path"], (foundation::Sandbox::documents() / "user_icon.jpg").string());
 }
 
@@ -278,7 +288,9 @@ TEST_F(GlobalManagerTest, ARequiredPasswordChangeOpensTheChangeWithTheTypedPassw
     EXPECT_EQ(window->rootViewController(), nav);
     EXPECT_EQ(RootNavigationViewController::sharedInstance()->dashBoard(), nullptr);
     EXPECT_TRUE(app->isLogined());
-    EXPECT_EQ(engine->operationNames().back(), "downloadUserImage");
+    // The avatar was asked for (its end may have handed the engine the picture already).
+    auto names = engine->operationNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "downloadUserImage"), names.end());
 }
 
 TEST_F(GlobalManagerTest, ASignInAfterAPasswordChangeOnlyClosesTheCurrentScreen)
@@ -487,7 +499,9 @@ TEST_F(GlobalManagerTest, AnEngineSignInAtTheServerEndsOnTheDashboardWithTheAcco
     EXPECT_EQ(AccountPassword::load(1001), "Fenwa#2024");
     EXPECT_EQ(window->rootViewController(), RootNavigationViewController::sharedInstance()->dashBoard());
     auto names = engine->operationNames();
-    EXPECT_EQ(names, (std::vector<std::string> { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage" }));
+    // The avatar's download ends with the picture handed to the engine.
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage", "setUserImage" }));
 
     foundation::TrustStore::setCAFile("");
     server.stop();

@@ -259,6 +259,49 @@ TEST_F(EngineTest, EachWayACallEndsIsLoggedAsIt)
     }
 }
 
+TEST_F(EngineTest, AFarEndThatDoesNotAnswerOrHangsUpLaterEndsTheCallByItself)
+{
+    struct Case {
+        const char* name;
+        std::optional<int32_t> dialFailure;
+        std::optional<double> endDelay;
+        std::vector<std::string> events;
+        int32_t code;
+        int32_t status;
+        int64_t duration;
+    };
+    const Case cases[] = {
+        { "not available", 4203, std::nullopt, { "onCallEnd" }, 4203, ZRCallLogEntry::kNotConnected, 0 },
+        { "no answer", 100, 10.0, { "onCallEnd" }, 100, ZRCallLogEntry::kNotConnected, 0 },
+        { "hangs up after 10 s", std::nullopt, 10.0, { "onCallConnected", "onCallEnd" }, 0,
+            ZRCallLogEntry::kConnected, 10 },
+        { "stays", std::nullopt, std::nullopt, { "onCallConnected" }, -1, -1, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_shared<ZREngineObj>();
+        recorder = std::make_shared<EngineRecorder>(engine.get());
+        engine->setAVDelegate(recorder);
+        ZRSimulation simulation;
+        simulation.dialFailure = c.dialFailure;
+        simulation.endDelay = c.endDelay;
+        engine->setSimulation(simulation);
+        engine->dialOut("5005", true);
+        advanceEngine(1);
+        advanceEngine(10);
+        EXPECT_EQ(recorder->names(), c.events);
+        if (c.code < 0) {
+            EXPECT_TRUE(engine->getCallLog().empty());
+            continue;
+        }
+        EXPECT_EQ(recorder->events().back().detail["err"]["code"], c.code);
+        auto log = engine->getCallLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0]->status(), c.status);
+        EXPECT_EQ(log[0]->duration(), c.duration);
+    }
+}
+
 TEST_F(EngineTest, WithoutAConnectDelayACallWaitsForTheScriptAndASecondDialIsRefused)
 {
     auto simulation = engine->simulation();

@@ -19,5 +19,7 @@ std::vector<Scene> popUpScenes();
 std::vector<Scene> controlScenes();
 // The contacts tab and the pickers.
 std::vector<Scene> contactScenes();
+// The connecting and incoming screens of calls.
+std::vector<Scene> callScenes();
 
 } // namespace pictures

@@ -131,7 +131,7 @@ void Stage::shoot(const std::string& name)
 void Stage::shootNow(const std::string& name)
 {
     uitest::pump();
-    const std::string path = uitest::snapshot("controls-" + name);
+    const std::string path = uitest::snapshot(prefix_ + name);
     if (check(!path.empty(), "picture " + name))
         std::printf("%s\n", path.c_str());
 }

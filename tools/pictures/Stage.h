@@ -38,6 +38,9 @@ public:
     // A small grey caption across the window at y.
     std::shared_ptr<ui::Label> caption(const std::string& text, double y);
 
+    // The start of every picture's file name ("controls-" unless set).
+    void setPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
     // The screen after shows have finished (half a second on the clock).
     void shoot(const std::string& name);
     // The screen as it is now, for what fades out on the clock.
@@ -50,6 +53,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::string prefix_ = "controls-";
     std::shared_ptr<AppDelegate> app_ = std::make_shared<AppDelegate>();
     std::shared_ptr<ui::Window> window_;
 };

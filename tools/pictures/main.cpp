@@ -1,6 +1,8 @@
-// Writes pictures of the shared controls in their main states, for people to look at.
+// Writes pictures of the shared controls and the call screens in their main states, for
+// people to look at.
 //   fenwa-pictures FOLDER [SCENE...]
-// Each picture is "<FOLDER>/controls-<name>.png"; without scene names every scene runs.
+// Each picture is "<FOLDER>/controls-<name>.png" or "<FOLDER>/call-<name>.png"; without
+// scene names every scene runs.
 // Exits 0 when every picture was written, 1 when one was not, 2 on a wrong call.
 #include "Scene.h"
 
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     for (auto& scene : pictures::controlScenes())
         scenes.push_back(scene);
     for (auto& scene : pictures::contactScenes())
+        scenes.push_back(scene);
+    for (auto& scene : pictures::callScenes())
         scenes.push_back(scene);
     std::set<std::string> wanted(argv + 2, argv + argc);
     for (const auto& name : wanted) {

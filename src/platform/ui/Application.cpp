@@ -379,6 +379,14 @@ void Application::layoutIfNeeded()
         w->layoutIfNeeded();
 }
 
+void Application::setDeviceOrientation(InterfaceOrientation orientation)
+{
+    assertMainThread();
+    deviceOrientation_ = orientation;
+    requestedOrientations_.push_back(orientation);
+    rotateInterface(orientation);
+}
+
 void Application::reset()
 {
     assertMainThread();
@@ -390,6 +398,8 @@ void Application::reset()
         keyWindow_->resignKeyWindow();
     keyWindow_ = nullptr;
     statusBarOrientation_ = InterfaceOrientation::Portrait;
+    deviceOrientation_ = InterfaceOrientation::Portrait;
+    requestedOrientations_.clear();
     statusBarHidden_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
     idleTimerDisabled_ = false;

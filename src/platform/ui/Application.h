@@ -102,6 +102,11 @@ public:
     // bounds, the status bar, full-screen windows and their controllers follow. Returns
     // whether the interface now has that orientation.
     bool rotateInterface(InterfaceOrientation orientation);
+    // The device's "orientation" value as an application sets it: kept, recorded in order,
+    // and the interface turned to it when it may (rotateInterface).
+    void setDeviceOrientation(InterfaceOrientation orientation);
+    InterfaceOrientation deviceOrientation() const { return deviceOrientation_; }
+    const std::vector<InterfaceOrientation>& requestedDeviceOrientations() const { return requestedOrientations_; }
 
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
@@ -146,6 +151,8 @@ private:
     Window* keyWindow_ = nullptr;
     uint64_t orderCounter_ = 0;
     InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::Portrait;
+    InterfaceOrientation deviceOrientation_ = InterfaceOrientation::Portrait;
+    std::vector<InterfaceOrientation> requestedOrientations_;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool idleTimerDisabled_ = false;

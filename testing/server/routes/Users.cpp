@@ -5,6 +5,8 @@
 //           those whose name, display name, SIP user name or call number holds F (case
 //           ignored for Latin letters). An empty F matches everyone.
 //   GET  users/{id}?token                 -> user; 404 4004
+//   GET  users/sipNumber/{number}?token   -> the user with that SIP user name or call
+//        number; 404 4004
 //   PUT  users/{id}?token {"displayName", "cellphone", "telephone", "email", "vmr",
 //        "sipUserName", "sipAuthName", "sipPassword", "name", "company", "systemManager"}
 //        (texts). Only the account's own entry (403 4003 otherwise). The account name,
@@ -79,6 +81,22 @@ void addUserRoutes(Router& router)
             }
             return out.endArray().take();
         }));
+    });
+
+    // The KSV servers' lookup of a call's party by SIP number.
+    router.add("GET", kRest + "users/sipNumber/{number}", [](Exchange& ex) {
+        if (!ex.requireToken())
+            return;
+        const std::string number = ex.args.at(0);
+        auto found = ex.state.locked([&](const State::Data& data) -> std::optional<std::string> {
+            for (const auto& [id, u] : data.users)
+                if (!number.empty() && (u.sipUserName == number || u.callNumber == number))
+                    return wire::text(wire::user, u);
+            return std::nullopt;
+        });
+        if (!found)
+            return ex.fail(404, errors::kNotFound, "No such user.");
+        ex.replyText(200, *found);
     });
 
     router.add("GET", kRest + "users/{id}", [](Exchange& ex) {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+namespace foundation {
+class Timer;
+}
+
+class LocalVC;
+class MeetingManagementVC;
+class RemoteVC;
+class VideoFunsView;
+class VideoTopView;
+class WhiteBoardVC;
+class popPartListsViewController;
+
+// The video call screen, root of the call manager's video window: the remote, local and
+// content panes, the top bar and the control bar. Main thread.
+class BaseVideoVC : public ui::ViewController {
+public:
+    BaseVideoVC();
+
+    void viewDidLoad() override;
+
+    // The panes, installed by the call manager's video set-up.
+    const std::shared_ptr<RemoteVC>& remotevc() const { return remotevc_; }
+    void setRemotevc(std::shared_ptr<RemoteVC> pane);
+    const std::shared_ptr<LocalVC>& localvc() const { return localvc_; }
+    void setLocalvc(std::shared_ptr<LocalVC> pane);
+    const std::shared_ptr<WhiteBoardVC>& whiteBoardvc() const { return whiteBoardvc_; }
+    void setWhiteBoardvc(std::shared_ptr<WhiteBoardVC> pane);
+
+    // The bars, made with the screen.
+    const std::shared_ptr<VideoTopView>& videoTopView() const { return videoTopView_; }
+    const std::shared_ptr<VideoFunsView>& videoFunsView() const { return videoFunsView_; }
+
+    // Overlays, made on first use.
+    std::shared_ptr<popPartListsViewController> popPartController();
+    std::shared_ptr<MeetingManagementVC> meetingManagementVC();
+
+    // The participant-count poll of the running call; none between calls.
+    const std::shared_ptr<foundation::Timer>& peopleTimer() const { return peopleTimer_; }
+    void setPeopleTimer(std::shared_ptr<foundation::Timer> timer) { peopleTimer_ = std::move(timer); }
+
+    // Shows the top bar and the control bar.
+    void showVideoFuns();
+    // Shared content started: the content pane takes the large place.
+    void remoteDoubleTap();
+    // Shared content ended: the panes go back to their places.
+    void endStream();
+    // The whiteboard at full size.
+    void maxWhiteboard();
+
+private:
+    std::shared_ptr<RemoteVC> remotevc_;
+    std::shared_ptr<LocalVC> localvc_;
+    std::shared_ptr<WhiteBoardVC> whiteBoardvc_;
+    std::shared_ptr<VideoTopView> videoTopView_;
+    std::shared_ptr<VideoFunsView> videoFunsView_;
+    std::shared_ptr<popPartListsViewController> popPartController_;
+    std::shared_ptr<MeetingManagementVC> meetingManagementVC_;
+    std::shared_ptr<foundation::Timer> peopleTimer_;
+};
