@@ -17,5 +17,7 @@ struct Scene {
 std::vector<Scene> popUpScenes();
 // The other shared controls on a white window.
 std::vector<Scene> controlScenes();
+// The shell's own screens.
+std::vector<Scene> shellScenes();
 
 } // namespace pictures
