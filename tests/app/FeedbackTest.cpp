@@ -263,3 +263,51 @@ TEST(DiagnosticArchiveTest, UnreadableEntriesAreSkippedAndABadPathFails)
 }
 
 } // namespace
+
+#include "components/LoginInfo.h"
+#include "server/CMError.h"
+#include "components/QNLogFileWrapper.h"
+#include "components/QNLogWrapper.h"
+#include "platform/foundation/LogSinks.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/TrustStore.h"
+#include "server/CloudManager.h"
+#include "server/Emulator.h"
+
+namespace {
+
+TEST_F(FeedbackTest, TheArchiveHoldsNoSecretOfTheSignedInAccount)
+{
+    emulator::Emulator server;
+    server.start();
+    foundation::TrustStore::setCAFile(server.caFile());
+    const QNLogFileWrapper files(FeedBackVC::logFolder(), "DIRUZIZ.log");
+    foundation::LogSinks::configure({ files.fileSink(40u << 20) });
+    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWiFi);
+    auto cloud = CloudManager::sharedInstance();
+    cloud->resetForTesting();
+
+    const std::string password = "Fenwa#2024"; // of the seed accounts
+    std::shared_ptr<CMError> error;
+    auto info = cloud->loginWithAccount("lena.berg", password, server.address(), &error, true);
+    ASSERT_TRUE(info) << (error ? error->errorInfo() : std::string("no error"));
+    QNLogWrapper::logInfo("feedback after sign-in");
+    QNLogWrapper::flush();
+    ASSERT_GT(FileTools::getFileSize(FeedBackVC::logFolder() + "/DIRUZIZ.log"), 0u);
+
+    screen->submitAction();
+    const auto entries = readZip(FeedBackVC::archivePath());
+    ASSERT_TRUE(entries.count("DIRUZIZ.log"));
+    EXPECT_NE(entries.at("DIRUZIZ.log").find("feedback after sign-in"), std::string::npos);
+    const std::vector<std::string> secrets { password, info->token(), info->sipPassword(),
+        engine()->encryptPassword(password), "token=" };
+    EXPECT_EQ(fenwa::test::secretsInZip(FeedBackVC::archivePath(), secrets), std::vector<std::string> {});
+
+    foundation::LogSinks::configure({});
+    foundation::Reachability::setSimulatedStatus(std::nullopt);
+    cloud->resetForTesting();
+    server.stop();
+    foundation::TrustStore::setCAFile("");
+}
+
+} // namespace

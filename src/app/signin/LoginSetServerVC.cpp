@@ -48,9 +48,13 @@ void LoginSetServerVC::viewDidLoad()
     root.setBackgroundColor(ui::Color::white(1));
     const double width = root.bounds().size.width;
 
-    auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 90 }, { width - 60, 30 } });
+    auto band = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 130 } });
+    band->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
+    root.addSubview(band);
+    auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 80 }, { width - 60, 30 } });
     heading->setText(PublicUtil::multiLanguageString("login.set.server"));
     heading->setFont(ui::Font::boldSystemFont(22));
+    heading->setTextColor(ui::Color::white(1));
     root.addSubview(heading);
 
     auto back = std::make_shared<ui::Button>(ui::Rect { { 10, 30 }, { 42, 40 } });
@@ -61,12 +65,14 @@ void LoginSetServerVC::viewDidLoad()
 
     serverText_ = std::make_shared<ui::TextField>(ui::Rect { { 30, 150 }, { width - 60, 44 } });
     serverText_->setKeyboardType(ui::KeyboardType::URL);
+    serverText_->setBackgroundColor(ui::Color::white(0.95));
     serverText_->setPlaceholder(PublicUtil::multiLanguageString("login.server.placeholder"));
     serverText_->addTarget(this, &LoginSetServerVC::textContentChanged, ui::ControlEvent::EditingChanged);
     root.addSubview(serverText_);
 
     portText_ = std::make_shared<ui::TextField>(ui::Rect { { 30, 210 }, { width - 60, 44 } });
     portText_->setKeyboardType(ui::KeyboardType::NumberPad);
+    portText_->setBackgroundColor(ui::Color::white(0.95));
     portText_->setPlaceholder(PublicUtil::multiLanguageString("login.port.placeholder"));
     root.addSubview(portText_);
 
