@@ -1,5 +1,7 @@
 #include "support/EmulatorFixture.h"
 
+#include "app/ProgramRun.h"
+
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
@@ -11,86 +13,22 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
-#ifdef FENWA_PROGRAM
+#ifdef FENWA_ROAD_PROGRAM
 namespace {
+
+using fenwa::test::Outcome;
+using fenwa::test::fileText;
 
 const std::string kPassword = "Fenwa#2024"; // of the seed accounts
 
-struct Outcome {
-    int status = -1; // the exit status; -1 when it did not end by itself
-    std::string out;
-    std::string err;
-    std::vector<std::string> errLines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(err);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-};
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program with the arguments; one that has not ended after a minute is killed.
 Outcome runProgram(const std::vector<std::string>& args, const fs::path& scratch)
 {
-    const fs::path outPath = scratch / "stdout.txt", errPath = scratch / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv { const_cast<char*>(FENWA_PROGRAM) };
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, FENWA_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        ADD_FAILURE() << "cannot start " << FENWA_PROGRAM;
-        return outcome;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    // The program may talk to the emulator of this process, whose threads serve it.
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end";
-            status = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (status != -1 && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    outcome.out = fileText(outPath);
-    outcome.err = fileText(errPath);
-    return outcome;
+    return fenwa::test::runProgram(FENWA_ROAD_PROGRAM, args, scratch);
 }
 
 class RunRoadTest : public fenwa::test::EmulatorFixture {
