@@ -78,6 +78,7 @@ TEST(AboutRows, AgreementOnlyForNoAndVersionCheckOnlyWithAServer)
 } // namespace
 
 #include "app/settings/SpeedSettingVC.h"
+#include "components/PublicUtil.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -89,6 +90,56 @@ TEST_F(SignInFormsTest, RateOverviewShowsEachStoredRateOrTheDefault)
     const auto rates = SpeedSettingVC::storedRates();
     EXPECT_EQ(SpeedSettingVC::rowName(0) + " " + SpeedSettingVC::detailText(rates[0]), "WiFi 2048 Kbps");
     EXPECT_EQ(SpeedSettingVC::rowName(1) + " " + SpeedSettingVC::detailText(rates[1]), "3G/4G 512 Kbps");
+}
+
+} // namespace
+
+#include "app/ShellScreenFixture.h"
+#include "platform/ui/AlertView.h"
+
+namespace {
+
+class VersionCheckTest : public fenwa::test::ShellScreenFixture {
+protected:
+    static std::vector<std::shared_ptr<ui::AlertView>> alerts()
+    {
+        return uitest::findAllByClass<ui::AlertView>();
+    }
+};
+
+TEST_F(VersionCheckTest, ANewerServerVersionIsOfferedAndAnOlderOneGivesTheNotice)
+{
+    foundation::Bundle::main().setInfoOverrides({ { "CFBundleVersion", "2.1.9" } });
+    auto about = std::make_shared<AboutFenwaVC>();
+    show(about);
+    about->handleVersionReply({ { "version", "2.1.10" }, { "description", "Faster joins" },
+                                  { "downloadUrl", "https://example.org/fenwa.ipa" }, { "publishTime", 0 } },
+        200);
+    uitest::pump();
+    EXPECT_TRUE(uitest::find([](const ui::View& v) {
+        return v.visibleText().find("【新版本号】 2.1.10") != std::string::npos;
+    }));
+    EXPECT_FALSE(uitest::findByText(AboutFenwaVC::kLatestTitle));
+
+    foundation::Bundle::main().setInfoOverrides({ { "CFBundleVersion", "2.1.0" } });
+    auto again = std::make_shared<AboutFenwaVC>();
+    show(again);
+    again->handleVersionReply({ { "version", "2.1" } }, 200);
+    uitest::pump();
+    EXPECT_TRUE(uitest::findByText(AboutFenwaVC::kLatestTitle));
+    advance(2.5);
+    uitest::pump();
+    EXPECT_FALSE(uitest::findByText(AboutFenwaVC::kLatestTitle));
+}
+
+TEST_F(VersionCheckTest, AFailedOrNullAnswerShowsNothing)
+{
+    auto about = std::make_shared<AboutFenwaVC>();
+    show(about);
+    about->handleVersionReply({ { "version", "9.9" } }, 500);
+    about->handleVersionReply({ { "version", nullptr } }, 200);
+    uitest::pump();
+    EXPECT_FALSE(uitest::findByText(AboutFenwaVC::kLatestTitle));
 }
 
 } // namespace
