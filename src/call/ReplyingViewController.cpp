@@ -27,6 +27,7 @@ void ReplyingViewController::viewDidLoad()
     for (int i = 0; i < 16; ++i) {
         auto key = std::make_shared<ui::Button>(ui::Rect { { xs[i % 4], ys[i / 4] }, { 100, 60 } });
         key->setTitle(std::string(kKeys[i]));
+        key->setTitleColor(ui::Color::white(0));
         if (i % 4 != 3)
             key->setBackgroundColor(ui::Color::clear());
         const std::string character = kKeys[i];

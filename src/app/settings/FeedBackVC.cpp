@@ -282,6 +282,8 @@ void FeedBackVC::layoutStrip()
             removeBtn->setHidden(true);
             auto add = std::make_shared<ui::Button>(cell->bounds());
             add->setAccessibilityLabel("feed_upload");
+            add->setTitle(std::string("+"));
+            add->setTitleColor(ui::Color::white(0.5));
             add->addAction(ui::ControlEvent::TouchUpInside, [self](ui::Control&, const ui::Event*) {
                 if (auto screen = self.lock())
                     screen->addAction();
