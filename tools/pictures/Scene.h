@@ -21,5 +21,7 @@ std::vector<Scene> controlScenes();
 std::vector<Scene> contactScenes();
 // The connecting and incoming screens of calls.
 std::vector<Scene> callScenes();
+// The shell's own screens.
+std::vector<Scene> shellScenes();
 
 } // namespace pictures
