@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppOptions.h"
+#include "app/EngineScriptCommands.h"
 #include "components/QNLogWrapper.h"
 #include "engine/GlobalManager.h"
 #include "platform/desktop/DesktopHost.h"
@@ -50,6 +51,7 @@ int runHeadless(const AppOptions& options)
 {
     uitest::ScriptDriver driver(std::cout);
     driver.setOutputDirectory(options.out);
+    addEngineScriptCommands(driver);
     auto result = options.script.empty() ? driver.run(kDemoScript) : driver.runFile(options.script);
     if (!result.ok) {
         if (result.line > 0)

@@ -1208,6 +1208,12 @@ bool ZREngineObj::settle(double timeoutSeconds)
     return false;
 }
 
+std::shared_ptr<ZRCallInfo> ZREngineObj::currentCall() const
+{
+    std::lock_guard lock(mutex_);
+    return call_ && call_->info ? copyOf(call_->info) : nullptr;
+}
+
 ZRSimulation ZREngineObj::simulation() const
 {
     std::lock_guard lock(mutex_);

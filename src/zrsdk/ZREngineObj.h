@@ -173,6 +173,8 @@ public:
 
     ZRSimulation simulation() const;
     void setSimulation(const ZRSimulation& simulation);
+    // A copy of the call in progress (dialling, ringing or connected); none without one.
+    std::shared_ptr<ZRCallInfo> currentCall() const;
     // Replaces the call log (entries as given, newest first) and the statistics (none:
     // simulated from the call and the settings again).
     void setCallLog(const std::vector<std::shared_ptr<ZRCallLogEntry>>& entries);

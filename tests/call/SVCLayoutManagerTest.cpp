@@ -1,4 +1,4 @@
-#include "CallFixture.h"
+#include "LayoutFixture.h"
 
 #include "call/VideoViewController.h"
 #include "support/LogCapture.h"
@@ -10,12 +10,12 @@
 
 namespace {
 
-using fenwa::test::CallFixture;
+using fenwa::test::LayoutFixture;
 using fenwa::test::RecordingLayoutDelegate;
 using Cell = SVCLayoutManager::Cell;
 using ui::InterfaceOrientation;
 
-class SVCLayoutManagerTest : public CallFixture {
+class SVCLayoutManagerTest : public LayoutFixture {
 protected:
     // The shared model with a recording screen as its delegate.
     std::shared_ptr<SVCLayoutManager> model()

@@ -1,4 +1,4 @@
-#include "CallFixture.h"
+#include "LayoutFixture.h"
 
 #include "call/VideoViewController.h"
 #include "call/VideoZoomHandler.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using fenwa::test::CallFixture;
+using fenwa::test::LayoutFixture;
 using fenwa::test::RecordingLayoutDelegate;
 using ui::Rect;
 
@@ -25,7 +25,7 @@ void expectFrameNear(const Rect& actual, const Rect& expected)
     EXPECT_NEAR(actual.height(), expected.height(), 0.01) << ui::toString(actual);
 }
 
-class VideoTileTest : public CallFixture { };
+class VideoTileTest : public LayoutFixture { };
 
 std::shared_ptr<VideoViewController> makeTile(int32_t type)
 {
@@ -131,11 +131,11 @@ TEST_F(VideoTileTest, ContentTileShowsEitherItsPageOrItsPicture)
 
 // A call screen in a landscape window of an 812-point phone: one tile of each kind with
 // its minimise button, the local tile tagged as the screen tags it, and the bars above.
-class VideoTileScreenTest : public CallFixture {
+class VideoTileScreenTest : public LayoutFixture {
 protected:
     void SetUp() override
     {
-        CallFixture::SetUp();
+        LayoutFixture::SetUp();
         useScreen(ui::Screen::phoneXSize, ui::InterfaceOrientation::LandscapeRight);
         window = std::make_shared<ui::Window>();
         screenView = std::make_shared<ui::View>(Rect(0, 0, 812, 375));
@@ -160,7 +160,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        CallFixture::TearDown();
+        LayoutFixture::TearDown();
     }
 
     std::shared_ptr<VideoViewController> addTile(int32_t type, const Rect& rect, int miniTag)

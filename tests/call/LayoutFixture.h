@@ -17,7 +17,7 @@
 namespace fenwa::test {
 
 // The interface fixture in a scratch sandbox, with no shared layout model yet.
-class CallFixture : public UiFixture {
+class LayoutFixture : public UiFixture {
 protected:
     void SetUp() override
     {
