@@ -116,13 +116,18 @@ std::optional<SignInRoad::Error> signIn(const std::string& server, const SignInR
 {
     auto manager = GlobalManager::shareManager();
     auto cloud = CloudManager::sharedInstance();
+    // Spaces typed anywhere in the account or the password are never sent.
+    const std::string name = LoginViewController::withoutSpaces(account.name);
+    const std::string password = LoginViewController::withoutSpaces(account.password);
+    if (name.empty() || password.empty())
+        return SignInRoad::Error { "an account name and a password are needed; nothing was sent" };
     manager->setServer(server);
-    manager->setAccount(account.name);
-    manager->setPwd(account.password);
+    manager->setAccount(name);
+    manager->setPwd(password);
     manager->setChangeMinePwdVC(false);
 
     std::string host, port;
-    SignInRoad::splitServer(server, host, port);
+    LoginViewController::splitServer(server, host, port);
     manager->setPort(port);
 
     // The capability query has the whole server text, so that the client keeps the port.
@@ -131,38 +136,26 @@ std::optional<SignInRoad::Error> signIn(const std::string& server, const SignInR
         std::string why = failures.last();
         return SignInRoad::Error { "no usable answer from the server " + server + (why.empty() ? "" : ": " + why) };
     }
-    manager->setAppServerType(answer.value("appServerType", json()) == "KSV" ? "KSV" : "DRB");
-
+    const auto capabilities = LoginViewController::readCapabilities(answer);
+    manager->setAppServerType(capabilities.appServerType);
     auto& defaults = foundation::UserDefaults::standard();
-    auto flag = [](const json& features, const char* key) {
-        auto it = features.find(key);
-        return it != features.end() && it->is_boolean() && it->get<bool>();
-    };
-    auto features = answer.find("featureControl");
-    if (features != answer.end() && features->is_object()) {
-        usedAes = flag(*features, "passwordEncryptionWithAES");
-        defaults.setBool("encryption", usedAes);
-        defaults.setBool("enableChangePassword", flag(*features, "enableChangePassword"));
-        defaults.setBool("enableConfCtrlInCall", flag(*features, "enableConfCtrlInCall"));
-    } else {
-        usedAes = false;
-        defaults.setBool("encryption", false);
-        defaults.setBool("enableChangePassword", true);
-        defaults.setBool("enableConfCtrlInCall", false);
-    }
+    usedAes = capabilities.encryption;
+    defaults.setBool("encryption", capabilities.encryption);
+    defaults.setBool("enableChangePassword", capabilities.enableChangePassword);
+    defaults.setBool("enableConfCtrlInCall", capabilities.enableConfCtrlInCall);
     if (needsAes && !usedAes)
         return SignInRoad::Error { "the server " + server + " does not ask for the AES password form, the only one "
             + "a server other than the local emulator can read; nothing was sent" };
 
     auto engine = manager->zrengiObj();
-    std::optional<std::string> encoded = usedAes ? AES128Encrypt::AES128Encrypt(account.password)
-                                                 : std::optional(engine->encryptPassword(account.password));
+    std::optional<std::string> encoded = usedAes ? AES128Encrypt::AES128Encrypt(password)
+                                                 : std::optional(engine->encryptPassword(password));
     if (!encoded)
         return SignInRoad::Error { "the password could not be encoded; nothing was sent" };
 
     QNLogWrapper::logInfo("login:dologin");
-    const int32_t enginePort = SignInRoad::portNumber(port);
-    foundation::dispatchMain([engine, host, enginePort, name = account.name, encoded = *encoded] {
+    const int32_t enginePort = LoginViewController::portNumber(port);
+    foundation::dispatchMain([engine, host, enginePort, name, encoded = *encoded] {
         engine->avlogin(host, enginePort, name, encoded);
     });
 
@@ -170,7 +163,7 @@ std::optional<SignInRoad::Error> signIn(const std::string& server, const SignInR
     const double wait = engine->simulation().requestTimeout + 2.0;
     pumpUntil([&] { return observer.signedIn() || observer.error(); }, wait);
     if (auto error = observer.error()) {
-        return SignInRoad::Error { "the server " + server + " refused the sign-in of " + account.name + ": "
+        return SignInRoad::Error { "the server " + server + " refused the sign-in of " + name + ": "
             + error->second + " (" + std::to_string(error->first) + ")" };
     }
     if (!observer.signedIn())
@@ -257,22 +250,6 @@ void SignInRoad::TransportFailures::sink_it_(const spdlog::details::log_msg& mes
 SignInRoad::SignInRoad(std::shared_ptr<TransportFailures> failures)
     : failures_(std::move(failures))
 {
-}
-
-void SignInRoad::splitServer(const std::string& server, std::string& host, std::string& port)
-{
-    port.clear();
-    const size_t colon = server.rfind(':');
-    if (colon != std::string::npos)
-        port = server.substr(colon + 1);
-    host = port.empty() ? server : server.substr(0, colon);
-}
-
-int32_t SignInRoad::portNumber(const std::string& text)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return static_cast<int32_t>(std::stol(text));
 }
 
 std::optional<SignInRoad::Error> SignInRoad::run(

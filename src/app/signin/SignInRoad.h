@@ -52,12 +52,6 @@ public:
     // one, is returned and nothing is left signed in that the road could sign out.
     std::optional<Error> run(const std::string& server, const Account& account, bool needsAes, std::ostream& out);
 
-    // The server text split as the sign-in screen does: the port is the last piece after ":"
-    // when there are two or more, and the host is the text without ":" and that port.
-    static void splitServer(const std::string& server, std::string& host, std::string& port);
-    // The engine's integer port: 0 for an empty text or one that is no port number.
-    static int32_t portNumber(const std::string& text);
-
 private:
     std::shared_ptr<TransportFailures> failures_;
 };
