@@ -8,6 +8,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <simdjson.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -145,5 +146,44 @@ inline void writeSecrets(
     }
     sqlite3_finalize(st);
 }
+
+// The floors' own reading with simdjson: one dictionary's fields straight into a model, the
+// key from "id", values of another kind left out unchecked; keys that name no field go to
+// `other` when given.
+inline void fillFromSimdjson(const ModelClass& cls, BaseModel& model, simdjson::ondemand::object object,
+    const std::function<void(std::string_view, simdjson::ondemand::value)>& other = nullptr)
+{
+    using simdjson::ondemand::json_type;
+    for (auto result : object) {
+        simdjson::ondemand::field field = std::move(result);
+        const std::string_view key = field.unescaped_key();
+        const Column* column = key == "id" ? cls.primaryKeyColumn() : cls.column(key);
+        if (!column || (key != "id" && column == cls.primaryKeyColumn())) {
+            if (other)
+                other(key, field.value());
+            continue;
+        }
+        simdjson::ondemand::value value = field.value();
+        switch (value.type()) {
+        case json_type::string:
+            column->field->setFromStored(model, SqlValue(std::string(std::string_view(value.get_string()))));
+            break;
+        case json_type::number:
+            if (value.get_number_type() == simdjson::ondemand::number_type::floating_point_number)
+                column->field->setFromStored(model, double(value.get_double()));
+            else
+                column->field->setFromStored(model, int64_t(value.get_int64()));
+            break;
+        case json_type::boolean:
+            column->field->setFromStored(model, int64_t(bool(value.get_bool()) ? 1 : 0));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// A copy of the bytes with the padding simdjson reads past the end.
+inline simdjson::padded_string padded(const std::string& bytes) { return simdjson::padded_string(bytes); }
 
 } // namespace bench

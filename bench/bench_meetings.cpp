@@ -1,10 +1,11 @@
 // The meetings synchronisation against the emulator: one full sync of 5,000 meetings (5
 // contacts and 5 users each; merge, invitees and stored rows included, calendar off), and
-// then an incremental fetch of 50 changed meetings. The floor parses the same answer, makes
-// its rows and inserts them in one transaction on a kept-open connection. Goals: the full
-// sync at most 3x its floor; the incremental fetch at most 3x the floor of its 50 meetings
-// plus one round trip for its answer, and a few percent of the full sync: it costs what its
-// meetings cost, not what the 5,000 stored ones do.
+// then an incremental fetch of 50 changed meetings. The floor parses the same answer with
+// simdjson, makes its rows and inserts them in one transaction on a kept-open connection.
+// Goals: the full sync at most 2x its floor; the incremental fetch at most 2x the floor of
+// its 50 meetings. The first floor, which parsed with nlohmann-json, and its goals (3x; the
+// incremental fetch against that floor plus one round trip, and a few percent of the full
+// sync) are measured too, so the gain shows.
 
 #include "BenchSupport.h"
 
@@ -43,6 +44,8 @@ constexpr int64_t kAccount = 1001;
 // The floor: the three tables on one kept-open connection, one prepared statement each.
 class Floor {
 public:
+    using Rows = std::vector<std::shared_ptr<BaseModel>>;
+
     explicit Floor(const fs::path& file)
         : db_(openFloor(file, "open floor"))
     {
@@ -57,8 +60,48 @@ public:
             exec(db_, "delete from " + cls->getTableName());
     }
 
-    // Parses the answer, makes its rows and inserts them in one transaction.
-    size_t run(const std::string& answer)
+    // Parses the answer with simdjson, makes its rows and inserts them in one transaction.
+    size_t runRead(const simdjson::padded_string& answer)
+    {
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document document = parser.iterate(answer);
+        Rows meetings, contacts, users;
+        for (auto element : document.get_array()) {
+            auto row = std::make_shared<ConferenceModel>();
+            const size_t firstContact = contacts.size(), firstUser = users.size();
+            // The invitees of a list, each with its "id".
+            auto invitees = [](simdjson::ondemand::value list, auto make, auto setId, Rows& out) {
+                for (auto element : list.get_array()) {
+                    auto invitee = make();
+                    fillFromSimdjson(invitee->modelClass(), *invitee, element.get_object(),
+                        [&](std::string_view key, simdjson::ondemand::value value) {
+                            if (key == "id")
+                                ((*invitee).*setId)(value.get_int64());
+                        });
+                    out.push_back(std::move(invitee));
+                }
+            };
+            fillFromSimdjson(ConferenceModel::modelClass(), *row, element.get_object(),
+                [&](std::string_view key, simdjson::ondemand::value value) {
+                    if (key == "contacts")
+                        invitees(value, [] { return std::make_shared<ConfContact>(); }, &ConfContact::setContactId,
+                            contacts);
+                    else if (key == "users")
+                        invitees(value, [] { return std::make_shared<ConfUser>(); }, &ConfUser::setUserId, users);
+                });
+            for (size_t i = firstContact; i < contacts.size(); ++i)
+                std::static_pointer_cast<ConfContact>(contacts[i])->setConfId(row->confId());
+            for (size_t i = firstUser; i < users.size(); ++i)
+                std::static_pointer_cast<ConfUser>(users[i])->setConfId(row->confId());
+            meetings.push_back(std::move(row));
+        }
+        insertAll(meetings, contacts, users);
+        return meetings.size();
+    }
+
+    // Parses the answer with nlohmann-json, makes its rows and inserts them in one
+    // transaction: the first floor.
+    size_t runParsed(const std::string& answer)
     {
         const json list = json::parse(answer);
         std::vector<std::shared_ptr<BaseModel>> meetings, contacts, users;
@@ -79,15 +122,20 @@ public:
                 users.push_back(user);
             }
         }
+        insertAll(meetings, contacts, users);
+        return meetings.size();
+    }
+
+private:
+    void insertAll(const Rows& meetings, const Rows& contacts, const Rows& users)
+    {
         exec(db_, "BEGIN");
         insert(ConferenceModel::modelClass(), meetings);
         insert(ConfContact::modelClass(), contacts);
         insert(ConfUser::modelClass(), users);
         exec(db_, "COMMIT");
-        return meetings.size();
     }
 
-private:
     static std::vector<const ModelClass*> classes()
     {
         return { &ConferenceModel::modelClass(), &ConfContact::modelClass(), &ConfUser::modelClass() };
@@ -168,13 +216,19 @@ int main()
     check(storedMeetings() == kMeetings && cursor->lastModifiedTime() > 0, "the full sync");
     const double fullReplacing = median([&] { cursor->setLastModifiedTime(0); }, [&] { cloud->fetchConferences(); });
     check(storedMeetings() == kMeetings, "the full sync over the stored copy");
+    const simdjson::padded_string paddedFull = padded(fullAnswer);
     const double fullFloor
-        = median([&] { floor.clear(); }, [&] { check(floor.run(fullAnswer) == kMeetings, "floor"); });
+        = median([&] { floor.clear(); }, [&] { check(floor.runRead(paddedFull) == kMeetings, "floor"); });
+    const double firstFullFloor
+        = median([&] { floor.clear(); }, [&] { check(floor.runParsed(fullAnswer) == kMeetings, "first floor"); });
 
     auto report = [&](const char* what, double measured) {
         const double ratio = measured / fullFloor;
-        std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 3.0  %s\n", what, measured, fullFloor,
-            ratio, ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 2.0  %s\n", what, measured, fullFloor,
+            ratio, ratio <= 2.0 ? "met" : "MISSED");
+        const double firstRatio = measured / firstFullFloor;
+        std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 3.0  %s\n", "  against the first floor",
+            measured, firstFullFloor, firstRatio, firstRatio <= 3.0 ? "met" : "MISSED");
     };
     report("full sync into an empty store", fullIntoEmpty);
     report("full sync replacing the stored copy", fullReplacing);
@@ -204,13 +258,18 @@ int main()
     check(storedMeetings() == kMeetings, "the incremental fetch");
     std::sort(roundTrips.begin(), roundTrips.end());
     const double roundTrip = roundTrips[roundTrips.size() / 2];
-    const double incrementalFloor = median([] {}, [&] { floor.run(changedAnswer); });
+    const simdjson::padded_string paddedChanged = padded(changedAnswer);
+    const double incrementalFloor = median([] {}, [&] { floor.runRead(paddedChanged); });
+    const double incrementalRatio = incremental / incrementalFloor;
+    std::printf("%-46s %9.1f ms   floor %8.1f ms   ratio %5.2f   goal <= 2.0  %s\n",
+        "incremental fetch of 50 changed meetings", incremental, incrementalFloor, incrementalRatio,
+        incrementalRatio <= 2.0 ? "met" : "MISSED");
+    const double firstIncrementalFloor = median([] {}, [&] { floor.runParsed(changedAnswer); });
     const double share = incremental / fullIntoEmpty;
-    const bool met = incremental <= 3.0 * (incrementalFloor + roundTrip) && share <= 0.05;
+    const bool met = incremental <= 3.0 * (firstIncrementalFloor + roundTrip) && share <= 0.05;
     std::printf(
         "%-46s %9.1f ms   floor %8.1f ms + round trip %.1f ms   %.1f%% of the full sync   goal <= 3x, <= 5%%  %s\n",
-        "incremental fetch of 50 changed meetings", incremental, incrementalFloor, roundTrip, share * 100,
-        met ? "met" : "MISSED");
+        "  against the first floor", incremental, firstIncrementalFloor, roundTrip, share * 100, met ? "met" : "MISSED");
 
     server.stop();
     removeSandbox(root);

@@ -1,8 +1,9 @@
 // The full directory fetch of 5,000 users from the emulator (the request, the parsing, the
 // User table replaced with its secrets in the keychain, and the contacts request that flags
-// the account's contacts) against a floor written here: the same reply bytes parsed into
+// the account's contacts) against floors written here: the same reply bytes parsed into
 // User records and inserted, rows and secrets, in one transaction each on kept-open
-// connections. The goal is at most twice the floor.
+// connections. The floor parses with simdjson; the goal is at most twice it. The first
+// floor, which parsed with nlohmann-json, is measured too, so the gain shows.
 
 #include "BenchSupport.h"
 
@@ -53,15 +54,36 @@ public:
         sqlite3_close(secrets_);
     }
 
-    // Parses the reply and replaces the table with its users, as one transaction per file.
-    size_t store(const std::string& reply)
+    // Parses the reply with nlohmann-json and replaces the table with its users.
+    size_t storeParsed(const std::string& reply)
     {
         const json list = json::parse(reply);
         std::vector<std::shared_ptr<User>> users;
         users.reserve(list.size());
         for (const json& element : list)
             users.push_back(User::createModelFromDic(element));
+        return store(users);
+    }
 
+    // Parses the reply with simdjson and replaces the table with its users.
+    size_t storeRead(const simdjson::padded_string& reply)
+    {
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document document = parser.iterate(reply);
+        std::vector<std::shared_ptr<User>> users;
+        users.reserve(kUsers);
+        for (auto element : document.get_array()) {
+            auto user = std::make_shared<User>();
+            fillFromSimdjson(cls_, *user, element.get_object());
+            users.push_back(std::move(user));
+        }
+        return store(users);
+    }
+
+private:
+    // Replaces the table with the users, as one transaction per file.
+    size_t store(const std::vector<std::shared_ptr<User>>& users)
+    {
         exec(db_, "BEGIN");
         exec(db_, "delete from " + cls_.getTableName());
         sqlite3_stmt* st = prepareReplace(db_, cls_, "prepare floor save");
@@ -86,7 +108,6 @@ public:
         return users.size();
     }
 
-private:
     const ModelClass& cls_;
     sqlite3* db_;
     sqlite3* secrets_;
@@ -147,13 +168,18 @@ int main()
     check(stored && stored->size() == kUsers, "stored users");
 
     Floor floor(root);
-    floor.store(bytes);
-    const double floorTime = median([&] { check(floor.store(bytes) == kUsers, "floor store"); });
+    const simdjson::padded_string padded = bench::padded(bytes);
+    floor.storeRead(padded);
+    const double floorTime = median([&] { check(floor.storeRead(padded) == kUsers, "floor store"); });
+    const double parsedFloorTime = median([&] { check(floor.storeParsed(bytes) == kUsers, "first floor store"); });
 
-    const double ratio = measured / floorTime;
     std::printf("%zu users (%zu bytes), %zu contacts, median of %d runs\n", fetched, bytes.size(), kContacts, kRepeats);
+    const double ratio = measured / floorTime;
     std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   goal <= 2.0  %s\n",
         "getUsers: full fetch, parse, store", measured, floorTime, ratio, ratio <= 2.0 ? "met" : "MISSED");
+    const double parsedRatio = measured / parsedFloorTime;
+    std::printf("%-44s %9.2f ms   floor %9.2f ms   ratio %5.2f   (first floor: nlohmann-json parse)\n",
+        "getUsers against the first floor", measured, parsedFloorTime, parsedRatio);
 
     server.stop();
     removeSandbox(root);

@@ -1,6 +1,7 @@
 #include "components/DateTools.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Numbers.h"
 
 #include <cmath>
 
@@ -74,7 +75,7 @@ std::string DateTools::getDateWithDate(std::optional<int64_t> dateMillis, int64_
 std::optional<int64_t> DateTools::getDateWithString(const std::string& text, int64_t type)
 {
     if (auto date = createDateFormatterForType(type).dateFromString(text))
-        return int64_t(std::llround(*date));
+        return foundation::clampedInteger<int64_t>(std::round(*date));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "components/TextTools.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/TextField.h"
 
@@ -46,7 +47,7 @@ std::string Helper::formaterDate(int64_t dateMillis)
 
 std::string Helper::formaterTime(double millis)
 {
-    return formaterDate(int64_t(std::floor(millis)));
+    return formaterDate(foundation::clampedInteger<int64_t>(std::floor(millis)));
 }
 
 std::string Helper::formaterDateByConf(int64_t dateMillis)

@@ -1,6 +1,9 @@
 #include "components/ModelClass.h"
 
 #include "components/BaseModel.h"
+#include "components/QNLogWrapper.h"
+#include "platform/foundation/JsonLimits.h"
+#include "platform/foundation/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -57,17 +60,6 @@ double doubleValue(const std::string& text)
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
     return end == begin ? 0.0 : value;
-}
-
-int64_t truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::max();
-    if (value <= -9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(value);
 }
 
 std::string formatDouble(double value)
@@ -200,7 +192,7 @@ void ModelField::setFromStored(BaseModel& model, SqlValue value) const
         const double v = value.real();
         switch (type_) {
         case FieldType::Integer:
-            model.*std::get<int64_t BaseModel::*>(member_) = truncated(v);
+            model.*std::get<int64_t BaseModel::*>(member_) = foundation::clampedInteger<int64_t>(v);
             return;
         case FieldType::Boolean:
             model.*std::get<bool BaseModel::*>(member_) = v != 0;
@@ -236,7 +228,7 @@ void ModelField::setFromStored(BaseModel& model, SqlValue value) const
             return;
         case FieldType::Json:
             model.*std::get<nlohmann::json BaseModel::*>(member_)
-                = v.empty() ? nlohmann::json() : nlohmann::json::parse(v, nullptr, false, true);
+                = v.empty() ? nlohmann::json() : foundation::parseJson(v, true);
             if ((model.*std::get<nlohmann::json BaseModel::*>(member_)).is_discarded())
                 model.*std::get<nlohmann::json BaseModel::*>(member_) = nullptr;
             return;
@@ -252,6 +244,10 @@ void ModelField::setFromJson(BaseModel& model, const nlohmann::json& value) cons
     using Json = nlohmann::json;
     if (value.is_null())
         return;
+    if ((type_ == FieldType::Json || type_ == FieldType::Models) && !foundation::withinJsonDepth(value)) {
+        QNLogWrapper::logError("A server value for " + name_ + " nests too deep; the field keeps its value");
+        return;
+    }
     switch (type_) {
     case FieldType::Json:
         model.*std::get<Json BaseModel::*>(member_) = value;
@@ -269,13 +265,9 @@ void ModelField::setFromJson(BaseModel& model, const nlohmann::json& value) cons
     }
     switch (value.type()) {
     case Json::value_t::number_integer:
-        setFromStored(model, value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+        setFromStored(model, foundation::integerOf<int64_t>(value));
         return;
-    case Json::value_t::number_unsigned: {
-        const uint64_t v = value.get<uint64_t>();
-        setFromStored(model, int64_t(std::min<uint64_t>(v, uint64_t(std::numeric_limits<int64_t>::max()))));
-        return;
-    }
     case Json::value_t::number_float:
         setFromStored(model, value.get<double>());
         return;
@@ -288,6 +280,15 @@ void ModelField::setFromJson(BaseModel& model, const nlohmann::json& value) cons
     default:
         return; // an object or a list names no scalar value
     }
+}
+
+void ModelField::copyValue(BaseModel& to, const BaseModel& from) const
+{
+    if (type_ == FieldType::Record) {
+        record_.set(to, record_.get(from));
+        return;
+    }
+    std::visit([&](auto member) { to.*member = from.*member; }, member_);
 }
 
 // ---- ModelClass ----
@@ -352,8 +353,7 @@ std::shared_ptr<BaseModel> ModelClass::createModelFromDic(const nlohmann::json& 
         return nullptr;
     auto model = newInstance();
     for (const auto& column : columns_) {
-        const char* key = &column == primaryKey_ ? "id" : column.fieldName.c_str();
-        auto it = dictionary.find(key);
+        auto it = dictionary.find(dictionaryKey(column));
         if (it != dictionary.end())
             column.field->setFromJson(*model, *it);
     }

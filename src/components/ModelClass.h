@@ -61,6 +61,8 @@ public:
     void setFromStored(BaseModel& model, SqlValue value) const;
     // Sets the field from a server value; JSON null leaves the field as it was.
     void setFromJson(BaseModel& model, const nlohmann::json& value) const;
+    // Gives `to` the field's value in `from` (both of the field's class).
+    void copyValue(BaseModel& to, const BaseModel& from) const;
 
 private:
     std::string name_;
@@ -152,6 +154,11 @@ public:
     // None when the argument is not a JSON object. The key field comes from "id", every
     // other field from the key of its own name.
     std::shared_ptr<BaseModel> createModelFromDic(const nlohmann::json& dictionary) const;
+    // The key of a server dictionary that fills the column.
+    std::string_view dictionaryKey(const Column& column) const
+    {
+        return &column == primaryKey_ ? std::string_view("id") : std::string_view(column.fieldName);
+    }
     std::string getCreateTableSQL() const;
     // The documented text form of the statement that stores the instance; values as SQL
     // literals. Saving itself binds the values (see DBManager).

@@ -2,6 +2,7 @@
 
 #include "components/TextTools.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -93,10 +94,8 @@ int64_t SettingsData::getIntegerForItem(const std::string& item) const
     const nlohmann::json value = getValueForItem(item);
     if (value.is_string())
         return texttools::integerValue(value.get_ref<const std::string&>());
-    if (value.is_number_integer())
-        return value.get<int64_t>();
     if (value.is_number())
-        return int64_t(value.get<double>());
+        return foundation::integerOf<int64_t>(value);
     if (value.is_boolean())
         return value.get<bool>() ? 1 : 0;
     return 0;

@@ -10,6 +10,7 @@
 #include "components/TextTools.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/services/AudioSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -452,5 +453,5 @@ std::optional<std::string> Utils::userVisibleDateTimeStringForRFC3339DateTimeStr
     auto date = formatter.dateFromString(text);
     if (!date)
         return std::nullopt;
-    return getDateDisplayString(int64_t(std::floor(*date)));
+    return getDateDisplayString(foundation::clampedInteger<int64_t>(std::floor(*date)));
 }

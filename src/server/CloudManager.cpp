@@ -9,6 +9,7 @@
 #include "components/ServerDirectory.h"
 #include "components/User.h"
 #include "components/WhiteBoardStatus.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "server/CloudManagerHost.h"
@@ -95,10 +96,8 @@ int64_t CloudManager::Reply::errorCode() const
     auto it = body.find("errorCode");
     if (it == body.end())
         return 0;
-    if (it->is_number_integer())
-        return it->get<int64_t>();
-    if (it->is_number_float())
-        return static_cast<int64_t>(it->get<double>());
+    if (it->is_number())
+        return foundation::integerOf<int64_t>(*it);
     if (it->is_string())
         return leadingInteger(it->get<std::string>());
     return 0;
@@ -501,6 +500,11 @@ int32_t CloudManager::lastReplyStatus()
 void CloudManager::resetLastReplyStatus()
 {
     tLastReplyStatus = 0;
+}
+
+void CloudManager::setLastReplyStatus(int32_t status)
+{
+    tLastReplyStatus = status;
 }
 
 CloudManager::Reply CloudManager::send(Method method, const std::string& url, const json& parameter)

@@ -162,6 +162,8 @@ public:
     // they see the status of the reply the result came from.
     static int32_t lastReplyStatus();
     static void resetLastReplyStatus();
+    // Records the status of a reply that came another way than send() (the bulk answers).
+    static void setLastReplyStatus(int32_t status);
 
     static constexpr int32_t kTokenFailureCode = 1010;
     // The message that stands for a token that is no longer valid; screens show nothing for it.

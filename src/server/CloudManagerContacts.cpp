@@ -4,6 +4,7 @@
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
+#include "server/BulkAnswer.h"
 
 namespace {
 
@@ -22,12 +23,14 @@ void storeContacts(const std::vector<std::shared_ptr<Contact>>& contacts)
 
 ModelsOrNone<Contact> CloudManager::getContacts()
 {
-    const Reply reply = send(Method::Get, urlBaseV2() + "contacts?" + tokenQuery());
+    std::vector<std::shared_ptr<Contact>> read;
+    const BulkAnswer answer = BulkAnswer::get(urlBaseV2() + "contacts?" + tokenQuery(), read);
+    const Reply& reply = answer.reply;
     if (!reply.succeeded()) {
         reportTokenFailure(reply);
         return DBManager::sharedInstance()->loadTableData<Contact>();
     }
-    if (!reply.body.is_array() || reply.body.empty())
+    if (!answer.isList || answer.size == 0)
         return std::nullopt;
 
     const int64_t accountId = [&] {
@@ -35,13 +38,12 @@ ModelsOrNone<Contact> CloudManager::getContacts()
         return info ? info->accountId() : 0;
     }();
     std::vector<std::shared_ptr<Contact>> contacts;
-    contacts.reserve(reply.body.size());
+    contacts.reserve(read.size());
     std::optional<std::string> ownImage;
-    for (const json& element : reply.body) {
-        auto contact = Contact::createModelFromDic(element);
+    for (auto& contact : read) {
         // Only contacts behind a directory user are kept: the others cannot be called or
         // shown from the directory.
-        if (!contact || contact->userId() <= 0)
+        if (contact->userId() <= 0)
             continue;
         if (accountId > 0 && contact->userId() == accountId)
             ownImage = contact->imageURL();

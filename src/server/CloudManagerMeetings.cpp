@@ -13,6 +13,9 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "components/User.h"
+#include "platform/foundation/Numbers.h"
+#include "server/BulkAnswer.h"
+#include "server/MeetingsMerge.h"
 
 #include <charconv>
 #include <unordered_map>
@@ -25,12 +28,8 @@ using json = nlohmann::json;
 // A JSON number, or a decimal text, as an integer; 0 for anything else.
 int64_t integerOf(const json& value)
 {
-    if (value.is_number_integer())
-        return value.get<int64_t>();
-    if (value.is_number_unsigned())
-        return int64_t(std::min<uint64_t>(value.get<uint64_t>(), uint64_t(INT64_MAX)));
-    if (value.is_number_float())
-        return int64_t(value.get<double>());
+    if (value.is_number())
+        return foundation::integerOf<int64_t>(value);
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         int64_t out = 0;
@@ -40,33 +39,10 @@ int64_t integerOf(const json& value)
     return 0;
 }
 
-const json& member(const json& object, const char* key)
-{
-    static const json null;
-    if (!object.is_object())
-        return null;
-    auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
-
 // The meeting as the screens handle it, from its stored row.
 std::shared_ptr<Conference> conferenceFrom(const ConferenceModel& row)
 {
-    auto conference = std::make_shared<Conference>();
-    conference->setConfId(row.confId());
-    conference->setApplicantId(row.applicantId());
-    conference->setApplicantImageUrl(row.applicantImageUrl());
-    conference->setLastModifiedTime(row.lastModifiedTime());
-    conference->setConfType(row.confType());
-    conference->setRemarks(row.remarks());
-    conference->setConfPassword(row.confPassword());
-    conference->setApplicantName(row.applicantName());
-    conference->setStartTime(row.startTime());
-    conference->setDuration(row.duration());
-    conference->setName(row.name());
-    conference->setNumericId(row.numericId());
-    conference->setEndpointNames(row.endpointNames());
-    return conference;
+    return MeetingsMerge::conferenceFrom(row);
 }
 
 // Rows with the same name collapse into the one read last, kept where the name first
@@ -95,102 +71,7 @@ std::string idList(const std::vector<int64_t>& ids)
     return json(ids).dump();
 }
 
-// What one answer changes, worked out before anything is written.
-struct Merge {
-    struct Meeting {
-        int64_t confId = 0;
-        std::shared_ptr<ConferenceModel> row; // none: not kept (deleted, or not the account's)
-        bool removeStored = false; // "DELETED" or "FINISHED": the stored row goes first
-        std::vector<std::shared_ptr<ConfContact>> contacts;
-        std::vector<std::shared_ptr<ConfUser>> users;
-        std::shared_ptr<Conference> calendar; // the meeting as the calendar sees it
-    };
-    std::vector<Meeting> meetings; // one per id, in answer order; a later duplicate wins
-    int64_t cursor = 0; // the largest "lastModifiedTime", never below 0
-};
-
-Merge merge(const json& list, int64_t accountId)
-{
-    Merge out;
-    out.meetings.reserve(list.size());
-    std::unordered_map<int64_t, size_t> byId;
-    for (const json& object : list) {
-        if (!object.is_object())
-            continue;
-        auto row = ConferenceModel::createModelFromDic(object);
-        if (row->lastModifiedTime() > out.cursor)
-            out.cursor = row->lastModifiedTime();
-        if (row->confId() <= 0)
-            continue; // nothing to store it under
-
-        const json& applicant = member(object, "applicant");
-        if (auto user = User::createModelFromDic(applicant)) {
-            row->setApplicantId(user->userId());
-            row->setApplicantImageUrl(user->imageURL());
-            row->setApplicantName(user->displayName().empty() ? user->name() : user->displayName());
-        }
-
-        const json& contacts = member(object, "contacts");
-        const json& users = member(object, "users");
-        bool isMember = row->applicantId() == accountId;
-        if (!isMember) {
-            const bool traditional = row->confType() == "TRADITIONAL";
-            const json& invitees = traditional ? users : contacts;
-            const char* key = traditional ? "id" : "userId";
-            if (invitees.is_array())
-                for (const json& invitee : invitees)
-                    if (integerOf(member(invitee, key)) == accountId) {
-                        isMember = true;
-                        break;
-                    }
-        }
-        const std::string status = isMember ? row->status() : std::string("DELETED");
-
-        Merge::Meeting meeting;
-        meeting.confId = row->confId();
-        meeting.removeStored = status == "DELETED" || status == "FINISHED";
-        if (contacts.is_array()) {
-            meeting.contacts.reserve(contacts.size());
-            for (const json& c : contacts) {
-                auto contact = ConfContact::createModelFromDic(c);
-                if (!contact)
-                    continue;
-                contact->setConfId(meeting.confId);
-                contact->setContactId(integerOf(member(c, "id")));
-                meeting.contacts.push_back(std::move(contact));
-            }
-        }
-        if (users.is_array()) {
-            meeting.users.reserve(users.size());
-            for (const json& u : users) {
-                auto user = ConfUser::createModelFromDic(u);
-                if (!user)
-                    continue;
-                user->setConfId(meeting.confId);
-                user->setUserId(integerOf(member(u, "id")));
-                meeting.users.push_back(std::move(user));
-            }
-        }
-        std::string names;
-        if (const json& endpoints = member(object, "endpoints"); endpoints.is_array())
-            for (const json& e : endpoints)
-                if (auto endpoint = Endpoint::createModelFromDic(e))
-                    names += (names.empty() ? "" : "、 ") + endpoint->name();
-        row->setEndpointNames(std::move(names));
-
-        meeting.calendar = conferenceFrom(*row);
-        meeting.calendar->setStatus(status);
-        if (status != "DELETED")
-            meeting.row = std::move(row);
-
-        auto [it, added] = byId.emplace(meeting.confId, out.meetings.size());
-        if (added)
-            out.meetings.push_back(std::move(meeting));
-        else
-            out.meetings[it->second] = std::move(meeting);
-    }
-    return out;
-}
+using Merge = MeetingsMerge;
 
 // Writes the merge in one transaction: a full fetch replaces every meeting and invitee; an
 // incremental one deletes what it names, then stores its rows and invitees.
@@ -259,20 +140,24 @@ void CloudManager::fetchConferences()
         notifyDelegates([](CloudManagerDelegate& listener) { listener.didFetchConferences(std::nullopt); });
     };
 
-    const Reply reply = send(Method::Get,
+    auto info = currentLoginInfo();
+    MeetingsMerge::Reader meetings(info ? info->accountId() : 0);
+    const BulkAnswer answer = BulkAnswer::get(
         urlBaseV2() + "meetings?token=" + percentEncoded(token()) + "&lastModifiedTime=" + std::to_string(cursor)
-            + "&joinMode=MERTA");
+            + "&joinMode=MERTA",
+        [&](ModelReader::Value element) { meetings.add(element); });
+    const Reply& reply = answer.reply;
     if (!reply.succeeded()) {
         reportTokenFailure(reply);
         readAgain();
         return;
     }
     setServerStatus(1);
-    if (!reply.body.is_array())
+    if (!answer.isList)
         return;
 
     const bool full = cursor == 0;
-    if (reply.body.empty()) {
+    if (answer.size == 0) {
         if (!full) {
             auto stored = fetchConferencesFromSqlite();
             notifyDelegates([stored](CloudManagerDelegate& listener) { listener.didFetchConferences(stored); });
@@ -283,8 +168,7 @@ void CloudManager::fetchConferences()
         return;
     }
 
-    auto info = currentLoginInfo();
-    const Merge merged = merge(reply.body, info ? info->accountId() : 0);
+    const Merge& merged = meetings.merge();
     if (!store(merged, full)) {
         // Nothing was written: the cursor stays, so the next fetch brings the same changes.
         readAgain();

@@ -8,6 +8,7 @@
 #include "components/QNLogWrapper.h"
 #include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Numbers.h"
 #include "server/AsyncSocket.h"
 #include "server/CloudManagerHost.h"
 
@@ -70,7 +71,7 @@ uint16_t CloudManager::sipProbePort()
     const json value = foundation::Bundle::main().infoValue(kSipProbePortInfoKey);
     int64_t port = 0;
     if (value.is_number_integer()) {
-        port = value.get<int64_t>();
+        port = foundation::integerOf<int64_t>(value);
     } else if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), port);

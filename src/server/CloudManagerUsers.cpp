@@ -15,6 +15,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Image.h"
+#include "server/BulkAnswer.h"
 #include "server/HttpUtil.h"
 
 #include <unordered_set>
@@ -33,6 +34,21 @@ std::vector<std::shared_ptr<User>> usersOf(const json& list)
     for (const json& element : list) {
         if (auto user = User::createModelFromDic(element))
             users.push_back(std::move(user));
+    }
+    return users;
+}
+
+// The directory needs no user's SIP credentials, and they are secrets: only the signed-in
+// account keeps its own.
+std::vector<std::shared_ptr<User>> withoutOthersSipSecrets(
+    std::vector<std::shared_ptr<User>> users, const std::shared_ptr<LoginInfo>& account)
+{
+    const int64_t accountId = account ? account->accountId() : 0;
+    for (auto& user : users) {
+        if (accountId > 0 && user->userId() == accountId)
+            continue;
+        user->setSipPassword(std::string());
+        user->setSipAuthName(std::string());
     }
     return users;
 }
@@ -66,14 +82,16 @@ ModelsOrNone<User> CloudManager::getUsers(int32_t size)
     std::string url = urlBaseV2() + "users?" + tokenQuery();
     if (size > 0)
         url += "&topAscSize=" + std::to_string(size);
-    const Reply reply = send(Method::Get, url);
+    std::vector<std::shared_ptr<User>> read;
+    const BulkAnswer answer = BulkAnswer::get(url, read);
+    const Reply& reply = answer.reply;
 
     std::vector<std::shared_ptr<User>> users;
     if (reply.succeeded()) {
-        if (reply.body.is_array()) {
-            if (reply.body.empty())
+        if (answer.isList) {
+            if (answer.size == 0)
                 return std::nullopt;
-            users = usersOf(reply.body);
+            users = withoutOthersSipSecrets(std::move(read), currentLoginInfo());
             // Stored as the answer gave them, before the contacts flag them.
             storeUsers(users);
         }

@@ -2,9 +2,9 @@
 
 #include "components/QNLogWrapper.h"
 #include "platform/foundation/AsciiCase.h"
-#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/JsonLimits.h"
+#include "server/HttpTransfer.h"
 
-#include <curl/curl.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -18,8 +18,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
-// A reply larger than this is refused rather than held in memory.
-constexpr size_t kMaxReplyBytes = 64 * 1024 * 1024;
 
 std::atomic<int64_t> gWaitMillis { 5000 };
 std::atomic<int64_t> gTransferLimitMillis { 60000 };
@@ -31,26 +29,11 @@ enum class Decoding {
 
 enum class Leftover { RawBytes, ResponseString, RawData, Nothing }; // http family: a reply that is no JSON object
 
-using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+using HeaderLines = HttpTransfer::HeaderLines;
+using Request = HttpTransfer::Request;
+using Reply = HttpTransfer::Reply;
+constexpr size_t kMaxReplyBytes = HttpTransfer::kMaxReplyBytes;
 
-struct Request {
-    const char* method = "GET";
-    std::string url;
-    const char* protocols = "https";
-    HeaderLines headers;
-    std::optional<std::string> body;
-    int64_t timeoutMillis = 5000;
-    bool freshConnection = false;
-};
-
-struct Reply {
-    CURLcode code = CURLE_OK;
-    long status = 0;
-    std::string contentType;
-    std::string body;
-    long verifyResult = 0;
-    bool tooLarge = false;
-};
 
 using foundation::asciiEqualsIgnoringCase;
 
@@ -87,95 +70,6 @@ void logFailure(const char* method, const std::string& what)
     QNLogWrapper::logError(std::string("error ---") + method + ": " + what);
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* user)
-{
-    auto* reply = static_cast<Reply*>(user);
-    size_t bytes = size * count;
-    if (reply->body.size() + bytes > kMaxReplyBytes) {
-        reply->tooLarge = true;
-        return 0; // aborts the transfer
-    }
-    reply->body.append(data, bytes);
-    return bytes;
-}
-
-// One handle per thread: its connection and TLS-session caches outlive the single call.
-struct ThreadHandle {
-    CURL* handle = nullptr;
-    ThreadHandle()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        handle = curl_easy_init();
-    }
-    ~ThreadHandle() { curl_easy_cleanup(handle); }
-};
-
-Reply perform(const Request& request)
-{
-    thread_local ThreadHandle thread;
-    Reply reply;
-    CURL* curl = thread.handle;
-    if (!curl) {
-        reply.code = CURLE_FAILED_INIT;
-        return reply;
-    }
-    curl_easy_reset(curl);
-
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    std::string caFile = foundation::TrustStore::caFile();
-    if (!caFile.empty()) {
-        // Only the given authority, not the system store beside it.
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    }
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMillis));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.freshConnection) {
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    }
-
-    std::string method = request.method;
-    bool sendsBody = request.body || method == "POST" || method == "PUT"; // an empty one: "Content-Length: 0"
-    if (method == "POST")
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    else if (method != "GET" || sendsBody)
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method);
-    if (sendsBody) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : "");
-        curl_easy_setopt(
-            curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body ? request.body->size() : 0));
-    }
-
-    curl_slist* lines = nullptr;
-    for (const auto& [name, value] : request.headers)
-        lines = curl_slist_append(lines, (name + ": " + value).c_str());
-    lines = curl_slist_append(lines, "Expect:"); // no 100-continue round trip before large bodies
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
-
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-
-    reply.code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
-        reply.contentType = type;
-    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &reply.verifyResult);
-
-    // Nothing of this request may stay pointed to by the kept handle.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(lines);
-    return reply;
-}
-
 // What went wrong, in words that carry no address: libcurl's own error buffer names the
 // URL and host, so only the fixed text of the code is used.
 std::string describeFailure(const Reply& reply, int64_t timeoutMillis)
@@ -203,7 +97,7 @@ std::string describeFailure(const Reply& reply, int64_t timeoutMillis)
 
 std::optional<json> decode(const std::string& body)
 {
-    json value = json::parse(body, nullptr, false);
+    json value = foundation::parseJson(body);
     if (value.is_discarded() || !(value.is_object() || value.is_array()))
         return std::nullopt;
     return value;
@@ -294,6 +188,7 @@ struct HttpsCall {
     std::vector<const char*> accepted;
     Decoding decoding;
     bool rewriteToHttps = true;
+    const HttpUtil::BytesReader* read = nullptr; // decodes a successful reply in place of decode()
 };
 
 json https(const HttpsCall& call, const std::string& url, const std::optional<json>& parameter,
@@ -321,7 +216,7 @@ json https(const HttpsCall& call, const std::string& url, const std::optional<js
         }
     }
 
-    Reply reply = perform(request);
+    Reply reply = HttpTransfer::perform(request);
     if (reply.code != CURLE_OK) {
         logFailure(call.method, describeFailure(reply, request.timeoutMillis));
         return nullptr;
@@ -339,7 +234,7 @@ json https(const HttpsCall& call, const std::string& url, const std::optional<js
         logFailure(call.method, "a successful reply of an unexpected content type");
         return nullptr;
     }
-    auto decoded = decode(reply.body);
+    auto decoded = call.read ? (*call.read)(reply.body) : decode(reply.body);
     if (!decoded) {
         logFailure(call.method, "a successful reply that is not JSON");
         if (call.decoding == Decoding::AfterRead)
@@ -381,7 +276,7 @@ json http(const HttpCall& call, const std::string& url, const HttpUtil::Headers&
         setHeader(request.headers, name, value);
     }
 
-    Reply reply = perform(request);
+    Reply reply = HttpTransfer::perform(request);
     if (reply.code != CURLE_OK) {
         logFailure(call.method, describeFailure(reply, request.timeoutMillis));
         return nullptr;
@@ -474,6 +369,11 @@ std::optional<std::string> HttpUtil::httpsGetData(const std::string& url, int32_
 json HttpUtil::httpsGet(const std::string& url, const Headers&, const json&, int32_t& responseCode)
 {
     return https({ "GET", kJsonOrHtml, Decoding::AsReceived }, url, std::nullopt, {}, responseCode);
+}
+
+json HttpUtil::httpsGetBytes(const std::string& url, const BytesReader& read, int32_t& responseCode)
+{
+    return https({ "GET", kJsonOrHtml, Decoding::AsReceived, true, &read }, url, std::nullopt, {}, responseCode);
 }
 
 json HttpUtil::httpsPost(const std::string& url, const Headers&, const json& parameter, int32_t& responseCode)

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ public:
         const std::string& url, const Headers& headers, const nlohmann::json& parameter, int32_t& responseCode);
     static nlohmann::json httpsDelete(
         const std::string& url, const Headers& headers, const nlohmann::json& parameter, int32_t& responseCode);
+    // As httpsGet, for the bulk answers that are read straight from their bytes: the bytes
+    // of a successful reply go undecoded to read, whose result the call returns; read gives
+    // none for bytes that are no JSON, which then count as no usable reply, as for httpsGet.
+    // A failed reply comes back decoded, as from httpsGet.
+    using BytesReader = std::function<std::optional<nlohmann::json>(std::string& bytes)>;
+    static nlohmann::json httpsGetBytes(const std::string& url, const BytesReader& read, int32_t& responseCode);
     // The whiteboard server's status query: the address as given (the internal edge speaks
     // plain HTTP), each value of the header dictionaries sent as "Cookie" (the last wins).
     static nlohmann::json httpsWhiteGet(

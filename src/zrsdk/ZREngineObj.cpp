@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/RunLoop.h"
 #include "zrsdk/ZRHttpClient.h"
 
@@ -119,7 +120,7 @@ std::string sha1Hex(const std::string& text)
 int32_t codeOf(const nlohmann::json& value, int32_t fallback)
 {
     if (value.is_number_integer())
-        return value.get<int32_t>();
+        return foundation::integerOf<int32_t>(value);
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
         int32_t code = 0;
@@ -418,7 +419,7 @@ void ZREngineObj::initialize(const std::string& path, const std::string& filenam
         return;
     auto config = nlohmann::json::parse(in, nullptr, false);
     if (config.is_object() && config.contains("camera") && config["camera"].is_number_integer())
-        cameraIndex_ = config["camera"].get<int32_t>() == 1 ? 1 : 0;
+        cameraIndex_ = foundation::integerOf<int64_t>(config["camera"]) == 1 ? 1 : 0;
 }
 
 void ZREngineObj::saveConfigLocked()

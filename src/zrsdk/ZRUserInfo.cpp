@@ -1,6 +1,7 @@
 #include "zrsdk/ZRUserInfo.h"
 
 #include "platform/foundation/AsciiCase.h"
+#include "platform/foundation/Numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,10 +103,8 @@ int64_t ZRUserInfo::integer(const std::string& key) const
     auto it = values_.find(key);
     if (it == values_.end())
         return 0;
-    if (it->is_number_integer())
-        return it->get<int64_t>();
-    if (it->is_number_float())
-        return static_cast<int64_t>(it->get<double>());
+    if (it->is_number())
+        return foundation::integerOf<int64_t>(*it);
     if (it->is_boolean())
         return it->get<bool>() ? 1 : 0;
     int64_t parsed = 0;

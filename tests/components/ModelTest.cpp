@@ -10,6 +10,8 @@
 #include "components/PublicUtil.h"
 #include "components/User.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -75,6 +77,28 @@ TEST(ModelTest, CreateModelFromDicConvertsServerValues)
     auto group = Group::createModelFromDic({ { "id", 1 }, { "name", "Team" } });
     group->setContacts(ModelList::of(std::vector { User::createModelFromDic({ { "id", 2 } }) }));
     EXPECT_EQ(group->contacts().models<User>().at(0)->userId(), 2);
+}
+
+TEST(ModelTest, ServerListsNestedTooDeepAreLeftOut)
+{
+    auto nested = [](int depth) {
+        json value = json::array();
+        for (int i = 1; i < depth; ++i)
+            value = json::array({ std::move(value) });
+        return value;
+    };
+    fenwa::test::LogCapture log;
+    auto group = Group::createModelFromDic({ { "id", 1 }, { "name", "Team" }, { "contacts", nested(30'000) } });
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->name(), "Team");
+    EXPECT_TRUE(group->contacts().empty());
+    auto meeting = Conference::createModelFromDic({ { "id", 2 }, { "endpoints", nested(30'000) } });
+    EXPECT_TRUE(meeting->endpoints().is_null());
+    EXPECT_TRUE(log.contains("endpoints nests too deep"));
+
+    // As deep as real answers never come, the values are kept.
+    meeting = Conference::createModelFromDic({ { "id", 2 }, { "endpoints", nested(200) } });
+    EXPECT_EQ(meeting->endpoints(), nested(200));
 }
 
 TEST(ModelTest, StatementsFollowTheColumnList)

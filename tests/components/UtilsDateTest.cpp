@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using fenwa::test::UtilsFixture;
 
 namespace {
@@ -38,6 +41,14 @@ TEST_F(UtilsDateTest, DayLabelsStayWithinOneMonth)
     EXPECT_EQ(Helper::formaterDate(local("2021-03-31 23:00")), "03-31"); // yesterday, the month before
     EXPECT_EQ(Helper::formaterDate(local("2021-04-02 01:00")), text("time.tomorrow"));
     EXPECT_EQ(Helper::formaterTime(double(local("2021-04-01 12:00"))), text("time.today"));
+
+    // Times from outside beyond the 64-bit range read as its ends, not as undefined values.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double huge : { 1e19, 1e300, inf })
+        EXPECT_EQ(Helper::formaterTime(huge), Helper::formaterDate(std::numeric_limits<int64_t>::max())) << huge;
+    for (double huge : { -1e19, -inf })
+        EXPECT_EQ(Helper::formaterTime(huge), Helper::formaterDate(std::numeric_limits<int64_t>::min())) << huge;
+    EXPECT_EQ(Helper::formaterTime(std::nan("")), Helper::formaterDate(0));
 }
 
 TEST_F(UtilsDateTest, RelativeDatesCountCalendarDays)

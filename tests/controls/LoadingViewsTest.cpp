@@ -67,7 +67,7 @@ TEST_F(LoadingViewsTest, SpinnerAndLabelSitByTheScreenInAnyView)
     const auto& spinner = LYActivityView::shareActivityView();
     const auto& label = LYLoadingLabel::shareLoadingLabel();
     EXPECT_EQ(spinner->superview(), small.get());
-    EXPECT_EQ(spinner->center(), ui::Point(157.5, 333.5));
+    EXPECT_EQ(spinner->center(), (ui::Point { 157.5, 333.5 }));
     EXPECT_TRUE(spinner->isAnimating());
     EXPECT_EQ(spinner->style(), ui::ActivityIndicatorView::Style::Gray);
     EXPECT_EQ(label->superview(), small.get());

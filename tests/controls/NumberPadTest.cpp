@@ -84,7 +84,7 @@ TEST_F(NumberPadTest, FullPadLayout)
     auto pad = NumberPad::instance(false);
     const double height = 667 / 2.22;
     EXPECT_EQ(pad->frame(), ui::Rect(0, 0, 375, height));
-    EXPECT_EQ(pad->keySize(), ui::Size(125, height / 5));
+    EXPECT_EQ(pad->keySize(), (ui::Size { 125, height / 5 }));
     EXPECT_EQ(pad->backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(pad->layer().borderWidth(), 1);
     EXPECT_EQ(pad->layer().borderColor(), ui::Color::rgb255(225, 225, 225, 0.4));

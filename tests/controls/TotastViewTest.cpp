@@ -40,7 +40,7 @@ TEST_F(TotastViewTest, ToastIsPlainTextBelowTheMiddleForOneSecond)
     EXPECT_EQ(first->mode(), ui::ProgressOverlayMode::Text);
     EXPECT_EQ(first->labelText(), "Muted by the host");
     EXPECT_EQ(first->labelFont(), ui::Font::systemFont(17));
-    EXPECT_EQ(first->minSize(), ui::Size(240, 40));
+    EXPECT_EQ(first->minSize(), (ui::Size { 240, 40 }));
     EXPECT_EQ(first->yOffset(), 100);
     EXPECT_EQ(first->margin(), 0);
 

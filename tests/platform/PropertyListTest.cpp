@@ -91,4 +91,96 @@ TEST_F(PropertyListTest, ADamagedFileIsReportedKeptAsideAndReadAsEmpty)
     }
 }
 
+// A binary list of the given objects (object 0 the root), offsets and references `width`
+// bytes wide.
+std::string binaryList(const std::vector<std::string>& objects, int width = 4)
+{
+    auto bigEndian = [](uint64_t v, int size) {
+        std::string out;
+        for (int i = size - 1; i >= 0; --i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    std::string out = "bplist00";
+    std::vector<uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const uint64_t table = out.size();
+    for (uint64_t offset : offsets)
+        out += bigEndian(offset, width);
+    out += std::string(6, '\0') + char(width) + char(width) + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+    return out;
+}
+
+std::string ref(uint32_t index, int width = 4)
+{
+    std::string out;
+    for (int i = width - 1; i >= 0; --i)
+        out += char((index >> (8 * i)) & 0xff);
+    return out;
+}
+
+// Arrays nested `depth` deep, in either form.
+std::string nestedXml(int depth)
+{
+    std::string out = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i)
+        out += "<array>";
+    for (int i = 0; i < depth; ++i)
+        out += "</array>";
+    return out + "</plist>";
+}
+std::string nestedBinary(int depth)
+{
+    std::vector<std::string> objects;
+    for (int i = 0; i + 1 < depth; ++i)
+        objects.push_back("\xa1" + ref(uint32_t(i + 1)));
+    objects.push_back("\xa0");
+    return binaryList(objects);
+}
+
+TEST_F(PropertyListTest, WhatTheLibraryCannotTakeIsRefusedBeforeItSeesIt)
+{
+    const std::string one = std::string("\x10\x01", 2);
+    // {"é\0": 1}, the key in UTF-16: 53 bytes, on which the library asserts.
+    const std::string utf16Key
+        = binaryList({ "\xd1" + ref(1, 1) + ref(2, 1), std::string("\x62\x00\xe9\x00\x00", 5), one }, 1);
+    struct Row {
+        const char* label;
+        std::string bytes;
+        bool refused;
+    };
+    const std::vector<Row> rows = {
+        { "a UTF-16 key that holds a NUL", utf16Key, true },
+        { "an ASCII key that holds a NUL", binaryList({ "\xd1" + ref(1) + ref(2), std::string("\x52\x61\x00", 3), one }),
+            true },
+        { "a text value with a NUL is only a value", binaryList({ "\xa1" + ref(1), std::string("\x52\x61\x00", 3) }),
+            false },
+        { "XML arrays 200,000 deep", nestedXml(200'000), true },
+        { "binary arrays 100,000 deep", nestedBinary(100'000), true },
+        { "an array that holds itself", binaryList({ "\xa1" + ref(0) }), true },
+        { "a reference past the objects", binaryList({ "\xa1" + ref(7) }), true },
+        { "XML arrays 500 deep", nestedXml(500), false },
+        { "binary arrays 500 deep", nestedBinary(500), false },
+    };
+    EXPECT_EQ(rows[0].bytes.size(), 53u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(PropertyList::parse(row.bytes).has_value(), !row.refused);
+    }
+    json deep = json::array();
+    for (int i = 0; i < 499; ++i)
+        deep = json::array({ std::move(deep) });
+    EXPECT_EQ(PropertyList::parse(nestedXml(500)), deep);
+
+    // Read at start from a file, the list is reported and kept aside instead of ending the process.
+    const fs::path file = Sandbox::documents() / "settings.plist";
+    ASSERT_TRUE(FileManager::writeAtomically(file, utf16Key));
+    fenwa::test::LogCapture log;
+    EXPECT_TRUE(PropertyList::readFile(file).is_null());
+    EXPECT_TRUE(log.contains("is damaged"));
+}
+
 } // namespace

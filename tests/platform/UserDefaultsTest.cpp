@@ -110,8 +110,12 @@ TEST_F(UserDefaultsTest, ACrashBetweenWriteAndRenameKeepsWhatWasStored)
 
 TEST_F(UserDefaultsTest, ADamagedFileIsReportedKeptAsideAndReadAsEmpty)
 {
+    std::string deep;
+    for (int i = 0; i < 30'000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(30'000, '}');
     const std::string damaged[]
-        = { "garbage", "{\"device_token\": \"ab", "[1, 2]", "", std::string("\xff\xfe\x00", 3) };
+        = { "garbage", "{\"device_token\": \"ab", "[1, 2]", "", std::string("\xff\xfe\x00", 3), deep };
     for (const auto& content : damaged) {
         const fs::path file = Sandbox::preferences() / "UserDefaults.json";
         for (const auto& old : keptAside())
@@ -122,10 +126,10 @@ TEST_F(UserDefaultsTest, ADamagedFileIsReportedKeptAsideAndReadAsEmpty)
         fenwa::test::LogCapture log;
         EXPECT_FALSE(defaults.contains("device_token"));
         EXPECT_EQ(defaults.dictionaryRepresentation(), json::object());
-        EXPECT_TRUE(log.contains("is damaged")) << content;
+        EXPECT_TRUE(log.contains("is damaged")) << content.substr(0, 40);
 
         auto aside = keptAside();
-        ASSERT_EQ(aside.size(), 1u) << content;
+        ASSERT_EQ(aside.size(), 1u) << content.substr(0, 40);
         EXPECT_EQ(FileManager::read(aside[0]), content);
 
         defaults.setString("device_token", "fresh"); // the store works on

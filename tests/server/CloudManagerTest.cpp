@@ -86,6 +86,8 @@ TEST_F(CloudManagerTest, FailureFormsReachTheListenersInOrderOnTheMainThread)
             { "httpFailed 401", "httpFailed 1010", "didDelContact 1010" }, { "httpFailed 1010", noStatus }, 401 },
         { "400", { 400, R"({"errorCode":3,"errorInfo":"bad request"})" }, 5,
             { "httpFailed 400", "didDelContact bad request" }, { noStatus }, 400 },
+        { "errorCode beyond 64 bits", { 500, R"({"errorCode":1e19,"errorInfo":"huge"})" }, 5,
+            { "httpFailed 500", "didDelContact huge" }, { noStatus }, 500 },
         { "empty 2xx", { 200, "" }, 5, { "httpFailed 200", "didDelContact <none>" }, { noStatus }, 200 },
         { "2xx that is not JSON", { 200, "<html>hi</html>", "text/html" }, 5,
             { "httpFailed 0", "didDelContact <none>" }, { noStatus }, 0 },

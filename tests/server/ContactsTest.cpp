@@ -82,6 +82,8 @@ TEST_F(ContactsTest, FailuresAnswerTheStoredContactsAndAnEmptyAnswerLeavesThemAl
             { "httpFailed 1010", "didGetContacts 13" }, true },
         { "empty list", { 200, "[]" }, { "didGetContacts <none>" }, false },
         { "not a list", { 200, R"({"result":"ok"})" }, { "didGetContacts <none>" }, false },
+        { "cut short", { 200, R"([{"id":61,"userId":1002},{"id":62,"userId":10)" }, { "didGetContacts 13" }, true },
+        { "trailing text", { 200, R"([{"id":61,"userId":1002}] x)" }, { "didGetContacts 13" }, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

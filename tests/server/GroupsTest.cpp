@@ -111,6 +111,9 @@ TEST_F(GroupsTest, FailedAndEmptyGroupAnswers)
             { "httpFailed 401", "httpFailed 1010", "didGetGroups <none>" } },
         { "an empty list", { 200, "[]" }, 5, false, { "didGetGroups <none>" } },
         { "no list", { 200, R"({"result":"ok"})" }, 5, false, { "didGetGroups <none>" } },
+        { "contacts nested 30,000 deep",
+            { 200, R"([{"id":1,"name":"g","contacts":)" + std::string(30'000, '[') + std::string(30'000, ']') + "}]" },
+            5, true, { "httpFailed 0", "didGetGroups" } }, // refused whole, as no usable reply
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);

@@ -81,6 +81,10 @@ TEST_F(HttpUtilTest, StatusAndResultFollowTheReplyForEveryMember)
     };
     const Outcome none200 { 200, nullptr }, none0 { 0, nullptr };
     const Outcome body200 { 200, object };
+    std::string deep;
+    for (int i = 0; i < 20'000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(20'000, '}');
     std::vector<Row> rows = {
         { "201 with JSON", { 201, object.dump() }, 5, { body200, body200, body200, body200, body200 } },
         { "204", { 204, "" }, 5, { none200, none200, none200, none200, none200 } },
@@ -98,6 +102,7 @@ TEST_F(HttpUtilTest, StatusAndResultFollowTheReplyForEveryMember)
         { "2xx HTML that is not JSON", { 200, "<html>hi</html>", "text/html" }, 5,
             { none0, none0, none200, none0, none200 } },
         { "2xx JSON fragment", { 200, "42" }, 5, { none0, none0, none200, none0, none200 } },
+        { "2xx JSON nested 20,000 deep", { 200, deep }, 5, { none0, none0, none200, none0, none200 } },
         { "JSON as text/html", { 200, object.dump(), "text/html; charset=utf-8" }, 5,
             { body200, body200, body200, none0, body200 } },
         { "JSON as text/plain", { 200, object.dump(), "text/plain" }, 5, { none0, body200, none0, none0, none0 } },
@@ -349,6 +354,7 @@ TEST_F(HttpUtilTest, HttpFamilyResults)
         json result;
     };
     const std::string nulls = R"({"a":null,"b":[{"c":null,"d":1},null]})";
+    const std::string deep = std::string(20'000, '[') + std::string(20'000, ']');
     const json stripped = { { "b", { { { "d", 1 } } } } };
     std::vector<Row> rows = {
         { "multipart, nulls removed", multipart, { 200, nulls }, 200, stripped },
@@ -362,6 +368,7 @@ TEST_F(HttpUtilTest, HttpFamilyResults)
         { "put, text", put, { 200, "done", "text/plain" }, 200, { { "rawData", bytes("done") } } },
         { "get, text", get, { 200, "done", "text/plain" }, 200, nullptr },
         { "get, 204", get, { 204, "" }, 204, json::object() },
+        { "multipart, nested 20,000 deep", multipart, { 200, deep }, 200, bytes(deep) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

@@ -209,6 +209,12 @@ TEST_F(MeetingsSync, EmptyAndFailedAnswersAndTheirCallbacks)
             { "httpFailed 1010", "didFetchConferences <none>" } },
         { "no answer in time", { 200, "[]", "application/json", 2s }, { "didFetchConferences <none>" } },
         { "not a list", { 200, R"({"meetings":[]})" }, { "didUpdateServerStatus 1" } },
+        // Nothing of an answer that is cut short or faulty deep inside is stored.
+        { "cut short", { 200, json::array({ meeting(1, 5000), meeting(2, 5000) }).dump().substr(0, 300) },
+            { "didFetchConferences <none>" } },
+        { "a fault among the invitees",
+            { 200, R"([{"id":1,"lastModifiedTime":5000,"applicant":{"id":1001},"contacts":[{"id":1,"name":tru}]}])" },
+            { "didFetchConferences <none>" } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

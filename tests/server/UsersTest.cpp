@@ -82,6 +82,37 @@ TEST_F(UsersTest, DirectoryFetchStoresTheAnswerAndFlagsTheAccountsContacts)
     }
 }
 
+TEST_F(UsersTest, TheDirectoryKeepsSipCredentialsOfTheSignedInAccountOnly)
+{
+    server->script("GET", "/api/rest/v2.0/users",
+        { 200,
+            R"([{"id":1001,"name":"wangfang","sipUserName":"1001","sipAuthName":"auth-1001","sipPassword":"pw-1001"},
+                {"id":1002,"name":"lena","sipUserName":"1002","sipAuthName":"auth-1002","sipPassword":"pw-1002"},
+                {"id":"1003","sipAuthName":"auth-1003","sipPassword":"pw-1003","name":"li"}])" });
+    auto answered = cloud->getUsers(0);
+    ASSERT_TRUE(answered);
+    auto stored = DBManager::sharedInstance()->loadTableData<User>();
+    ASSERT_TRUE(stored);
+    for (const auto& users : { *answered, *stored }) {
+        ASSERT_EQ(users.size(), 3u);
+        for (const auto& user : users) {
+            SCOPED_TRACE(user->userId());
+            const bool own = user->userId() == 1001;
+            EXPECT_EQ(user->sipAuthName(), own ? "auth-1001" : "");
+            EXPECT_EQ(user->sipPassword(), own ? "pw-1001" : "");
+            EXPECT_FALSE(user->name().empty());
+        }
+    }
+    EXPECT_EQ(stored->at(1)->sipUserName(), "1002");
+
+    std::vector<foundation::KeychainItem> items;
+    foundation::KeychainQuery everything;
+    everything.matchAll = true;
+    foundation::Keychain::shared().copyMatching(everything, items);
+    for (const auto& item : items)
+        EXPECT_TRUE(item.data != "pw-1002" && item.data != "pw-1003") << item.account;
+}
+
 TEST_F(UsersTest, DirectoryFailuresFallBackToTheStoredUsersOnlyWhenTheServerAnswered)
 {
     ASSERT_TRUE(cloud->getUsers(20));
@@ -101,6 +132,10 @@ TEST_F(UsersTest, DirectoryFailuresFallBackToTheStoredUsersOnlyWhenTheServerAnsw
         { "token no longer valid", { 401, R"({"errorCode":1010})" }, 5,
             { "httpFailed 401", "httpFailed 1010", "didGetUsers 20" }, 20 },
         { "no answer", { 200, "[]", "application/json", std::chrono::seconds(2) }, 0.2,
+            { "httpFailed 0", "didGetUsers 0" }, 0 },
+        // A list cut short, or one fault deep in it, is no answer: nothing of it is stored.
+        { "cut short", { 200, R"([{"id":1002,"name":"a"},{"id":1003,"na)" }, 5, { "httpFailed 0", "didGetUsers 0" }, 0 },
+        { "a fault in a value no field takes", { 200, R"([{"id":1002,"x":{"y":[1,]}}])" }, 5,
             { "httpFailed 0", "didGetUsers 0" }, 0 },
     };
     for (const Row& row : rows) {
@@ -214,7 +249,7 @@ TEST_F(UsersTest, ProfileChangeSendsTextsAndUpdatesTheSignedInRecord)
 
 TEST_F(UsersTest, AvatarIsSentAsAJpegPartAndRefreshesTheLists)
 {
-    auto image = ui::Image::withColor(ui::Color(0.2, 0.4, 0.8, 1.0), { 16, 16 });
+    auto image = ui::Image::withColor(ui::Color { 0.2, 0.4, 0.8, 1.0 }, { 16, 16 });
     ASSERT_TRUE(image);
     bool uploaded = false;
     auto calls = run([&] { uploaded = cloud->uploadImage(*image); }, 2);

@@ -53,11 +53,12 @@ void NotificationCenter::post(const std::string& name, const void* sender, nlohm
     if (userInfo.is_null())
         userInfo = nlohmann::json::object();
     Notification note{name, sender, std::move(userInfo)};
-    for (auto& [token, handler] : matching) {
+    for (const auto& [token, handler] : matching) {
         {
             // An observer removed by an earlier handler of this post is not called.
             std::lock_guard lock(mutex_);
-            if (std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.token == token; }))
+            const Token current = token; // a lambda may not capture a structured binding (C++20)
+            if (std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.token == current; }))
                 continue;
         }
         (*handler)(note);

@@ -1,14 +1,18 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Numbers.h"
 
 #include <openssl/evp.h>
 #include <plist/plist.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace foundation {
 
@@ -50,9 +54,162 @@ std::optional<std::string> base64Decode(const std::string& text)
     return out;
 }
 
+// Deeper than this the library's recursive parser and free run out of stack; no real list
+// comes near it.
+constexpr int kMaxDepth = 512;
+// A binary list may name one object from many places; the library copies it for each, so
+// the expanded tree is bounded too.
+constexpr uint64_t kMaxBinaryNodes = uint64_t(1) << 20;
+
+uint64_t bigEndian(const unsigned char* p, unsigned size)
+{
+    uint64_t v = 0;
+    for (unsigned i = 0; i < size; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Whether a binary list is one the library parses without harm: its objects inside the file,
+// containers nested at most kMaxDepth deep (a cycle counts as too deep), and no dictionary key
+// holding a NUL (the library asserts on a UTF-16 one and cuts an ASCII one short).
+bool binaryIsSafe(std::string_view bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const uint64_t n = bytes.size();
+    if (n < 8 + 32)
+        return false;
+    const unsigned char* trailer = b + n - 32;
+    const unsigned offsetSize = trailer[6], refSize = trailer[7];
+    const uint64_t count = bigEndian(trailer + 8, 8), top = bigEndian(trailer + 16, 8);
+    const uint64_t table = bigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count
+        || table < 8 || table > n - 32 || count > (n - 32 - table) / offsetSize)
+        return false;
+
+    // Where an object's marker is, or 0 when it lies outside the object area.
+    auto objectAt = [&](uint64_t index) -> uint64_t {
+        const uint64_t offset = bigEndian(b + table + index * offsetSize, offsetSize);
+        return offset >= 8 && offset < table ? offset : 0;
+    };
+    // The element count of a container or the length of a string at `at`, and where its
+    // contents start; false when it does not fit in the object area.
+    auto sizeOf = [&](uint64_t at, uint64_t& size, uint64_t& start) {
+        size = b[at] & 0x0f;
+        start = at + 1;
+        if (size != 0x0f)
+            return true;
+        if (start >= table || (b[start] & 0xf0) != 0x10)
+            return false;
+        const unsigned width = 1u << (b[start] & 0x0f);
+        if (width > 8 || start + 1 + width > table)
+            return false;
+        size = bigEndian(b + start + 1, width);
+        start += 1 + width;
+        return true;
+    };
+    auto keyHasNul = [&](uint64_t index) {
+        const uint64_t at = objectAt(index);
+        if (at == 0)
+            return true;
+        const unsigned type = b[at] >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        uint64_t length = 0, start = 0;
+        if (!sizeOf(at, length, start))
+            return true;
+        const uint64_t unit = type == 0x6 ? 2 : 1;
+        if (length > (table - start) / unit)
+            return true;
+        for (uint64_t i = 0; i < length; ++i) {
+            bool nul = true;
+            for (uint64_t k = 0; k < unit; ++k)
+                nul = nul && b[start + i * unit + k] == 0;
+            if (nul)
+                return true;
+        }
+        return false;
+    };
+
+    std::vector<std::pair<uint64_t, int>> pending { { top, 0 } };
+    uint64_t visited = 0;
+    while (!pending.empty()) {
+        const auto [index, depth] = pending.back();
+        pending.pop_back();
+        if (++visited > kMaxBinaryNodes)
+            return false;
+        const uint64_t at = objectAt(index);
+        if (at == 0)
+            return false;
+        const unsigned type = b[at] >> 4;
+        if (type != 0xa && type != 0xc && type != 0xd)
+            continue;
+        if (depth + 1 > kMaxDepth)
+            return false;
+        uint64_t size = 0, start = 0;
+        if (!sizeOf(at, size, start))
+            return false;
+        const uint64_t refs = type == 0xd ? 2 : 1;
+        if (size > (table - start) / refSize / refs)
+            return false;
+        for (uint64_t i = 0; i < size * refs; ++i) {
+            const uint64_t child = bigEndian(b + start + i * refSize, refSize);
+            if (child >= count)
+                return false;
+            if (type == 0xd && i < size && keyHasNul(child))
+                return false;
+            pending.emplace_back(child, depth + 1);
+        }
+    }
+    return true;
+}
+
+// Whether an XML list nests its elements at most kMaxDepth deep. Comments, CDATA sections,
+// declarations and processing instructions are skipped; any other tag counts.
+bool xmlIsSafe(std::string_view text)
+{
+    int depth = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        const size_t found = text.find(end, i);
+        i = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            depth = std::max(0, depth - 1);
+            skipPast(">");
+        } else {
+            const size_t close = text.find('>', i);
+            if (close == std::string_view::npos)
+                return true; // unfinished: the library refuses it
+            if (text[close - 1] != '/' && ++depth > kMaxDepth)
+                return false;
+            i = close + 1;
+        }
+    }
+    return true;
+}
+
+// Checked before the library sees the bytes: it parses the formats it knows by their first
+// bytes, and aborts or overflows its stack on what these refuse.
+bool libraryCanTake(std::string_view bytes)
+{
+    if (bytes.starts_with("bplist"))
+        return binaryIsSafe(bytes);
+    return xmlIsSafe(bytes);
+}
+
 json toJson(plist_t node, int depth)
 {
-    if (!node || depth > 512)
+    if (!node || depth > kMaxDepth)
         return nullptr;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -122,7 +279,7 @@ json toJson(plist_t node, int depth)
 
 plist_t fromJson(const json& value, int depth)
 {
-    if (depth > 512)
+    if (depth > kMaxDepth)
         return nullptr;
     switch (value.type()) {
     case json::value_t::boolean:
@@ -150,7 +307,9 @@ plist_t fromJson(const json& value, int depth)
     }
     case json::value_t::object: {
         if (value.size() == 1 && value.contains("$date") && value["$date"].is_number()) {
-            int64_t millis = value["$date"].get<int64_t>() - kReferenceDateMillis;
+            // Clamped far beyond the library's 32-bit seconds first, so that nothing overflows.
+            int64_t millis = std::clamp(integerOf<int64_t>(value["$date"]), -(int64_t(1) << 62), int64_t(1) << 62)
+                - kReferenceDateMillis;
             int64_t sec = millis >= 0 ? millis / 1000 : -((-millis + 999) / 1000);
             int64_t usec = (millis - sec * 1000) * 1000;
             if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
@@ -178,6 +337,10 @@ std::optional<json> PropertyList::parse(std::string_view bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
+    if (!libraryCanTake(bytes)) {
+        spdlog::warn("property list refused: nested too deep, or a key that holds a NUL");
+        return std::nullopt;
+    }
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     Node root(raw);

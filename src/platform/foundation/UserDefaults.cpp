@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/JsonLimits.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <spdlog/spdlog.h>
@@ -37,17 +39,6 @@ bool textAsBool(const std::string& text)
     return c >= '1' && c <= '9';
 }
 
-int64_t doubleToInteger(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    if (v >= 9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::max();
-    if (v <= -9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(v);
-}
-
 } // namespace
 
 struct UserDefaults::Impl {
@@ -71,7 +62,7 @@ struct UserDefaults::Impl {
             spdlog::error("user defaults: {} cannot be read", path.string());
             return;
         }
-        json parsed = json::parse(*bytes, nullptr, false);
+        json parsed = parseJson(*bytes);
         if (!parsed.is_discarded() && parsed.is_object()) {
             values = std::move(parsed);
             return;
@@ -145,12 +136,8 @@ int64_t UserDefaults::integer(const std::string& key) const
     json v = object(key);
     if (v.is_boolean())
         return v.get<bool>() ? 1 : 0;
-    if (v.is_number_integer())
-        return v.get<int64_t>();
-    if (v.is_number_unsigned())
-        return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), std::numeric_limits<int64_t>::max()));
-    if (v.is_number_float())
-        return doubleToInteger(v.get<double>());
+    if (v.is_number())
+        return integerOf<int64_t>(v);
     if (v.is_string())
         return std::strtoll(v.get_ref<const std::string&>().c_str(), nullptr, 10);
     return 0;

@@ -1,31 +1,96 @@
 #include "platform/ui/BoxBlur.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
-// Sum of each channel over the boxWidth pixels around every x of one row, edges extended.
-void rowSums(const uint8_t* row, int width, int radius, uint32_t* out)
+// floor(n / area) for every n below 256 * area, as (n * multiplier) >> shift on 32-bit n
+// (exact while 256 * area * area <= 2^shift), or through a double when the area is too
+// large for that.
+struct Divider {
+    explicit Divider(uint64_t area)
+        : area(area)
+    {
+        shift = 0;
+        while (shift < 64 && (uint64_t(1) << shift) / 256 / area < area)
+            ++shift;
+        exact = area < (uint64_t(1) << 23) && shift <= 56;
+        if (exact)
+            multiplier = uint32_t((uint64_t(1) << shift) / area + 1);
+    }
+    uint64_t area;
+    unsigned shift = 0;
+    uint32_t multiplier = 0;
+    bool exact = false;
+};
+
+// The rounded means of one row of sums: dst[i] = (sums[i] + area / 2) / area.
+void roundedMeans(const uint32_t* sums, size_t n, const Divider& divider, uint8_t* dst)
 {
-    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (int k = -radius; k <= radius; ++k) {
-        const uint8_t* p = row + size_t(std::clamp(k, 0, width - 1)) * 4;
-        s0 += p[0], s1 += p[1], s2 += p[2], s3 += p[3];
+    const uint32_t half = uint32_t(divider.area / 2), multiplier = divider.multiplier;
+    const unsigned shift = divider.shift;
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = uint8_t((uint64_t(sums[i] + half) * multiplier) >> shift);
+}
+
+template <typename Acc>
+void roundedMeansByDouble(const Acc* sums, size_t n, uint64_t area, uint8_t* dst)
+{
+    // A quotient's fraction is at least 1 / area away from the next whole number, far more
+    // than the error of the product.
+    const double inverse = 1.0 / double(area), half = double(area / 2);
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = uint8_t((double(sums[i]) + half) * inverse + 1e-12);
+}
+
+// sums[i] += add[i] - sub[i] over one row of channels.
+template <typename Acc>
+void slide(Acc* sums, const uint8_t* add, const uint8_t* sub, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        sums[i] += Acc(add[i]) - Acc(sub[i]);
+}
+
+template <typename Acc>
+void addScaled(Acc* sums, const uint8_t* row, Acc times, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        sums[i] += Acc(row[i]) * times;
+}
+
+// The sums over boxWidth pixels around every x of a row of column sums (4 channels a
+// pixel), the border standing in for what lies beyond the edge.
+template <typename Acc>
+void rowSums(const Acc* column, int width, int radius, Acc* out)
+{
+    Acc s[4] = {};
+    // The first box: radius copies of pixel 0 before the row, the row itself up to the
+    // radius, and copies of the last pixel for what the row lacks.
+    const int inside = std::min(radius, width - 1);
+    for (int x = 0; x <= inside; ++x)
+        for (int c = 0; c < 4; ++c)
+            s[c] += column[size_t(x) * 4 + c];
+    for (int c = 0; c < 4; ++c) {
+        s[c] += column[c] * Acc(radius);
+        s[c] += column[size_t(width - 1) * 4 + c] * Acc(radius - inside);
     }
     for (int x = 0; x < width; ++x) {
-        uint32_t* o = out + size_t(x) * 4;
-        o[0] = s0, o[1] = s1, o[2] = s2, o[3] = s3;
-        const uint8_t* in = row + size_t(std::min(x + radius + 1, width - 1)) * 4;
-        const uint8_t* gone = row + size_t(std::max(x - radius, 0)) * 4;
-        s0 += in[0] - gone[0], s1 += in[1] - gone[1], s2 += in[2] - gone[2], s3 += in[3] - gone[3];
+        const Acc* in = column + size_t(std::min(x + radius + 1, width - 1)) * 4;
+        const Acc* gone = column + size_t(std::max(x - radius, 0)) * 4;
+        Acc* o = out + size_t(x) * 4;
+        for (int c = 0; c < 4; ++c) {
+            o[c] = s[c];
+            s[c] += in[c] - gone[c];
+        }
     }
 }
 
-// Column sums in Acc: 32 bits while a box of 255s fits, else 64.
+// Sliding sums down the columns (one row in, one row out), then along the row, then the
+// rounded mean: each source row is read twice, each destination row written once. Acc
+// holds a whole box's sum: 32 bits while a box of 255s fits, else 64.
 template <typename Acc>
 void convolveWith(const PixelBuffer& src, const PixelBuffer& dst, int boxWidth, int boxHeight)
 {
@@ -33,39 +98,29 @@ void convolveWith(const PixelBuffer& src, const PixelBuffer& dst, int boxWidth, 
     const uint64_t area = uint64_t(boxWidth) * boxHeight;
     const size_t n = size_t(w) * 4;
     auto row = [&](int y) { return src.data + src.rowBytes * size_t(std::clamp(y, 0, h - 1)); };
+    const Divider divider(area);
 
     // Rows above and below the image repeat the first and last rows.
-    std::vector<uint32_t> first(n), last(n), entering(n), leaving(n);
-    rowSums(row(0), w, rx, first.data());
-    rowSums(row(h - 1), w, rx, last.data());
-    auto sumsOf = [&](int y, std::vector<uint32_t>& scratch) -> const uint32_t* {
-        if (y <= 0)
-            return first.data();
-        if (y >= h - 1)
-            return last.data();
-        rowSums(row(y), w, rx, scratch.data());
-        return scratch.data();
-    };
+    std::vector<Acc> column(n, 0), sums(n);
+    const int inside = std::min(ry, h - 1);
+    for (int y = 0; y <= inside; ++y)
+        addScaled<Acc>(column.data(), row(y), 1, n);
+    addScaled<Acc>(column.data(), row(0), Acc(ry), n);
+    addScaled<Acc>(column.data(), row(h - 1), Acc(ry - inside), n);
 
-    std::vector<Acc> column(n, 0);
-    for (int k = -ry; k <= ry; ++k) {
-        const uint32_t* s = sumsOf(k, entering);
-        for (size_t i = 0; i < n; ++i)
-            column[i] += s[i];
-    }
-    // Rounded mean by multiplication: a quotient's fraction is at least 1 / area away from
-    // the next whole number, far more than the error of the product.
-    const double inverse = 1.0 / double(area), half = double(area / 2);
     for (int y = 0; y < h; ++y) {
+        rowSums<Acc>(column.data(), w, rx, sums.data());
         uint8_t* out = dst.data + dst.rowBytes * size_t(y);
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t((double(column[i]) + half) * inverse + 1e-12);
-        if (y + 1 == h)
-            break;
-        const uint32_t* in = sumsOf(y + ry + 1, entering);
-        const uint32_t* outgoing = sumsOf(y - ry, leaving);
-        for (size_t i = 0; i < n; ++i)
-            column[i] = Acc(column[i] + in[i] - outgoing[i]);
+        if constexpr (sizeof(Acc) == 4) {
+            if (divider.exact)
+                roundedMeans(sums.data(), n, divider, out);
+            else
+                roundedMeansByDouble(sums.data(), n, area, out);
+        } else {
+            roundedMeansByDouble(sums.data(), n, area, out);
+        }
+        if (y + 1 < h)
+            slide<Acc>(column.data(), row(y + ry + 1), row(y - ry), n);
     }
 }
 
@@ -108,19 +163,20 @@ std::shared_ptr<Image> BoxBlur::blurred(const Image& image, int boxWidth, int bo
             *error = NoError;
         return a;
     }
+    // The first pass reads the picture itself, and the passes take turns so that the last
+    // one writes the result.
     Image b(image.pixelWidth(), image.pixelHeight(), image.scale());
-    Image* from = a.get();
-    Image* to = &b;
+    const Image* from = &image;
     for (int i = 0; i < passes; ++i) {
-        PixelBuffer s {from->data(), from->pixelWidth(), from->pixelHeight(), size_t(from->stride())};
+        Image* to = (passes - i) % 2 == 1 ? a.get() : &b;
+        PixelBuffer s {const_cast<uint8_t*>(from->data()), from->pixelWidth(), from->pixelHeight(),
+            size_t(from->stride())};
         PixelBuffer d {to->data(), to->pixelWidth(), to->pixelHeight(), size_t(to->stride())};
         long code = convolve(s, d, boxWidth, boxHeight);
         if (code != NoError)
             return fail(code);
-        std::swap(from, to);
+        from = to;
     }
-    if (from != a.get())
-        std::memcpy(a->data(), from->data(), size_t(a->stride()) * a->pixelHeight());
     if (error)
         *error = NoError;
     return a;

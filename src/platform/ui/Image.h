@@ -22,9 +22,10 @@ public:
     // How the middle parts of a resizable image fill a larger area.
     enum class ResizingMode { Tile, Stretch };
 
-    // Largest side and pixel count a decoder accepts; bigger sources are refused, not allocated.
+    // Largest side and pixel count a decoder accepts (the pixels of all an animation's frames
+    // together); bigger sources are refused, not allocated.
     static constexpr int kMaxSide = 32767;
-    static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+    static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
 
     Image(int pixelWidth, int pixelHeight, double scale = 1.0); // transparent
 

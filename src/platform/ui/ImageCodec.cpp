@@ -248,6 +248,37 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int length)
     return int(n);
 }
 
+// The image descriptors a GIF declares, found by walking its blocks without decoding any.
+int64_t gifFrameCount(const std::string& bytes)
+{
+    const uint8_t* b = bytesOf(bytes);
+    const size_t n = bytes.size();
+    auto colorTable = [](uint8_t flags) -> size_t { return flags & 0x80 ? 3 * (size_t(2) << (flags & 7)) : 0; };
+    // Past the sub-blocks that start at i, or n when they run off the end.
+    auto skipSubBlocks = [&](size_t i) {
+        while (i < n && b[i] != 0)
+            i += size_t(b[i]) + 1;
+        return i < n ? i + 1 : n;
+    };
+    if (n < 13)
+        return 0;
+    size_t i = 13 + colorTable(b[10]);
+    int64_t frames = 0;
+    while (i < n) {
+        if (b[i] == 0x2c) {
+            ++frames;
+            if (i + 10 > n)
+                break;
+            i = skipSubBlocks(i + 10 + colorTable(b[i + 9]) + 1);
+        } else if (b[i] == 0x21) {
+            i = skipSubBlocks(i + 2);
+        } else {
+            break; // the trailer, or damage where giflib stops too
+        }
+    }
+    return frames;
+}
+
 double gifDelaySeconds(int hundredths) { return hundredths <= 1 ? 0.1 : hundredths / 100.0; }
 
 std::shared_ptr<Image> decodeGifBytes(const std::string& bytes, double scale)
@@ -274,6 +305,11 @@ std::shared_ptr<Image> decodeGifBytes(const std::string& bytes, double scale)
         return nullptr;
     }
     const int64_t canvasPixels = int64_t(width) * height;
+    // Every frame becomes a whole screen of pixels, so the count is checked before decoding.
+    if (const int64_t frameCount = gifFrameCount(bytes); frameCount > Image::kMaxPixels / canvasPixels) {
+        spdlog::warn("gif: refusing {} frames of {} x {}", frameCount, width, height);
+        return nullptr;
+    }
     std::vector<uint32_t> canvas(size_t(canvasPixels), 0);
     std::vector<uint32_t> previous;
     std::vector<GifPixelType> raster;

@@ -4,6 +4,8 @@
 #include "platform/ui/Pixels.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace fenwa::test;
 using ui::BoxBlur;
@@ -55,6 +57,84 @@ std::vector<uint8_t> referenceBlur(const Image& image, int bw, int bh)
             }
     return out;
 }
+
+
+// The blur as it was first written (each row's sums made twice, one double division per
+// channel), kept as the reference for the pixels of the faster one.
+namespace reference {
+
+// Sum of each channel over the boxWidth pixels around every x of one row, edges extended.
+void referenceRowSums(const uint8_t* row, int width, int radius, uint32_t* out)
+{
+    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = -radius; k <= radius; ++k) {
+        const uint8_t* p = row + size_t(std::clamp(k, 0, width - 1)) * 4;
+        s0 += p[0], s1 += p[1], s2 += p[2], s3 += p[3];
+    }
+    for (int x = 0; x < width; ++x) {
+        uint32_t* o = out + size_t(x) * 4;
+        o[0] = s0, o[1] = s1, o[2] = s2, o[3] = s3;
+        const uint8_t* in = row + size_t(std::min(x + radius + 1, width - 1)) * 4;
+        const uint8_t* gone = row + size_t(std::max(x - radius, 0)) * 4;
+        s0 += in[0] - gone[0], s1 += in[1] - gone[1], s2 += in[2] - gone[2], s3 += in[3] - gone[3];
+    }
+}
+
+// Column sums in Acc: 32 bits while a box of 255s fits, else 64.
+template <typename Acc>
+void referenceConvolveWith(const PixelBuffer& src, const PixelBuffer& dst, int boxWidth, int boxHeight)
+{
+    const int w = src.width, h = src.height, rx = boxWidth / 2, ry = boxHeight / 2;
+    const uint64_t area = uint64_t(boxWidth) * boxHeight;
+    const size_t n = size_t(w) * 4;
+    auto row = [&](int y) { return src.data + src.rowBytes * size_t(std::clamp(y, 0, h - 1)); };
+
+    // Rows above and below the image repeat the first and last rows.
+    std::vector<uint32_t> first(n), last(n), entering(n), leaving(n);
+    referenceRowSums(row(0), w, rx, first.data());
+    referenceRowSums(row(h - 1), w, rx, last.data());
+    auto sumsOf = [&](int y, std::vector<uint32_t>& scratch) -> const uint32_t* {
+        if (y <= 0)
+            return first.data();
+        if (y >= h - 1)
+            return last.data();
+        referenceRowSums(row(y), w, rx, scratch.data());
+        return scratch.data();
+    };
+
+    std::vector<Acc> column(n, 0);
+    for (int k = -ry; k <= ry; ++k) {
+        const uint32_t* s = sumsOf(k, entering);
+        for (size_t i = 0; i < n; ++i)
+            column[i] += s[i];
+    }
+    // Rounded mean by multiplication: a quotient's fraction is at least 1 / area away from
+    // the next whole number, far more than the error of the product.
+    const double inverse = 1.0 / double(area), half = double(area / 2);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = dst.data + dst.rowBytes * size_t(y);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uint8_t((double(column[i]) + half) * inverse + 1e-12);
+        if (y + 1 == h)
+            break;
+        const uint32_t* in = sumsOf(y + ry + 1, entering);
+        const uint32_t* outgoing = sumsOf(y - ry, leaving);
+        for (size_t i = 0; i < n; ++i)
+            column[i] = Acc(column[i] + in[i] - outgoing[i]);
+    }
+}
+
+
+// The whole pass, as the blur did it before (arguments already checked).
+void convolve(const PixelBuffer& src, const PixelBuffer& dst, int boxWidth, int boxHeight)
+{
+    if (uint64_t(boxWidth) * boxHeight * 255 < (uint64_t(1) << 32))
+        referenceConvolveWith<uint32_t>(src, dst, boxWidth, boxHeight);
+    else
+        referenceConvolveWith<uint64_t>(src, dst, boxWidth, boxHeight);
+}
+
+} // namespace reference
 
 } // namespace
 
@@ -157,4 +237,52 @@ TEST(BoxBlur, RefusesBadKernelsAndBuffersWithoutWriting)
     long error = 0;
     EXPECT_EQ(BoxBlur::blurred(*image, 2, 2, 3, &error), nullptr);
     EXPECT_EQ(error, BoxBlur::InvalidKernelSize);
+}
+
+TEST(BoxBlur, GivesThePixelsOfTheFirstImplementation)
+{
+    std::mt19937 rng(11);
+    struct Shape {
+        int w, h;
+        size_t padding; // bytes past each row's pixels
+    };
+    // Boxes around the limits of the arithmetic: small, wider than the picture, an area just
+    // below and just above 2^23, sums past 32 bits.
+    const std::vector<std::pair<int, int>> boxes = { { 1, 1 }, { 3, 3 }, { 1, 9 }, { 9, 1 }, { 5, 49 }, { 49, 49 },
+        { 199, 3 }, { 2895, 2897 }, { 2897, 2897 }, { 4111, 4111 }, { BoxBlur::kMaxBox, 1 } };
+    for (const Shape& shape : std::vector<Shape> { { 1, 1, 0 }, { 1, 7, 4 }, { 7, 1, 0 }, { 13, 9, 12 }, { 37, 20, 0 } }) {
+        for (const bool white : { false, true }) {
+            const size_t rowBytes = size_t(shape.w) * 4 + shape.padding;
+            std::vector<uint8_t> pixels(rowBytes * shape.h);
+            for (auto& b : pixels)
+                b = white ? 255 : uint8_t(rng());
+            const PixelBuffer src { pixels.data(), shape.w, shape.h, rowBytes };
+            for (auto [bw, bh] : boxes) {
+                SCOPED_TRACE(::testing::Message() << shape.w << "x" << shape.h << (white ? " white" : "") << ", box "
+                                                  << bw << "x" << bh);
+                std::vector<uint8_t> got(rowBytes * shape.h, 0), want(rowBytes * shape.h, 0);
+                ASSERT_EQ(BoxBlur::convolve(src, { got.data(), shape.w, shape.h, rowBytes }, bw, bh), BoxBlur::NoError);
+                reference::convolve(src, { want.data(), shape.w, shape.h, rowBytes }, bw, bh);
+                for (int y = 0; y < shape.h; ++y)
+                    ASSERT_EQ(std::memcmp(got.data() + rowBytes * y, want.data() + rowBytes * y, size_t(shape.w) * 4), 0)
+                        << "row " << y;
+            }
+        }
+    }
+
+    // The incoming-call screen's blur: a full screen, three passes.
+    const int w = 750, h = 1334;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (auto& b : rgba)
+        b = uint8_t(rng());
+    auto screen = Image::fromRGBA(rgba.data(), w, h, size_t(w) * 4);
+    for (int box : { 9, 49 }) {
+        auto blurred = BoxBlur::blurred(*screen, box, box, 3);
+        ASSERT_TRUE(blurred);
+        Image a(*screen), b(w, h);
+        reference::convolve(bufferOf(a), bufferOf(b), box, box);
+        reference::convolve(bufferOf(b), bufferOf(a), box, box);
+        reference::convolve(bufferOf(a), bufferOf(b), box, box);
+        EXPECT_EQ(std::memcmp(blurred->data(), b.data(), size_t(b.stride()) * h), 0) << "box " << box;
+    }
 }

@@ -289,3 +289,40 @@ TEST(ImageCodec, GifStillsInterlacingAndBrokenFrames)
     huge[6] = huge[7] = huge[8] = huge[9] = char(0xFF);
     EXPECT_EQ(Image::fromData(huge), nullptr);
 }
+
+TEST(ImageCodec, GifSizesBeyondTheLimitAreRefusedBeforeAnyPixelIsDecoded)
+{
+    auto frames = [](int count) {
+        return std::vector<GifFrameSpec>(size_t(count), {0, 0, 1, 1, {1}, 10, DISPOSE_DO_NOT});
+    };
+    auto withScreen = [](std::string gif, int width, int height) {
+        gif[6] = char(width & 0xff);
+        gif[7] = char(width >> 8);
+        gif[8] = char(height & 0xff);
+        gif[9] = char(height >> 8);
+        return gif;
+    };
+    struct Row {
+        const char* label;
+        std::string bytes;
+        size_t frames; // 0: refused
+    };
+    const std::vector<Row> rows = {
+        // A few hundred bytes that would cost a 3840 x 15360 screen.
+        {"a tiny file declaring a 3840 x 15360 screen", withScreen(makeGif(1, 1, frames(1)), 3840, 15360), 0},
+        {"a 4097 x 4096 screen", withScreen(makeGif(1, 1, frames(1)), 4097, 4096), 0},
+        {"17 frames of 1024 x 1024", makeGif(1024, 1024, frames(17)), 0},
+        {"16 frames of 1024 x 1024 fill the limit exactly", makeGif(1024, 1024, frames(16)), 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_LT(row.bytes.size(), 1000u);
+        auto image = ImageCodec::decodeGIF(row.bytes);
+        if (row.frames == 0) {
+            EXPECT_EQ(image, nullptr);
+        } else {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->frames().size(), row.frames);
+        }
+    }
+}
