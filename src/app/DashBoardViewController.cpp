@@ -35,6 +35,13 @@ void DashBoardViewController::viewDidLoad()
 
 DashBoardViewController::~DashBoardViewController() = default;
 
+void DashBoardViewController::addDelegate()
+{
+    auto cloud = CloudManager::sharedInstance();
+    cloud->removeDelegate(this);
+    cloud->addDelegate(std::static_pointer_cast<DashBoardViewController>(sharedController()));
+}
+
 void DashBoardViewController::beginRegister()
 {
     // A timer still running from an earlier start would tick on for ever: it is stopped.

@@ -18,6 +18,9 @@ public:
 
     void viewDidLoad() override;
 
+    // Joins the server client's listeners; a dashboard already among them stays there once.
+    void addDelegate();
+
     // SIP registration after a (re)connection: a repeating 5 s timer on the calling
     // thread's run loop; its first tick fetches the SIP terminal settings, its second
     // stops it.

@@ -39,12 +39,27 @@ std::shared_ptr<User> ItemModel::getUserById(int64_t userId)
 
 // --- Picker rows ---
 
-namespace {
+bool ItemModel::isSamePerson(const MultiSelectItem& chosen, const MultiSelectItem& row)
+{
+    if (chosen.itemId() > 0 && row.itemId() > 0 && chosen.itemId() == row.itemId())
+        return true;
+    return chosen.userId() > 0 && row.userId() > 0 && chosen.userId() == row.userId();
+}
 
-// A name that can tell rows apart: present and not empty.
-bool hasName(const std::optional<std::string>& name) { return name && !name->empty(); }
-
-} // namespace
+void ItemModel::markChosen(const std::vector<std::shared_ptr<MultiSelectItem>>& rows,
+    const std::vector<std::shared_ptr<MultiSelectItem>>& chosen)
+{
+    for (const auto& row : rows) {
+        if (!row)
+            continue;
+        for (const auto& item : chosen) {
+            if (item && isSamePerson(*item, *row)) {
+                row->setDisabled(item->disabled());
+                row->setSelected(true);
+            }
+        }
+    }
+}
 
 std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
     const std::optional<std::vector<std::shared_ptr<MultiSelectItem>>>& chosen,
@@ -81,16 +96,9 @@ std::vector<std::shared_ptr<MultiSelectItem>> ItemModel::getAllContacts(
         row->setCallNumber(contact->callNumber());
         row->setUserName(contact->userName());
         row->setStatus(contact->status());
-        if (hasName(row->name())) {
-            for (const auto& item : chosenItems) {
-                if (item && item->name() == row->name()) {
-                    row->setDisabled(item->disabled());
-                    row->setSelected(true);
-                }
-            }
-        }
         rows.push_back(std::move(row));
     }
+    markChosen(rows, chosenItems);
     return rows;
 }
 

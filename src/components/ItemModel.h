@@ -32,14 +32,22 @@ public:
     // The type under which the contact picker asks for a fresh list after a contact was added.
     static constexpr const char* kAddContactBackType = "addContactBack";
 
-    // One row per contact, in the contacts' order, nothing sorted or left out. A row named
-    // exactly like a chosen item is selected and takes that item's disabled flag (the last
-    // such item decides). With the type "addContactBack" the contacts are fetched afresh and
+    // One row per contact, in the contacts' order, nothing sorted or left out. A row of the
+    // same person as a chosen item is selected and takes that item's disabled flag (the
+    // last such item decides); see markChosen. With the type "addContactBack" the contacts are fetched afresh and
     // become the server client's cache; otherwise they come from getContacts. A contact's
     // bare avatar path is completed with the server root on the contact itself.
     std::vector<std::shared_ptr<MultiSelectItem>> getAllContacts(
         const std::optional<std::vector<std::shared_ptr<MultiSelectItem>>>& chosen,
         const std::optional<std::string>& type) const;
+    // Whether a chosen item stands for the person of a contact row: the same contact id,
+    // else the same directory user. Names are never compared, so two people of one name
+    // stay apart.
+    static bool isSamePerson(const MultiSelectItem& chosen, const MultiSelectItem& row);
+    // Selects every row of a chosen item's person and gives it that item's disabled flag.
+    static void markChosen(const std::vector<std::shared_ptr<MultiSelectItem>>& rows,
+        const std::vector<std::shared_ptr<MultiSelectItem>>& chosen);
+
     // One row per group of the server client's blocking groups request: its name, id and
     // member contacts.
     std::vector<std::shared_ptr<MultiSelectItem>> getAllGroups() const;

@@ -9,7 +9,7 @@
 class Contact;
 
 // One row of the people and group pickers: what they show and what they hand back. A
-// row is recognised as already chosen by its name.
+// row is recognised as already chosen by its contact or user id.
 class MultiSelectItem {
 public:
     using Text = std::optional<std::string>;

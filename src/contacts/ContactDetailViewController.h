@@ -4,6 +4,9 @@
 
 #include <memory>
 
+class Contact;
+class User;
+
 // The contact card: a contact's details, with its audio and video call actions.
 class ContactDetailViewController : public ui::ViewController {
 public:
@@ -21,5 +24,19 @@ public:
     bool isClickVideoCall() const;
     void setIsClickVideoCall(bool value);
 
+    // What the card shows: a contact of the account, or a directory user.
+    const std::shared_ptr<Contact>& selectedContact() const { return selectedContact_; }
+    void setSelectedContact(std::shared_ptr<Contact> contact) { selectedContact_ = std::move(contact); }
+    const std::shared_ptr<User>& selectedEnterpriseContact() const { return selectedEnterpriseContact_; }
+    void setSelectedEnterpriseContact(std::shared_ptr<User> user) { selectedEnterpriseContact_ = std::move(user); }
+    // Opened from the contacts list.
+    bool isContentView() const { return isContentView_; }
+    void setIsContentView(bool value) { isContentView_ = value; }
+
     ~ContactDetailViewController() override;
+
+private:
+    std::shared_ptr<Contact> selectedContact_;
+    std::shared_ptr<User> selectedEnterpriseContact_;
+    bool isContentView_ = false;
 };

@@ -548,6 +548,7 @@ void ZREngineObj::startLogin(std::string host, std::string account, std::string 
         std::lock_guard lock(mutex_);
         request.timeoutSeconds = simulation_.requestTimeout;
         request.userAgent = userAgentLocked();
+        request.caFile = rootCA_;
     }
     std::weak_ptr<ZREngineObj> weak = weak_from_this();
     foundation::dispatchGlobal([weak, request = std::move(request), host = std::move(host),
@@ -743,6 +744,7 @@ void ZREngineObj::changePassword(const std::string& oldPassword, const std::stri
         generation = sessionGeneration_;
         request.timeoutSeconds = simulation_.requestTimeout;
         request.userAgent = userAgentLocked();
+        request.caFile = rootCA_;
     }
     if (request.url.empty()) {
         scheduleAfter(0, [this] { emitError(ZRError::make(kNotSignedIn, "Not signed in")); });
@@ -791,6 +793,7 @@ void ZREngineObj::downloadUserImage(const std::string& path)
         }
         request.timeoutSeconds = simulation_.requestTimeout;
         request.userAgent = userAgentLocked();
+        request.caFile = rootCA_;
     }
     if (url.empty() || path.empty()) {
         scheduleAfter(0, [this, path] { emitDownloadUserImageComplete(path); });

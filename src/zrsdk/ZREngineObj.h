@@ -87,7 +87,9 @@ public:
     void enableSecure(bool enabled);
     void setMaxRecvVideo(int32_t count);
     void enablePreview(bool enabled);
-    // Kept; the engine's own HTTPS requests trust foundation::TrustStore, like the client.
+    // The authorities the engine's own HTTPS requests trust: only those of the file. An
+    // empty path leaves none, and every secure connection is refused. Until it is called
+    // the engine trusts foundation::TrustStore, like the client.
     void setRootCA(const std::string& path);
     void setCallLogMaxSize(int32_t size);
     void setBandwidth(int32_t kbps);
@@ -253,7 +255,7 @@ private:
     bool secure_ = false;
     int32_t maxRecvVideo_ = 1;
     bool preview_ = true;
-    std::string rootCA_;
+    std::optional<std::string> rootCA_; // none until setRootCA
     std::string configPath_;
     int32_t callLogMax_ = 50;
     int32_t bandwidth_ = 2048;

@@ -85,7 +85,12 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    std::string ca = foundation::TrustStore::caFile();
+    if (request.caFile && request.caFile->empty()) {
+        // No authority to check the server against: no connection, never an unchecked one.
+        response.error = "no root certificate to verify the server";
+        return response;
+    }
+    std::string ca = request.caFile ? *request.caFile : foundation::TrustStore::caFile();
     if (!ca.empty()) {
         // Only the configured authority: the system's folder of roots is left out too.
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The engine's own HTTPS requests to the conferencing server. The server's certificate chain
-// and host name are always validated: against the CA file of foundation::TrustStore when one
-// is set, else the system's store. Only https is spoken, redirects are not followed, and an
+// and host name are always validated: against the request's CA file, else the CA file of
+// foundation::TrustStore when one is set, else the system's store. Only https is spoken, redirects are not followed, and an
 // answer larger than its limit counts as no answer.
 class ZRHttpClient {
 public:
@@ -24,6 +25,9 @@ public:
         double timeoutSeconds = 5.0;
         size_t maxBytes = 1 << 20;
         std::string userAgent;
+        // The CA file to trust in place of foundation::TrustStore's; an empty one trusts
+        // nothing, so the request is refused.
+        std::optional<std::string> caFile;
     };
 
     static Response send(const Request& request);

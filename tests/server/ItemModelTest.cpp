@@ -99,22 +99,30 @@ TEST_F(ItemModelTest, AContactRowCarriesTheContactsFields)
     EXPECT_EQ(row(rows, 5).imageURL(), std::nullopt);
 }
 
-TEST_F(ItemModelTest, ChosenItemsMarkTheRowsOfTheSameName)
+TEST_F(ItemModelTest, ChosenItemsMarkTheRowsOfTheSamePersonNeverByName)
 {
-    // Two contacts named Bob: both marked. Letter case counts. The last of two chosen
-    // items of one name decides the disabled flag. No name never matches.
-    Rows chosenItems { chosen("Bob", true), chosen("ALICE", false), chosen("王芳", true), chosen("王芳", false),
-        std::make_shared<MultiSelectItem>(), chosen("", true) };
+    // By contact id (3, one of the two Bobs: the other Bob stays free), by directory user
+    // when no contact id is given (user 15), the last of two items of one person decides
+    // the disabled flag (contact 1); a name alone, an item without ids, and a contact id
+    // that matches no row choose nothing.
+    auto person = [](int64_t contactId, int64_t userId, const std::string& name, bool disabled) {
+        auto item = chosen(name, disabled);
+        item->setItemId(contactId);
+        item->setUserId(userId);
+        return item;
+    };
+    Rows chosenItems { person(3, 0, "someone", true), person(0, 15, "", false), person(1, 0, "", true),
+        person(0, 11, "", false), chosen("alice", false), std::make_shared<MultiSelectItem>(), person(99, 0, "", true) };
     auto rows = ItemModel().getAllContacts(chosenItems, std::nullopt);
     EXPECT_TRUE(row(rows, 3).selected());
     EXPECT_TRUE(row(rows, 3).disabled());
-    EXPECT_TRUE(row(rows, 6).selected());
-    EXPECT_TRUE(row(rows, 6).disabled());
-    EXPECT_FALSE(row(rows, 2).selected());
+    EXPECT_FALSE(row(rows, 6).selected()) << "the other Bob";
     EXPECT_TRUE(row(rows, 5).selected());
     EXPECT_FALSE(row(rows, 5).disabled());
+    EXPECT_TRUE(row(rows, 1).selected());
+    EXPECT_FALSE(row(rows, 1).disabled());
+    EXPECT_FALSE(row(rows, 2).selected()) << "alice is chosen by name only";
     EXPECT_FALSE(row(rows, 8).selected());
-    EXPECT_FALSE(row(rows, 1).selected());
 }
 
 TEST_F(ItemModelTest, AfterAddingAContactTheFreshListBecomesTheCacheWithCompletedAddresses)

@@ -1,6 +1,7 @@
 #include "support/EmulatorFixture.h"
 #include "zrsdk/EngineRecorder.h"
 
+#include "platform/foundation/TrustStore.h"
 #include "zrsdk/ZREngineObj.h"
 
 #include <filesystem>
@@ -263,6 +264,26 @@ TEST_F(EngineSignInTest, TheAvatarIsFetchedIntoTheGivenFile)
     ASSERT_TRUE(pumpUntil([&] { return recorder->count() > 0; }));
     EXPECT_EQ(std::filesystem::file_size(path), 12u);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(EngineSignInTest, TheGivenRootCertificateIsTheOnlyOneTrusted)
+{
+    // The client's own trust setting is the system's store, which does not know the
+    // emulator's authority: only the engine's own setting lets the sign-in through.
+    foundation::TrustStore::setCAFile("");
+    engine->setRootCA(server->caFile());
+    server->script("PUT", kLoginPath, { 200, answer() });
+    EXPECT_EQ(signIn("127.0.0.1", server->port()).name, "onLoginSucceed");
+}
+
+TEST_F(EngineSignInTest, NoRootCertificateRefusesTheConnectionInsteadOfTrustingAnyPeer)
+{
+    engine->setRootCA("");
+    server->script("PUT", kLoginPath, { 200, answer() });
+    auto event = signIn("127.0.0.1", server->port());
+    EXPECT_EQ(event.name, "onError");
+    EXPECT_EQ(event.detail["code"], ZREngineObj::kNetworkError);
+    EXPECT_TRUE(server->requests().empty());
 }
 
 } // namespace

@@ -17,7 +17,11 @@ struct Scene {
 std::vector<Scene> popUpScenes();
 // The other shared controls on a white window.
 std::vector<Scene> controlScenes();
+// The contacts tab and the pickers.
+std::vector<Scene> contactScenes();
 // The connecting and incoming screens of calls.
 std::vector<Scene> callScenes();
+// The shell's own screens.
+std::vector<Scene> shellScenes();
 
 } // namespace pictures

@@ -34,7 +34,11 @@ int main(int argc, char** argv)
     auto scenes = pictures::popUpScenes();
     for (auto& scene : pictures::controlScenes())
         scenes.push_back(scene);
+    for (auto& scene : pictures::contactScenes())
+        scenes.push_back(scene);
     for (auto& scene : pictures::callScenes())
+        scenes.push_back(scene);
+    for (auto& scene : pictures::shellScenes())
         scenes.push_back(scene);
     std::set<std::string> wanted(argv + 2, argv + argc);
     for (const auto& name : wanted) {
