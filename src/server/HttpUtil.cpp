@@ -352,7 +352,7 @@ std::optional<std::string> HttpUtil::httpsGetData(const std::string& url, int32_
     Request request;
     request.url = toHttps(url);
     request.timeoutMillis = std::max<int64_t>(1, gWaitMillis.load());
-    Reply reply = perform(request);
+    Reply reply = HttpTransfer::perform(request);
     if (reply.code != CURLE_OK) {
         logFailure("GET", describeFailure(reply, request.timeoutMillis));
         return std::nullopt;
