@@ -7,6 +7,9 @@
 namespace foundation {
 class Timer;
 }
+namespace ui {
+class ImageView;
+}
 
 class LocalVC;
 class MeetingManagementVC;
@@ -21,6 +24,7 @@ class popPartListsViewController;
 class BaseVideoVC : public ui::ViewController {
 public:
     BaseVideoVC();
+    ~BaseVideoVC() override;
 
     void viewDidLoad() override;
 
@@ -53,8 +57,42 @@ public:
     // The whiteboard at full size.
     void maxWhiteboard();
 
+    // Double taps on the panes: full screen and back to a thumbnail.
+    void localDoubleTapAction();
+    // The pane notifications' handlers.
+    void hiddenRemoteView();
+    void hiddenLocalView();
+    void showRemoteView();
+    void showLocalView();
+    // The remote pane back to full size.
+    void showRemoteviewHeight();
+    // The pane layout when a call connects.
+    void layoutAtConnection();
+    // On a connection: the pane layout, then the participant poll and the elapsed time.
+    void timeTotal();
+    // One participant-count poll; skipped while the last one still runs.
+    void updatePeopleCount();
+    void refreshJoinTime();
+    const std::shared_ptr<foundation::Timer>& timerSecond() const { return timerSecond_; }
+    int seconds() const { return seconds_; }
+
+    // Side restore buttons for a hidden remote (left) or local (right) pane.
+    const std::shared_ptr<ui::ImageView>& leftImgView() const { return leftImgView_; }
+    const std::shared_ptr<ui::ImageView>& leftIconImg() const { return leftIconImg_; }
+    const std::shared_ptr<ui::ImageView>& rightImgView() const { return rightImgView_; }
+    const std::shared_ptr<ui::ImageView>& rightIconImg() const { return rightIconImg_; }
+
 private:
+    void setLeftShown(bool shown);
+    void setRightShown(bool shown);
+    // The local pane's width when it is shown, else none: the inner slot's extra offset.
+    double innerOffset() const;
+
     std::shared_ptr<RemoteVC> remotevc_;
+    std::shared_ptr<ui::ImageView> leftImgView_;
+    std::shared_ptr<ui::ImageView> leftIconImg_;
+    std::shared_ptr<ui::ImageView> rightImgView_;
+    std::shared_ptr<ui::ImageView> rightIconImg_;
     std::shared_ptr<LocalVC> localvc_;
     std::shared_ptr<WhiteBoardVC> whiteBoardvc_;
     std::shared_ptr<VideoTopView> videoTopView_;
@@ -62,4 +100,7 @@ private:
     std::shared_ptr<popPartListsViewController> popPartController_;
     std::shared_ptr<MeetingManagementVC> meetingManagementVC_;
     std::shared_ptr<foundation::Timer> peopleTimer_;
+    std::shared_ptr<foundation::Timer> timerSecond_;
+    int seconds_ = 0;
+    bool pollRunning_ = false;
 };

@@ -4,13 +4,21 @@
 
 #include <memory>
 
+namespace ui {
+class Button;
+}
+
 // The own camera's video pane of the video call screen; the engine draws into its content view.
 class LocalVC : public ui::ViewController {
 public:
     LocalVC();
+    void viewDidLoad() override;
     // Made with the pane, kept for its life.
     const std::shared_ptr<ui::View>& contenView() const { return contenView_; }
+    // Shown exactly while the pane is a thumbnail; a tap posts "hiddenLocalView".
+    const std::shared_ptr<ui::Button>& hiddenBtn() const { return hiddenBtn_; }
 
 private:
     std::shared_ptr<ui::View> contenView_;
+    std::shared_ptr<ui::Button> hiddenBtn_;
 };

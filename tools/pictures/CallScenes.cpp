@@ -2,7 +2,9 @@
 // manager as the engine's events would drive them.
 #include "Scene.h"
 
+#include "call/BaseVideoVC.h"
 #include "call/ConnectingViewController.h"
+#include "call/WhiteBoardVC.h"
 #include "call/incomingCall.h"
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -70,6 +72,30 @@ void sceneIncoming(Stage& stage)
     endCall(*engine);
 }
 
+// A connected video call: the small pane in the corner slot, then beside the far end's
+// thumbnail over shared content, then the far end's thumbnail alone in the corner.
+void sceneVideoCall(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = quietEngine();
+    auto manager = GlobalManager::shareManager();
+    manager->joinMeetingWithUserName("8001", "8001", true);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
+    settle(*engine);
+    auto screen = manager->baseVideoVC();
+    stage.shootNow("video-connected");
+    screen->whiteBoardvc()->view()->setHidden(false);
+    screen->remoteDoubleTap();
+    stage.shootNow("video-content-inner-slot");
+    screen->hiddenLocalView();
+    stage.shootNow("video-local-hidden-corner-slot");
+    screen->showLocalView();
+    screen->endStream();
+    screen->whiteBoardvc()->view()->setHidden(true);
+    endCall(*engine);
+}
+
 } // namespace
 
 std::vector<Scene> callScenes()
@@ -77,6 +103,7 @@ std::vector<Scene> callScenes()
     return {
         { "connecting", Stage::Backdrop::MeetingsScreen, sceneConnecting },
         { "incoming", Stage::Backdrop::MeetingsScreen, sceneIncoming },
+        { "videocall", Stage::Backdrop::MeetingsScreen, sceneVideoCall },
     };
 }
 
