@@ -53,7 +53,7 @@ MultiSelectedPanel::MultiSelectedPanel()
 
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-    layout->setItemSize(ui::Size(40, 46));
+    layout->setItemSize(ui::Size{40, 46});
     layout->setMinimumLineSpacing(4);
     layout->setMinimumInteritemSpacing(0);
     layout->setSectionInset(ui::EdgeInsets { 4, 8, 4, 8 });

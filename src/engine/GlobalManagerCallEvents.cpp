@@ -177,7 +177,7 @@ void GlobalManager::onCallConnected(const std::shared_ptr<ZRCallInfo>& call)
         funs->meetingBtn()->setHidden(!control);
         funs->meetingLbl()->setHidden(!control);
         ui::Rect frame = funs->frame();
-        frame.size = ui::Size(control ? 445 : 350, 100);
+        frame.size = ui::Size{control ? 445.0 : 350.0, 100};
         funs->setFrame(frame);
         foundation::NotificationCenter::defaultCenter().post(kVideoConferenceSuccess);
     });
