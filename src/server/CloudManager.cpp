@@ -12,6 +12,7 @@
 #include "platform/foundation/Numbers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Image.h"
 #include "server/CloudManagerHost.h"
 #include "server/HttpUtil.h"
 
@@ -24,6 +25,8 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kDefaultWhiteboardEdgePort = "3001";
+constexpr double kBackgroundQuality = 0.75;
+constexpr const char* kBackgroundPart = "background.jpg";
 
 bool isPort(std::string_view text)
 {
@@ -591,6 +594,65 @@ void CloudManager::asyncGetOngingWhiteBoardStatus(const std::string& room, bool 
         });
 }
 
+std::string CloudManager::didChangePencilColor(const PencilColor& color)
+{
+    return "window.changeColor('{\"r\":" + std::to_string(color.r) + ",\"g\":" + std::to_string(color.g)
+        + ",\"b\":" + std::to_string(color.b) + ",\"a\":1}')";
+}
+
+bool CloudManager::usesExternalWhiteboardEdge() const
+{
+    return sipServerNetWork() == std::optional<std::string>("externalSipServer");
+}
+
+std::optional<std::string> CloudManager::whiteboardEdgeRoot(const AcsInfo& info) const
+{
+    if (usesExternalWhiteboardEdge()) {
+        if (!isValidServerAddress(info.externalEdgeIp())) {
+            QNLogWrapper::logError("The whiteboard's external address is not a host or host:port");
+            return std::nullopt;
+        }
+        return "https://" + info.externalEdgeIp();
+    }
+    std::string port = whiteboardEdgePort();
+    if (!isValidServerAddress(info.internalEdgeIp(), false) || !isPort(port)) {
+        QNLogWrapper::logError("The whiteboard's internal address is not a host, or its port is no port");
+        return std::nullopt;
+    }
+    return "http://" + info.internalEdgeIp() + ":" + port;
+}
+
+std::optional<std::string> CloudManager::whiteboardPageUrl(const AcsInfo& info) const
+{
+    auto edge = whiteboardEdgeRoot(info);
+    if (!edge)
+        return std::nullopt;
+    return *edge + "/acs/index.html?jwt=" + percentEncoded(info.acsJsonWebToken());
+}
+
+bool CloudManager::uploadBgImage(const ui::Image& image)
+{
+    auto info = acsInfo();
+    if (!info) {
+        QNLogWrapper::logError("No whiteboard access data; the background is not uploaded");
+        return false;
+    }
+    auto edge = whiteboardEdgeRoot(*info);
+    if (!edge)
+        return false;
+    // The external edge takes uploads through the conferencing server itself.
+    const std::string url = (usesExternalWhiteboardEdge() ? rootUrlBase() : *edge) + "/acs/upload";
+    auto jpeg = image.jpegData(kBackgroundQuality);
+    if (!jpeg) {
+        QNLogWrapper::logError("The background could not be encoded as JPEG; nothing was uploaded");
+        return false;
+    }
+    int32_t status = 0;
+    HttpUtil::httpsPostMultipart(url, { { { "Cookie", "jwt=" + info->acsJsonWebToken() } } },
+        { { kBackgroundPart, std::move(*jpeg) } }, status);
+    return status >= 200 && status <= 299;
+}
+
 std::shared_ptr<WhiteBoardStatus> CloudManager::getOngingWhiteBoardStatus(const std::string& room)
 {
     auto info = acsInfo();
@@ -598,21 +660,11 @@ std::shared_ptr<WhiteBoardStatus> CloudManager::getOngingWhiteBoardStatus(const 
         QNLogWrapper::logError("No whiteboard access data; the whiteboard status is not asked");
         return nullptr;
     }
-    std::string url;
-    if (sipServerNetWork() == std::optional<std::string>("externalSipServer")) {
-        if (!isValidServerAddress(info->externalEdgeIp())) {
-            QNLogWrapper::logError("The whiteboard's external address is not a host or host:port");
-            return nullptr;
-        }
-        url = "https://" + info->externalEdgeIp() + "/api/started/" + percentEncoded(room);
-    } else {
-        std::string port = whiteboardEdgePort();
-        if (!isValidServerAddress(info->internalEdgeIp(), false) || !isPort(port)) {
-            QNLogWrapper::logError("The whiteboard's internal address is not a host, or its port is no port");
-            return nullptr;
-        }
-        url = "http://" + info->internalEdgeIp() + ":" + port + "/acs/api/started/" + percentEncoded(room);
-    }
+    auto edge = whiteboardEdgeRoot(*info);
+    if (!edge)
+        return nullptr;
+    const std::string url
+        = *edge + (usesExternalWhiteboardEdge() ? "/api/started/" : "/acs/api/started/") + percentEncoded(room);
 
     Reply reply;
     reply.body

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/PencilColor.h"
 #include "server/CloudManagerDelegate.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -231,6 +232,31 @@ public:
     // use, else "http://<internal edge>:<edge port>/acs/api/started/<room>", with the
     // whiteboard token as the cookie "jwt". Token-only failure variant. None on failure.
     std::shared_ptr<WhiteBoardStatus> getOngingWhiteBoardStatus(const std::string& room);
+    // POST the picture as a JPEG (quality 0.75, part "background.jpg") to
+    // "http://<internal edge>:<edge port>/acs/upload", or to the conferencing server's
+    // "/acs/upload" when the external SIP server is in use, with the whiteboard token as the
+    // cookie "jwt". False without access data, when not encodable, or on a non-2xx status.
+    // Blocking for the whole transfer.
+    bool uploadBgImage(const ui::Image& image);
+    // The board page: "<edge>/acs/index.html?jwt=<token>", the edge chosen as above. It holds
+    // the token: never log it. None when the edge's address is unusable.
+    std::optional<std::string> whiteboardPageUrl(const AcsInfo& info) const;
+    // Script commands for the board page, evaluated as they stand.
+    static std::string didUsePencil() { return "window.pencil('pencil')"; }
+    static std::string didUseNitePen() { return "window.pencil('nitePen')"; }
+    static std::string didChangePencilLineWight(int weight) { return "window.lineWight(" + std::to_string(weight) + ")"; }
+    static std::string didChangePencilColor(const PencilColor& color);
+    static std::string didChangeNitePenColor(const PencilColor& color) { return didChangePencilColor(color); }
+    static std::string didUseEraser() { return "window.eraser()"; }
+    static std::string didRevokeOperation() { return "window.undoLastOperation()"; }
+    // "white" or "black".
+    static std::string didChangeBackgroud(const std::string& name) { return "window.changeBackground('" + name + "')"; }
+    static std::string setHighDpiFlag() { return "window.isHighDpiDevice(\"False\");"; }
+    static std::string didStartWhiteboard() { return "window.startBoard()"; }
+    static std::string didDisconnectWhiteboard() { return "window.disconnect()"; }
+    static std::string didClearUp() { return "window.clearProject()"; }
+    static std::string didHideWhiteboard() { return "hideBoard()"; }
+    static std::string didCustomBackground(const std::string& name) { return didChangeBackgroud(name); }
     // The internal edge's port: "3001" unless set.
     std::string whiteboardEdgePort() const;
     void setWhiteboardEdgePort(std::string port);
@@ -561,6 +587,10 @@ private:
     std::optional<std::string> serverAddress_;
     std::optional<std::string> token_;
     bool isAsyncLoggingIn_ = false;
+    bool usesExternalWhiteboardEdge() const;
+    // "https://<external edge>" or "http://<internal edge>:<port>"; none when unusable.
+    std::optional<std::string> whiteboardEdgeRoot(const AcsInfo& info) const;
+
     std::shared_ptr<AcsInfo> acsInfo_;
     std::optional<std::string> protocolType_;
     std::shared_ptr<foundation::Timer> sendFetchConferencesTimer_;

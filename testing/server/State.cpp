@@ -106,6 +106,33 @@ std::optional<bool> State::whiteboardStarted(const std::string& room, const std:
     return it->second.started;
 }
 
+bool State::setWhiteboardBackground(const std::string& jwt, std::string picture)
+{
+    auto room = whiteboardRoomOf(jwt);
+    if (!room)
+        return false;
+    std::lock_guard lock(mutex_);
+    data_.whiteboards[*room].background = std::move(picture);
+    return true;
+}
+
+std::optional<std::string> State::whiteboardRoomOf(const std::string& jwt) const
+{
+    std::lock_guard lock(mutex_);
+    if (!jwt.empty())
+        for (const auto& [room, entry] : data_.whiteboards)
+            if (password::sameText(entry.jwt, jwt))
+                return room;
+    return std::nullopt;
+}
+
+std::string State::whiteboardBackground(const std::string& room) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = data_.whiteboards.find(room);
+    return it == data_.whiteboards.end() ? std::string() : it->second.background;
+}
+
 // ---- Clock ----
 
 int64_t State::Data::now() const

@@ -138,6 +138,7 @@ struct Received {
 struct WhiteboardRoom {
     std::string jwt;
     bool started = false;
+    std::string background; // the last uploaded background picture (JPEG bytes)
 };
 
 // The server's data, in memory, under one lock. Route files read and change Data inside
@@ -272,6 +273,12 @@ public:
     void setWhiteboardStarted(const std::string& room, bool started);
     // Whether jwt admits to the room; nullopt when it does not.
     std::optional<bool> whiteboardStarted(const std::string& room, const std::string& jwt) const;
+    // Keeps the picture as the background of the room that jwt admits to; false when it
+    // admits to none.
+    bool setWhiteboardBackground(const std::string& jwt, std::string picture);
+    std::string whiteboardBackground(const std::string& room) const;
+    // The room that jwt admits to; none when it admits to none.
+    std::optional<std::string> whiteboardRoomOf(const std::string& jwt) const;
 
     // Random hexadecimal text of the given number of bytes (tokens, identifiers).
     static std::string randomHex(size_t bytes);

@@ -264,6 +264,31 @@ TEST_F(EmulatorTest, WhiteboardStatusChecksTheJwtCookieOnBothEdges)
     EXPECT_EQ(external->Get("/acs/api/started/" + room, { { "Cookie", "jwt=" + jwt } })->status, 404);
 }
 
+TEST_F(EmulatorTest, BoardPageAndUploadTakeOnlyAnAdmittedToken)
+{
+    const std::string room = "8202";
+    std::string jwt = emu.state().whiteboardToken(room);
+    httplib::Client internal("127.0.0.1", emu.whiteboardPort());
+    auto external = clientFor(emu);
+
+    auto page = internal.Get("/acs/index.html?jwt=" + jwt);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("callbackObj"), std::string::npos);
+    EXPECT_EQ(external->Get("/acs/index.html?jwt=" + jwt)->status, 200);
+    EXPECT_EQ(internal.Get("/acs/index.html?jwt=forged")->status, 401);
+    EXPECT_EQ(internal.Get("/acs/index.html")->status, 401);
+
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 picture";
+    httplib::MultipartFormDataItems form { { "file", jpeg, "background.jpg", "image/jpeg" } };
+    EXPECT_EQ(internal.Post("/acs/upload", { { "Cookie", "jwt=" + jwt } }, form)->status, 200);
+    EXPECT_EQ(emu.state().whiteboardBackground(room), jpeg);
+    EXPECT_EQ(external->Post("/acs/upload", { { "Cookie", "jwt=" + jwt } }, form)->status, 200);
+    EXPECT_EQ(internal.Post("/acs/upload", { { "Cookie", "jwt=forged" } }, form)->status, 401);
+    httplib::MultipartFormDataItems text { { "file", "not a picture", "background.jpg", "image/jpeg" } };
+    EXPECT_EQ(internal.Post("/acs/upload", { { "Cookie", "jwt=" + jwt } }, text)->status, 400);
+}
+
 TEST(EmulatorSeed, DefaultSeedHasAccountsAndABadSeedIsRefused)
 {
     Emulator seeded;

@@ -7,6 +7,7 @@
 #include "components/LoginInfo.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Image.h"
 
 #include <chrono>
 
@@ -144,6 +145,88 @@ TEST_F(CloudManagerTest, WhiteboardStatusQueryOnBothEdges)
     EXPECT_FALSE(cloud->getOngingWhiteBoardStatus("room 1"));
     EXPECT_TRUE(server->requests().empty());
     EXPECT_EQ(CloudManager().whiteboardEdgePort(), "3001");
+}
+
+TEST_F(CloudManagerTest, BackgroundUploadGoesToTheChosenEdgeAsAJpegPart)
+{
+    useWhiteboard("123*456");
+    const std::string jwt = cloud->acsInfo()->acsJsonWebToken();
+    auto image = ui::Image::withColor(ui::Color(1, 1, 1, 1), { 8, 8 });
+    ASSERT_TRUE(image);
+
+    // Internal edge: plain HTTP on the edge port; the picture reaches the token's room.
+    EXPECT_TRUE(cloud->uploadBgImage(*image));
+    auto requests = server->requests("/acs/upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].secure);
+    EXPECT_EQ(requests[0].header("Cookie"), "jwt=" + jwt);
+    EXPECT_NE(requests[0].body.find(
+                  "Content-Disposition:form-data;name=\"file\";filename=\"background.jpg\"\r\n\r\n\xFF\xD8\xFF"),
+        std::string::npos);
+    EXPECT_TRUE(ui::Image::fromData(server->state().whiteboardBackground("123*456")));
+
+    // External: the conferencing server's own address over HTTPS.
+    server->clearRequests();
+    cloud->setSipServerNetWork("externalSipServer");
+    EXPECT_TRUE(cloud->uploadBgImage(*image));
+    requests = server->requests("/acs/upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].secure);
+
+    // Only a 2xx status is success.
+    const std::vector<std::pair<int, bool>> statuses { { 204, true }, { 302, false }, { 500, false } };
+    for (const auto& [status, expected] : statuses) {
+        server->script("POST", "/acs/upload", { status, "", "application/json", {}, true });
+        EXPECT_EQ(cloud->uploadBgImage(*image), expected) << status;
+    }
+
+    // A token that admits to no board is refused; no access data sends nothing.
+    auto stranger = std::make_shared<AcsInfo>(*cloud->acsInfo());
+    stranger->setAcsJsonWebToken("forged");
+    cloud->setAcsInfo(stranger);
+    EXPECT_FALSE(cloud->uploadBgImage(*image));
+    server->clearRequests();
+    cloud->setAcsInfo(nullptr);
+    EXPECT_FALSE(cloud->uploadBgImage(*image));
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(CloudManagerTest, BoardPageAddressFollowsTheEdgeChoice)
+{
+    AcsInfo info;
+    info.setAcsJsonWebToken("a.b.c");
+    info.setInternalEdgeIp("10.0.0.5");
+    info.setExternalEdgeIp("board.example.org");
+    cloud->setWhiteboardEdgePort("3001");
+    EXPECT_EQ(cloud->whiteboardPageUrl(info), "http://10.0.0.5:3001/acs/index.html?jwt=a.b.c");
+    cloud->setSipServerNetWork("internalSipServer");
+    EXPECT_EQ(cloud->whiteboardPageUrl(info), "http://10.0.0.5:3001/acs/index.html?jwt=a.b.c");
+    cloud->setSipServerNetWork("externalSipServer");
+    EXPECT_EQ(cloud->whiteboardPageUrl(info), "https://board.example.org/acs/index.html?jwt=a.b.c");
+    // A host that would change the address's meaning gives none.
+    info.setExternalEdgeIp("evil.example/x?");
+    EXPECT_FALSE(cloud->whiteboardPageUrl(info));
+}
+
+TEST(BoardCommandsTest, TextsAreThePageScriptsCalls)
+{
+    const std::vector<std::pair<std::string, std::string>> rows {
+        { CloudManager::didUsePencil(), "window.pencil('pencil')" },
+        { CloudManager::didUseNitePen(), "window.pencil('nitePen')" },
+        { CloudManager::didChangePencilLineWight(3), "window.lineWight(3)" },
+        { CloudManager::didChangePencilColor({ 255, 252, 0 }), R"(window.changeColor('{"r":255,"g":252,"b":0,"a":1}'))" },
+        { CloudManager::didChangeNitePenColor({ 0, 0, 0 }), R"(window.changeColor('{"r":0,"g":0,"b":0,"a":1}'))" },
+        { CloudManager::didUseEraser(), "window.eraser()" },
+        { CloudManager::didRevokeOperation(), "window.undoLastOperation()" },
+        { CloudManager::didChangeBackgroud("black"), "window.changeBackground('black')" },
+        { CloudManager::setHighDpiFlag(), R"(window.isHighDpiDevice("False");)" },
+        { CloudManager::didStartWhiteboard(), "window.startBoard()" },
+        { CloudManager::didDisconnectWhiteboard(), "window.disconnect()" },
+        { CloudManager::didClearUp(), "window.clearProject()" },
+        { CloudManager::didHideWhiteboard(), "hideBoard()" },
+    };
+    for (const auto& [made, expected] : rows)
+        EXPECT_EQ(made, expected);
 }
 
 TEST_F(CloudManagerTest, ListenersAreCalledOnTheMainThreadInRegistrationOrder)

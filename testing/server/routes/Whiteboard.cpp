@@ -1,10 +1,49 @@
+// The whiteboard: access data from the conferencing server, and the whiteboard server's
+// own routes on both edges (the internal edge is the plain-HTTP whiteboard port).
+//   GET  acsToken?confNumericId=C&token=T      -> {"acsJsonWebToken", "internalEdgeIp",
+//        "externalEdgeIp"}; 400 without C, 401 1010 for a bad token.
+//   GET  /acs/api/started/{C} (internal), /api/started/{C} (external), cookie "jwt"
+//        -> {"isstarted"}; 401 when the jwt does not admit to C.
+//   POST /acs/upload (both), cookie "jwt", multipart field "file", a JPEG of at most 5 MiB
+//        -> {"result": "ok"}, kept as the room's background; 400 no such part or not a
+//        JPEG, 401 bad jwt, 413 too large.
+//   GET  /acs/index.html?jwt=J (both)           -> a small board page; 401 bad jwt.
 #include "server/Emulator.h"
 #include "server/Router.h"
 #include "server/routes/Routes.h"
 
+#include <algorithm>
+
 namespace emulator {
 
-// The whiteboard server's status query, on both edges, and the conferencing server's
+namespace {
+constexpr size_t kMaxBackground = 5 * 1024 * 1024;
+
+// A stand-in board: it announces itself through the client's script handler and keeps the
+// commands it is sent, so that a browser shows the round trip.
+constexpr const char* kBoardPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Board</title></head>
+<body style="margin:0;background:#fff">
+<canvas id="board" style="width:100%;height:100%"></canvas>
+<script>
+var sent = [];
+function post(text) {
+  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.callbackObj)
+    window.webkit.messageHandlers.callbackObj.postMessage(text);
+}
+["pencil", "lineWight", "changeColor", "eraser", "undoLastOperation", "changeBackground",
+ "isHighDpiDevice", "clearProject"].forEach(function (name) {
+  window[name] = function () { sent.push(name); };
+});
+window.startBoard = function () { post("showBoard"); };
+window.disconnect = function () { post("hideBoard"); };
+window.hideBoard = function () { post("hideBoard"); };
+post("boardConnected");
+</script></body></html>
+)";
+}
+
+// The whiteboard server's status query and background upload, on both edges, and the conferencing server's
 // hand-out of the access data that admits to a conference's board.
 void addWhiteboardRoutes(Router& router)
 {
@@ -27,6 +66,36 @@ void addWhiteboardRoutes(Router& router)
     };
     router.add("GET", "/acs/api/started/{room}", started, Edge); // the internal edge
     router.add("GET", "/api/started/{room}", started, Secure); // the external edge
+
+    // A background picture for the board the token admits to: multipart field "file", a JPEG.
+    auto upload = [](Exchange& ex) {
+        std::string jwt = ex.cookie("jwt");
+        if (ex.request.body.size() > kMaxBackground + 64 * 1024)
+            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
+        auto parts = ex.formParts();
+        if (!parts)
+            return;
+        auto file = std::find_if(parts->begin(), parts->end(), [](const FormPart& p) { return p.name == "file"; });
+        if (file == parts->end())
+            return ex.fail(400, errors::kBadRequest, "The form has no part named file.");
+        if (file->body.size() > kMaxBackground)
+            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
+        if (file->body.size() < 4 || file->body.compare(0, 3, "\xFF\xD8\xFF") != 0)
+            return ex.fail(400, errors::kBadRequest, "The picture is not a JPEG.");
+        if (!ex.state.setWhiteboardBackground(jwt, file->body))
+            return ex.fail(401, 0, "The whiteboard token is missing or does not admit to a conference.");
+        ex.reply(200, { { "result", "ok" } });
+    };
+    router.add("POST", "/acs/upload", upload, AnyListener);
+
+    // The board page, admitted by the token in its address.
+    auto page = [](Exchange& ex) {
+        if (!ex.state.whiteboardRoomOf(ex.query("jwt")))
+            return ex.fail(401, 0, "The whiteboard token is missing or does not admit to a conference.");
+        ex.response.status = 200;
+        ex.response.set_content(kBoardPage, "text/html;charset=UTF-8");
+    };
+    router.add("GET", "/acs/index.html", page, AnyListener); // internal edge, and the server for the external one
 }
 
 } // namespace emulator
