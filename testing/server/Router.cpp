@@ -1,5 +1,6 @@
 #include "server/Router.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -130,6 +131,31 @@ std::string headerParameter(const std::string& value, const std::string& name)
 }
 
 } // namespace
+
+std::optional<std::string> Exchange::jpegFilePart(size_t maxBytes)
+{
+    if (request.body.size() > maxBytes + 64 * 1024) {
+        fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
+        return std::nullopt;
+    }
+    auto parts = formParts();
+    if (!parts)
+        return std::nullopt;
+    auto file = std::find_if(parts->begin(), parts->end(), [](const FormPart& p) { return p.name == "file"; });
+    if (file == parts->end()) {
+        fail(400, errors::kBadRequest, "The form has no part named file.");
+        return std::nullopt;
+    }
+    if (file->body.size() > maxBytes) {
+        fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
+        return std::nullopt;
+    }
+    if (file->body.size() < 4 || file->body.compare(0, 3, "\xFF\xD8\xFF") != 0) {
+        fail(400, errors::kBadRequest, "The picture is not a JPEG.");
+        return std::nullopt;
+    }
+    return std::move(file->body);
+}
 
 std::optional<std::vector<FormPart>> Exchange::formParts()
 {

@@ -70,6 +70,9 @@ struct Exchange {
     std::string contentType() const;
     // The parts of a multipart form body; none (after answering 400) when the body is not one.
     std::optional<std::vector<FormPart>> formParts();
+    // The JPEG in the form's part named "file", of at most maxBytes; none (after answering
+    // 400 or 413) when the body, the part or the picture is not that.
+    std::optional<std::string> jpegFilePart(size_t maxBytes);
     // The body as a JSON object; none (after answering 400) when it is not one.
     std::optional<nlohmann::json> objectBody();
     // A path piece that names a record by its number; none (after answering 404) when it

@@ -189,21 +189,12 @@ void addUserRoutes(Router& router)
             return;
         if (ex.query("action") != "avatar")
             return ex.fail(400, errors::kBadRequest, "\"action\" must be avatar.");
-        if (ex.request.body.size() > kMaxAvatar + 64 * 1024)
-            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
-        auto parts = ex.formParts();
-        if (!parts)
+        auto picture = ex.jpegFilePart(kMaxAvatar);
+        if (!picture)
             return;
-        auto file = std::find_if(parts->begin(), parts->end(), [](const FormPart& p) { return p.name == "file"; });
-        if (file == parts->end())
-            return ex.fail(400, errors::kBadRequest, "The form has no part named file.");
-        if (file->body.size() > kMaxAvatar)
-            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
-        if (file->body.size() < 4 || file->body.compare(0, 3, "\xFF\xD8\xFF") != 0)
-            return ex.fail(400, errors::kBadRequest, "The picture is not a JPEG.");
         std::string url = "/userFiles/avatar/" + std::to_string(*account) + ".jpg";
         ex.state.locked([&](State::Data& data) {
-            data.avatars[*account] = file->body;
+            data.avatars[*account] = std::move(*picture);
             if (auto it = data.users.find(*account); it != data.users.end())
                 it->second.imageURL = url;
         });

@@ -70,19 +70,10 @@ void addWhiteboardRoutes(Router& router)
     // A background picture for the board the token admits to: multipart field "file", a JPEG.
     auto upload = [](Exchange& ex) {
         std::string jwt = ex.cookie("jwt");
-        if (ex.request.body.size() > kMaxBackground + 64 * 1024)
-            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
-        auto parts = ex.formParts();
-        if (!parts)
+        auto picture = ex.jpegFilePart(kMaxBackground);
+        if (!picture)
             return;
-        auto file = std::find_if(parts->begin(), parts->end(), [](const FormPart& p) { return p.name == "file"; });
-        if (file == parts->end())
-            return ex.fail(400, errors::kBadRequest, "The form has no part named file.");
-        if (file->body.size() > kMaxBackground)
-            return ex.fail(413, errors::kTooLarge, "The picture is larger than 5 MiB.");
-        if (file->body.size() < 4 || file->body.compare(0, 3, "\xFF\xD8\xFF") != 0)
-            return ex.fail(400, errors::kBadRequest, "The picture is not a JPEG.");
-        if (!ex.state.setWhiteboardBackground(jwt, file->body))
+        if (!ex.state.setWhiteboardBackground(jwt, *picture))
             return ex.fail(401, 0, "The whiteboard token is missing or does not admit to a conference.");
         ex.reply(200, { { "result", "ok" } });
     };
