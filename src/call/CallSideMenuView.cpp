@@ -62,6 +62,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder* owner, ui::Rect f
     auto table = std::make_shared<ui::TableView>(ui::Rect(inset.left, inset.top,
         frame.size.width - inset.left - inset.right, frame.size.height - inset.top - inset.bottom));
     table->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    table->setTableFooterView(std::make_shared<ui::View>());
+    table->setSeparatorInset(ui::EdgeInsets {});
     root->addSubview(table);
     auto caption = std::make_shared<ui::Label>(ui::Rect(inset.left, 0, 1, 1));
     caption->setHidden(true);

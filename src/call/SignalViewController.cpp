@@ -100,6 +100,10 @@ void SignalViewController::creatTableView()
     tableView_->setTableFooterView(footer);
     view()->addSubview(tableView_);
 
+    // The panel follows its host through turns of the screen: the landscape table stays
+    // centred, the portrait one keeps its inset.
+    view()->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    tableView_->setAutoresizingMask(isVideo_ ? ui::Autoresizing::FlexibleMargins : ui::Autoresizing::FlexibleSize);
     const auto screen = ui::Screen::main().bounds().size;
     if (isVideo_) {
         const double width = std::max(screen.width, screen.height);
@@ -204,6 +208,7 @@ std::shared_ptr<ui::TableViewCell> SignalViewController::cellForRowAtIndexPath(
     auto cell = std::dynamic_pointer_cast<SignalViewCell>(tableView.dequeueReusableCell(SignalViewCell::kIdentifier));
     if (!cell)
         cell = SignalViewCell::instanceFromNib();
+    cell->contentView().setBackgroundColor(indexPath.row == 0 ? ui::Color::rgb255(242, 242, 242) : ui::Color::clear());
     if (indexPath.row == 0) {
         cell->dataLbl()->setText(PublicUtil::multiLanguageString("video.new.statistics.column.name"));
         cell->codecsLbl()->setText(PublicUtil::multiLanguageString("video.new.statistics.codec"));

@@ -214,6 +214,12 @@ TEST_F(SignalPanelTest, TableGeometryFollowsTheHostAndTheScreen)
         EXPECT_EQ(made->view()->frame(), ui::Screen::main().bounds());
         EXPECT_TRUE(made->view()->isHidden());
         EXPECT_EQ(made->tableView()->frame(), c.table);
+        // Turned with its host, the landscape table ends up filling the landscape screen.
+        if (c.isVideo && !c.landscape) {
+            screenView.setFrame(ui::Rect(0, 0, c.portrait.height, c.portrait.width));
+            screenView.layoutIfNeeded();
+            EXPECT_EQ(made->tableView()->frame(), ui::Rect(0, 0, c.portrait.height, c.portrait.width));
+        }
     }
 }
 

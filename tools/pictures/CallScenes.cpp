@@ -108,18 +108,26 @@ void sceneVideoCall(Stage& stage)
     endCall(*engine);
 }
 
+// Meeting 8001 joined and connected, with or without video.
+std::shared_ptr<ZREngineObj> connectedCall(bool video)
+{
+    auto engine = quietEngine();
+    GlobalManager::shareManager()->joinMeetingWithUserName("8001", "8001", video);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", !video));
+    settle(*engine);
+    return engine;
+}
+
 // A connected video call with the media statistics panel opened by four taps on the
 // signal image, with the engine's own figures.
 void sceneVideoStatistics(Stage& stage)
 {
     stage.setPrefix("call-");
-    auto engine = quietEngine();
-    auto manager = GlobalManager::shareManager();
-    manager->joinMeetingWithUserName("8001", "8001", true);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
-    settle(*engine);
-    auto screen = manager->baseVideoVC();
+    auto engine = connectedCall(true);
+    auto screen = GlobalManager::shareManager()->baseVideoVC();
+    // The top bar over the control bar, as the bars' toggle leaves them.
+    screen->view()->bringSubviewToFront(screen->videoTopView().get());
     ui::Point signal;
     if (stage.check(uitest::centreOnScreen(*screen->videoTopView()->netLbl(), signal), "signal image on screen")) {
         for (int i = 1; i <= 4; ++i)
@@ -137,14 +145,9 @@ void sceneVideoStatistics(Stage& stage)
 void sceneAudioSideMenu(Stage& stage)
 {
     stage.setPrefix("call-");
-    auto engine = quietEngine();
-    auto manager = GlobalManager::shareManager();
-    manager->joinMeetingWithUserName("8001", "8001", false);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
-    settle(*engine);
+    auto engine = connectedCall(false);
     auto menu = CallSideMenuView::forAudioScreen();
-    menu->showIn(*manager->audioVC()->view());
+    menu->showIn(*GlobalManager::shareManager()->audioVC()->view());
     uitest::advance(1);
     stage.shootNow("audio-statistics-side-menu");
     menu->hide();
@@ -160,13 +163,8 @@ void sceneConferenceControl(Stage& stage)
     account->setServer("127.0.0.1:8443");
     account->setToken("picture-token");
     CloudManager::sharedInstance()->setCurrentLoginInfo(account);
-    auto engine = quietEngine();
-    auto manager = GlobalManager::shareManager();
-    manager->joinMeetingWithUserName("8001", "8001", true);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
-    settle(*engine);
-    auto screen = manager->baseVideoVC();
+    auto engine = connectedCall(true);
+    auto screen = GlobalManager::shareManager()->baseVideoVC();
     screen->clickMeetingBtn();
     settle(*engine);
     auto page = screen->meetingManagementVC();
