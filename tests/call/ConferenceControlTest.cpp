@@ -254,6 +254,8 @@ TEST_F(ConferenceControlTest, VideoScreenButtonPlacesOncePassesTheMeetingNumberA
             c.landscape ? ui::InterfaceOrientation::LandscapeRight : ui::InterfaceOrientation::Portrait);
         auto screen = std::make_shared<BaseVideoVC>();
         screen->view();
+        // A call end before any press makes the page to hide it; the press still places it.
+        screen->meetingManagementVC()->view()->setHidden(true);
         LogCapture log;
         screen->videoFunsView()->meetingBtn()->sendActions(ui::ControlEvent::TouchUpInside);
         auto overlay = screen->meetingManagementVC();
