@@ -400,7 +400,11 @@ void BaseVideoVC::hiddenSignalVC() { signalvc_->hiddenSignalVC(); }
 
 void BaseVideoVC::initMeetingBtn()
 {
-    videoFunsView_->meetingBtn()->addAction(ui::ControlEvent::TouchUpInside, [this](auto&&...) { clickMeetingBtn(); });
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    videoFunsView_->meetingBtn()->addAction(ui::ControlEvent::TouchUpInside, [weak](auto&&...) {
+        if (auto self = weak.lock())
+            self->clickMeetingBtn();
+    });
 }
 
 void BaseVideoVC::clickMeetingBtn()

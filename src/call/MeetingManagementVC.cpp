@@ -59,7 +59,11 @@ void MeetingManagementVC::viewDidLoad()
 
     backBtn_ = std::make_shared<ui::Button>(ui::Rect(40, 10, 40, 40), ui::ButtonType::Custom);
     backBtn_->setImage(ui::Image::named("btn_close"));
-    backBtn_->addAction(ui::ControlEvent::TouchUpInside, [this](auto&&...) { backAction(); });
+    std::weak_ptr<MeetingManagementVC> weak = std::static_pointer_cast<MeetingManagementVC>(sharedController());
+    backBtn_->addAction(ui::ControlEvent::TouchUpInside, [weak](auto&&...) {
+        if (auto self = weak.lock())
+            self->backAction();
+    });
     view()->addSubview(backBtn_);
 }
 
