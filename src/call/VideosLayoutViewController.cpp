@@ -500,10 +500,13 @@ void VideosLayoutViewController::refreshLayoutMode(
 
         if (views.back()->eVideoType() != SVCVideoInfo::kLocalVideo) {
             localPeopleVideoView_->hideVideo();
-        } else if (views.size() > 1) {
-            if (localMini)
-                localMini->setHidden(false);
-            localPeopleVideoView_->showVideo();
+        } else {
+            if (views.size() > 1) {
+                if (localMini)
+                    localMini->setHidden(false);
+                localPeopleVideoView_->showVideo();
+            }
+            // Also over a preview alone: the hang-up and mute buttons must stay reachable.
             for (int tag : { kTitleBarTag, kControlCenterTag, kStatisticsTag })
                 bringToFront(*root, root->viewWithTag(tag));
         }

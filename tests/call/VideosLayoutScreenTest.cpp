@@ -209,6 +209,13 @@ TEST_F(MultiWindowScreenFixture, PreviewThenLocalLayoutFillsTheScreenWithNoMinim
     EXPECT_FALSE(miniShown(VideosLayoutViewController::kLocalMiniButtonTag));
     EXPECT_FALSE(miniShown(VideosLayoutViewController::kRemoteMiniButtonTag));
     EXPECT_TRUE(screen->contentVideoView()->view()->isHidden());
+    // The bars stay above the preview, so the call can still be hung up.
+    const size_t local = depth(screen->localPeopleVideoView()->view().get());
+    EXPECT_GT(depth(screen->videoTitleView().get()), local);
+    EXPECT_GT(depth(screen->videoControlCenterView().get()), local);
+    EXPECT_TRUE(uitest::isShown(*screen->hangupBtn()));
+    ASSERT_TRUE(uitest::tap(*screen->muteMicBtn()));
+    EXPECT_FALSE(engine->micEnabled());
 }
 
 TEST_F(MultiWindowScreenFixture, ContentOverLocalPutsThePreviewInTheSmallCellAndKeepsTheBarsOnTop)

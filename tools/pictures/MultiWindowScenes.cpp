@@ -7,6 +7,7 @@
 #include "call/VideosLayoutViewController.h"
 #include "components/Conference.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
@@ -26,15 +27,15 @@ void paintPictures(VideosLayoutViewController& screen)
 {
     screen.localPeopleVideoView()->videoView()->setBackgroundColor(ui::Color::rgb255(92, 112, 128));
     auto& slide = screen.contentVideoView()->videoView();
-    slide->setBackgroundColor(ui::Color::rgb255(240, 242, 246));
+    slide->setBackgroundColor(ui::Color::rgb255(34, 48, 72));
     auto heading = std::make_shared<ui::Label>(ui::Rect(60, 90, 400, 40));
     heading->setText("Quarterly review");
     heading->setFont(ui::Font::boldSystemFont(28));
-    heading->setTextColor(ui::Color::rgb255(40, 52, 70));
+    heading->setTextColor(ui::Color::rgb255(236, 240, 246));
     slide->addSubview(heading);
     for (int i = 0; i < 4; ++i) {
         auto bar = std::make_shared<ui::View>(ui::Rect(60, 150 + i * 28, 200 + 60 * (i % 3), 12));
-        bar->setBackgroundColor(ui::Color::rgb255(150, 170, 196));
+        bar->setBackgroundColor(ui::Color::rgb255(86, 112, 150));
         slide->addSubview(bar);
     }
 }
