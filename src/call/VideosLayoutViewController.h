@@ -1,6 +1,7 @@
 #pragma once
 
 #include "call/SVCLayoutManagerDelegate.h"
+#include "call/VideoViewController.h"
 #include "server/CloudManagerDelegate.h"
 
 #include "platform/ui/Geometry.h"
@@ -22,7 +23,6 @@ class Conference;
 class Contact;
 class KWAlertView;
 class MeetingManagementVC;
-class VideoViewController;
 class audioOnlyViewController;
 class popPartListsViewController;
 
@@ -42,12 +42,12 @@ class VideosLayoutViewController : public ui::ViewController,
 public:
     // View tags; the tiles find the bars and their minimise buttons by them.
     static constexpr int kControlBarTag = 100;
-    static constexpr int kTitleBarTag = 101;
-    static constexpr int kControlCenterTag = 102;
-    static constexpr int kLocalTileTag = 300;
-    static constexpr int kRemoteMiniButtonTag = 701;
-    static constexpr int kLocalMiniButtonTag = 702;
-    static constexpr int kStatisticsTag = 1000;
+    static constexpr int kTitleBarTag = VideoViewController::kTitleBarTag;
+    static constexpr int kControlCenterTag = VideoViewController::kControlCenterTag;
+    static constexpr int kLocalTileTag = VideoViewController::kLocalTileTag;
+    static constexpr int kRemoteMiniButtonTag = VideoViewController::kRemoteMiniButtonTag;
+    static constexpr int kLocalMiniButtonTag = VideoViewController::kLocalMiniButtonTag;
+    static constexpr int kStatisticsTag = VideoViewController::kStatisticsTag;
 
     // The screen whose view loaded last; before any did, one made here without its view.
     static std::shared_ptr<VideosLayoutViewController> getInstance();

@@ -1,3 +1,4 @@
+#include "LayoutFixture.h"
 #include "engine/CallFixture.h"
 
 #include "call/MeetingManagementVC.h"
@@ -26,16 +27,10 @@
 namespace {
 
 using fenwa::test::CallFixture;
+using fenwa::test::expectFrameNear;
 using fenwa::test::LogCapture;
 using ui::Rect;
 
-void expectFrameNear(const Rect& actual, const Rect& expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.y(), expected.y(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.width(), expected.width(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.height(), expected.height(), 0.01) << ui::toString(actual);
-}
 
 // The screen with its neighbours replaced: what it asks of them is recorded.
 class RecordingVideosLayoutScreen : public VideosLayoutViewController {
