@@ -15,6 +15,7 @@
 #include "controls/KWAlertViewStack.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/DeviceOrientationCenter.h"
 #include "server/Emulator.h"
@@ -251,6 +252,9 @@ TEST_F(MultiWindowScreenFixture, ContentOverLocalPutsThePreviewInTheSmallCellAnd
         EXPECT_TRUE(screen->localPeopleVideoView()->view()->isHidden());
         EXPECT_FALSE(screen->localVBtnView()->isHidden());
         EXPECT_EQ(screen->currentContentMode(), 1);
+        // Content starting again keeps the picture the user hid hidden.
+        screen->hideVideoBtns();
+        EXPECT_TRUE(screen->localPeopleVideoView()->view()->isHidden());
         ASSERT_TRUE(uitest::tap(*screen->localVBtnView()->subviews().back()));
         EXPECT_TRUE(screen->localVBtnView()->isHidden());
         EXPECT_FALSE(screen->localPeopleVideoView()->view()->isHidden());
@@ -345,10 +349,15 @@ TEST_F(MultiWindowScreenFixture, MuteAndCameraButtonsDriveTheEngineAndShowWhatIt
     EXPECT_FALSE(screen->switchCamera()->isEnabled());
     EXPECT_EQ(screen->cameraL()->text(), "Start video");
     EXPECT_EQ(screen->stopCameraBtn()->currentBackgroundImage()->name(), "icon_local_mute");
+    // A stopped camera is not switched.
+    uitest::tap(*screen->switchCamera());
+    EXPECT_TRUE(operationsNamed("switchCamera").empty());
     ASSERT_TRUE(uitest::tap(*screen->stopCameraBtn()));
     EXPECT_TRUE(engine->cameraEnabled());
     EXPECT_TRUE(screen->switchCamera()->isEnabled());
     EXPECT_EQ(screen->cameraL()->text(), "Stop video");
+    ASSERT_TRUE(uitest::tap(*screen->switchCamera()));
+    EXPECT_EQ(operationsNamed("switchCamera").size(), 1u);
 
     // A dial that left the microphone off shows it muted.
     engine->enableMic(false);
@@ -493,6 +502,10 @@ TEST_F(MultiWindowScreenFixture, PointToPointTitleIsTheCalleeAndMeetingControlLo
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     dial();
     EXPECT_EQ(screen->videoTitleLabel()->text(), "Li Lei");
+    // The avatar on the local restore button is a circle filled by the picture.
+    EXPECT_EQ(screen->localVideImg()->layer().cornerRadius(), 27.5);
+    EXPECT_TRUE(screen->localVideImg()->clipsToBounds());
+    EXPECT_EQ(screen->localVideImg()->image()->name(), "img_default.png");
 
     ASSERT_TRUE(uitest::tap(*screen->meetingcontrolBtn()));
     auto page = screen->meetingManageView();
