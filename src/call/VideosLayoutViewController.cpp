@@ -34,6 +34,7 @@
 #include "server/CloudManager.h"
 #include "zrsdk/ZREngineObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -534,7 +535,8 @@ void VideosLayoutViewController::contentLayout(const std::vector<std::shared_ptr
     if (views.size() != 3)
         return;
     const int32_t mode = currentContentMode();
-    const double c = SVCLayoutManager::getInstance()->getFullScreenBounds().width() / 2 + 18;
+    const ui::Rect full = SVCLayoutManager::getInstance()->getFullScreenBounds();
+    const double c = std::max(full.width(), full.height()) / 2 + 18;
     switch (mode) {
     case 1:
         localVBtnView_->setFrame(ui::Rect(c, 0, 55, 55));
@@ -627,8 +629,11 @@ void VideosLayoutViewController::didFetchMcsParticipant(const ModelsOrNone<Parti
 
 void VideosLayoutViewController::didFetchMcsPartNumbers(const ModelsOrNone<ParticipantModel>& participants)
 {
+    // No list is a failed request, not an empty meeting: the count shown stays.
+    if (!participants)
+        return;
     view();
-    const auto list = participants.value_or(std::vector<std::shared_ptr<ParticipantModel>> {});
+    const auto& list = *participants;
     const std::string count = std::to_string(list.size());
     popViewBtn_->setTitle(count);
     if (popPartController_)

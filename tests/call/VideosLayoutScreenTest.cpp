@@ -453,6 +453,9 @@ TEST_F(MultiWindowScreenFixture, ParticipantCountsAndListsFromAnyRequest)
     cloud->notifyDelegates([&](CloudManagerDelegate& d) { d.didFetchMcsPartNumbers(people(5)); });
     settle();
     EXPECT_EQ(screen->popViewBtn()->currentTitle(), "5");
+    // A failed request is no count.
+    screen->didFetchMcsPartNumbers(std::nullopt);
+    EXPECT_EQ(screen->popViewBtn()->currentTitle(), "5");
     EXPECT_EQ(screen->popUpFills, (std::vector<size_t> { 2, 4, 5 }));
 }
 
