@@ -171,6 +171,10 @@ TEST_F(MultiWindowScreenFixture, ControlCentrePositionsFollowTheControllableSett
 
 TEST_F(MultiWindowScreenFixture, BarsAndRestoreButtonsSitWhereTheLandscapeViewPutsThem)
 {
+    // Before any screen loaded its view, the one asked for is made once, its view not built.
+    auto early = VideosLayoutViewController::getInstance();
+    EXPECT_FALSE(early->isViewLoaded());
+    EXPECT_EQ(VideosLayoutViewController::getInstance(), early);
     makeScreen(ui::Screen::phoneXSize);
     EXPECT_EQ(screen->view()->frame(), Rect(0, 0, 812, 375));
     EXPECT_EQ(screen->videoControlView()->frame(), Rect(0, 297, 812, 75));
