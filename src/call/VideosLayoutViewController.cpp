@@ -59,7 +59,10 @@ ui::Rect scaled(const SVCLayoutManager::Cell& cell, const ui::Rect& frame)
     return ui::Rect(cell.x * frame.width(), cell.y * frame.height(), cell.w * frame.width(), cell.h * frame.height());
 }
 
-std::shared_ptr<ZREngineObj> engine() { return GlobalManager::shareManager()->zrengiObj(); }
+std::shared_ptr<ZREngineObj> engine()
+{
+    return GlobalManager::shareManager()->zrengiObj();
+}
 
 void bringToFront(ui::View& root, ui::View* view)
 {
@@ -119,7 +122,8 @@ void VideosLayoutViewController::viewDidLoad()
                 foundation::dispatchMain(show);
         },
         this);
-    center.addObserver(kRemoteRefreshNotification, nullptr, [](const foundation::Notification&) { }, this);
+    center.addObserver(
+        kRemoteRefreshNotification, nullptr, [](const foundation::Notification&) {}, this);
 }
 
 std::shared_ptr<ui::Button> VideosLayoutViewController::makeMiniButton(
@@ -157,7 +161,7 @@ void VideosLayoutViewController::buildView()
 
     contentVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kContentVideo);
     root->addSubview(contentVideoView_->view());
-    contentVideoView_->setViewRect(Rect(screen.origin, Size(W_, S_)));
+    contentVideoView_->setViewRect(Rect(screen.origin, Size { W_, S_ }));
     contentVideoView_->view()->setHidden(true);
 
     remoteVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kRemoteVideo);
@@ -167,7 +171,8 @@ void VideosLayoutViewController::buildView()
     makeMiniButton(remoteVideoView_->view(), kRemoteMiniButtonTag)
         ->addTarget(this, &VideosLayoutViewController::hideRemoteVideo, ControlEvent::TouchUpInside);
 
-    localPeopleVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kLocalVideo);
+    localPeopleVideoView_
+        = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kLocalVideo);
     auto& localView = localPeopleVideoView_->view();
     localView->setTag(kLocalTileTag);
     root->addSubview(localView);
@@ -317,7 +322,7 @@ void VideosLayoutViewController::initShowPreview()
     view();
     auto model = SVCLayoutManager::getInstance();
     const ui::Rect full = model->getFullScreenBounds();
-    localPeopleVideoView_->setViewRect(ui::Rect(full.origin, ui::Size(W_, S_)));
+    localPeopleVideoView_->setViewRect(ui::Rect(full.origin, ui::Size { W_, S_ }));
     localPeopleVideoView_->showVideoWithWidth(W_, S_);
     localPeopleVideoView_->setDisplayName("");
     localPeopleVideoView_->setAppearanceWithActive(false);
@@ -563,7 +568,10 @@ void VideosLayoutViewController::contentLayout(const std::vector<std::shared_ptr
     }
 }
 
-void VideosLayoutViewController::startContent(bool isWeb) { contentVideoView_->startContent(isWeb); }
+void VideosLayoutViewController::startContent(bool isWeb)
+{
+    contentVideoView_->startContent(isWeb);
+}
 
 void VideosLayoutViewController::showVideoView(const std::shared_ptr<SVCVideoInfo>& info)
 {
@@ -675,7 +683,10 @@ void VideosLayoutViewController::stopCamera()
     showCameraState(!zr->cameraEnabled());
 }
 
-void VideosLayoutViewController::switchCameraAction() { engine()->switchCamera(); }
+void VideosLayoutViewController::switchCameraAction()
+{
+    engine()->switchCamera();
+}
 
 void VideosLayoutViewController::hangup()
 {
@@ -696,7 +707,7 @@ void VideosLayoutViewController::meetingControlAction()
         meetingManageView_ = std::make_shared<MeetingManagementVC>();
         auto& page = meetingManageView_->view();
         const ui::Rect full = SVCLayoutManager::getInstance()->getFullScreenBounds();
-        page->setFrame(ui::Rect(full.origin, ui::Size(W_, S_)));
+        page->setFrame(ui::Rect(full.origin, ui::Size { W_, S_ }));
         page->setBackgroundColor(ui::Color::black());
         root->addSubview(page);
         placeMeetingPage(meetingPageWebFrame(), meetingPageBackFrame());
@@ -704,8 +715,8 @@ void VideosLayoutViewController::meetingControlAction()
     meetingManageView_->view()->setHidden(false);
     auto login = CloudManager::sharedInstance()->currentLoginInfo();
     // The meeting's own number: on a point-to-point call the title holds a person's name.
-    std::string number = conf_ && conf_->numericId() != 0 ? std::to_string(conf_->numericId())
-                                                         : videoTitleLabel_->text();
+    std::string number
+        = conf_ && conf_->numericId() != 0 ? std::to_string(conf_->numericId()) : videoTitleLabel_->text();
     loadMeetingPage(login ? login->server() : std::string(), number, login ? login->token() : std::string());
     bringToFront(*root, meetingManageView_->view().get());
 }
@@ -728,7 +739,7 @@ void VideosLayoutViewController::callModeUpgradeRequest()
     // Both buttons only close the alert: the call stays as it is.
     upgradeAlert_ = KWAlertView::showAlertWithTitle(std::nullopt, std::string("  远端请求升级为视频通话，同意吗？"),
         std::string("拒绝"), KWAlertView::Texts(std::vector<std::string> { "同意" }), std::string("left"),
-        [](bool, int64_t) { });
+        [](bool, int64_t) {});
 }
 
 // ---- Statistics ----
@@ -775,9 +786,15 @@ void VideosLayoutViewController::hideStatistics()
 
 // ---- Where this screen meets the others ----
 
-std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const { return nullptr; }
+std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const
+{
+    return nullptr;
+}
 
-std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const { return nullptr; }
+std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const
+{
+    return nullptr;
+}
 
 void VideosLayoutViewController::closeDashboardVideoView()
 {
@@ -799,8 +816,8 @@ void VideosLayoutViewController::showDashboard()
 
 void VideosLayoutViewController::refreshMeetingsList() { }
 
-void VideosLayoutViewController::fillParticipantPopUp(const std::shared_ptr<popPartListsViewController>&,
-    const std::vector<std::shared_ptr<ParticipantModel>>&, bool)
+void VideosLayoutViewController::fillParticipantPopUp(
+    const std::shared_ptr<popPartListsViewController>&, const std::vector<std::shared_ptr<ParticipantModel>>&, bool)
 {
 }
 
