@@ -301,19 +301,26 @@ TEST_F(DBManagerTest, AnotherAccountGetsItsOwnFileAndTheFirstStaysUntouched)
     EXPECT_EQ(RawDb(userFile(58)).value("select count(*) from User"), "1");
 }
 
-TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
+TEST_F(DBManagerTest, ACorruptFileIsReplacedAndAnUnreadableOneGivesEmptyResultsAndALogLine)
 {
     {
         std::ofstream out(systemFile(), std::ios::binary);
         out << std::string(8192, 'x');
     }
     LogCapture log;
+    // Kept aside and replaced: signed out, and the per-account file is not known.
     auto logins = db->loadTableData<LoginInfo>();
-    EXPECT_TRUE(!logins || logins->empty());
+    ASSERT_TRUE(logins);
+    EXPECT_TRUE(logins->empty());
     EXPECT_EQ(db->loadTableFirstData<LoginInfo>(), nullptr);
     EXPECT_EQ(db->loadTableData<User>(), std::nullopt);
     EXPECT_FALSE(db->saveData(*makeUser(1, "a")));
-    EXPECT_TRUE(log.contains("fail"));
+    EXPECT_TRUE(log.contains("dravik_system.db is damaged"));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(documents()))
+        if (entry.path().filename().string().rfind("dravik_system.db.corrupt-", 0) == 0)
+            kept.push_back(fileBytes(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string> { std::string(8192, 'x') });
 
     // A good system file, but the account's file is damaged, then unreadable.
     std::filesystem::remove(systemFile());
@@ -323,7 +330,10 @@ TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
         std::ofstream out(userFile(57), std::ios::binary);
         out << "SQLite format 3" << std::string(4096, '\x7f');
     }
-    EXPECT_EQ(fresh->loadTableData<User>(), std::nullopt);
+    auto users = fresh->loadTableData<User>();
+    ASSERT_TRUE(users);
+    EXPECT_TRUE(users->empty());
+    EXPECT_TRUE(log.contains("dravik_user_8_57.db is damaged"));
     EXPECT_EQ(fresh->getInformationItem("AUTO_JOIN_CONF"), "YES");
 
     std::filesystem::remove(userFile(57));
@@ -331,6 +341,7 @@ TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
     auto third = std::make_shared<DBManager>();
     EXPECT_EQ(third->loadTableData<User>(), std::nullopt);
     EXPECT_TRUE(log.contains("create user database fail"));
+    EXPECT_TRUE(std::filesystem::is_directory(userFile(57))); // not a damaged file: left alone
 }
 
 TEST_F(DBManagerTest, ATransactionCommitsOrRollsBackTogether)
