@@ -228,6 +228,29 @@ TEST_F(DBManagerTest, ASecretLeftInItsColumnMovesToTheKeychainOnTheNextSave)
     EXPECT_EQ(db->loadTableFirstData<User>(int64_t(4))->password(), "legacy");
 }
 
+TEST_F(DBManagerTest, SecretsStoredBeforeGenerationsAreReadAndReplacedOnTheNextSave)
+{
+    ASSERT_TRUE(signIn(57));
+    ASSERT_TRUE(db->saveData(*makeUser(4, "old")));
+    // A store from before: the item named by field and row only, no generation named.
+    ASSERT_TRUE(RawDb(userFile(57)).exec("delete from fenwa_secret_rows"));
+    const std::string service = "fenwa.database/dravik_user_8_57.db/User";
+    ASSERT_EQ(foundation::Keychain::shared().setItems({ { service, "password/4", "", "earlier" } }), 0);
+
+    foundation::Keychain::shared().reset();
+    auto next = std::make_shared<DBManager>(); // its sweep at open keeps the item
+    auto user = next->loadTableFirstData<User>(int64_t(4));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->password(), "earlier");
+    user->setPassword("later");
+    ASSERT_TRUE(next->saveData(*user));
+    const auto items = secrets("dravik_user_8_57.db", "User");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].data, "later");
+    EXPECT_NE(items[0].account, "password/4");
+    EXPECT_EQ(next->loadTableFirstData<User>(int64_t(4))->password(), "later");
+}
+
 TEST_F(DBManagerTest, TextsAreReadAsUtf8)
 {
     ASSERT_TRUE(signIn(57));

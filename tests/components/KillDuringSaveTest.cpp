@@ -4,11 +4,9 @@
 
 #include "components/ConfUser.h"
 
-#include <gtest/gtest.h>
+#include "support/ChildProgram.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <set>
@@ -27,30 +25,12 @@ protected:
 
     Run runChild(const std::string& tag, int invitees, long killAt)
     {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = std::string(FENWA_TEST_PROGRAMS) + "/secret_save_child";
-        const std::string root = sandboxRoot.string(), count = std::to_string(invitees), at = std::to_string(killAt);
-        const char* argv[] = { program.c_str(), root.c_str(), tag.c_str(), count.c_str(), at.c_str(), nullptr };
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string printed;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            printed.append(buffer, size_t(n));
-        ::close(out[0]);
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        const auto child = runChildProgram(std::string(FENWA_TEST_PROGRAMS) + "/secret_save_child",
+            { sandboxRoot.string(), tag, std::to_string(invitees), std::to_string(killAt) }, false);
         Run run;
-        run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            run.statements = std::atol(printed.c_str());
+        run.killed = WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL;
+        if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+            run.statements = std::atol(child.output.c_str());
         return run;
     }
 
