@@ -173,9 +173,9 @@ struct Keychain::Impl {
         return &*db;
     }
 
-    // After an answer that the file is damaged: the connection goes and the file is set
-    // aside, so the next operation starts an empty store. A transaction open on it fails.
-    // Only where no statement is open.
+    // After an answer that the file is damaged: the connection goes (at once, or when a
+    // statement still open on it goes) and the file is set aside, so the next operation
+    // starts an empty store. A transaction open on it fails.
     void recoverIfDamaged()
     {
         if (!damaged)
