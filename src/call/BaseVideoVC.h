@@ -1,8 +1,15 @@
 #pragma once
 
+#include "call/CallTimers.h"
+#include "call/ParticipantQuery.h"
+#include "components/ModelsOrNone.h"
+#include "components/ParticipantModel.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace foundation {
 class Timer;
@@ -21,12 +28,15 @@ class popPartListsViewController;
 
 // The video call screen, root of the call manager's video window: the remote, local and
 // content panes, the top bar and the control bar. Main thread.
-class BaseVideoVC : public ui::ViewController {
+class BaseVideoVC : public ui::ViewController, public ui::GestureRecognizerDelegate {
 public:
+    using Participants = ModelsOrNone<ParticipantModel>;
+
     BaseVideoVC();
     ~BaseVideoVC() override;
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
     // The panes, installed by the call manager's video set-up.
     const std::shared_ptr<RemoteVC>& remotevc() const { return remotevc_; }
@@ -45,11 +55,36 @@ public:
     std::shared_ptr<MeetingManagementVC> meetingManagementVC();
 
     // The participant-count poll of the running call; none between calls.
-    const std::shared_ptr<foundation::Timer>& peopleTimer() const { return peopleTimer_; }
-    void setPeopleTimer(std::shared_ptr<foundation::Timer> timer) { peopleTimer_ = std::move(timer); }
+    const std::shared_ptr<foundation::Timer>& peopleTimer() const { return timers_.peopleTimer(); }
+    void setPeopleTimer(std::shared_ptr<foundation::Timer> timer) { timers_.setPeopleTimer(std::move(timer)); }
 
-    // Shows the top bar and the control bar.
+    // Flips the control bar; the top bar follows it, above the screen while the control
+    // bar is away.
     void showVideoFuns();
+    // The screen's one tap flips the bars, except on the top bar, the participant list,
+    // the restore buttons and the whiteboard's touch guard.
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
+
+    // The control bar's buttons, sent straight to the engine.
+    void clickVorceBtn();
+    void clickStopVideoBtn();
+    void clickSwitchCamBtn();
+    void clickCloseBtn();
+    // Conference control: its page is built with the page itself.
+    void clickMeetingBtn();
+    // Statistics: four taps on the signal image open them, one tap on them closes them;
+    // built with the statistics view.
+    void showSignal(ui::GestureRecognizer& recognizer);
+    void hiddenSignalVC();
+
+    // The participant count's button: the list fetched off the main thread, then shown.
+    void showNumPeople();
+    // Shows the participant list over the screen; a missing or empty list does nothing.
+    void didFetchMcsParticipant(const Participants& participants);
+
+    // The restore buttons' taps: the hidden pane comes back.
+    void hiddenLeftBtn();
+    void hiddenRightBtn();
     // Shared content started: the content pane takes the large place.
     void remoteDoubleTap();
     // Shared content ended: the panes go back to their places.
@@ -73,7 +108,7 @@ public:
     // One participant-count poll; skipped while the last one still runs.
     void updatePeopleCount();
     void refreshJoinTime();
-    const std::shared_ptr<foundation::Timer>& timerSecond() const { return timerSecond_; }
+    const std::shared_ptr<foundation::Timer>& timerSecond() const { return timers_.timerSecond(); }
     int seconds() const { return seconds_; }
 
     // Side restore buttons for a hidden remote (left) or local (right) pane.
@@ -83,6 +118,10 @@ public:
     const std::shared_ptr<ui::ImageView>& rightIconImg() const { return rightIconImg_; }
 
 private:
+    void layoutBars();
+    void layoutRestoreButtons();
+    // The meeting number of the top bar's conference text.
+    std::string meetingNumber() const;
     void setLeftShown(bool shown);
     void setRightShown(bool shown);
     // The local pane's width when it is shown, else none: the inner slot's extra offset.
@@ -99,8 +138,10 @@ private:
     std::shared_ptr<VideoFunsView> videoFunsView_;
     std::shared_ptr<popPartListsViewController> popPartController_;
     std::shared_ptr<MeetingManagementVC> meetingManagementVC_;
-    std::shared_ptr<foundation::Timer> peopleTimer_;
-    std::shared_ptr<foundation::Timer> timerSecond_;
+    CallTimers timers_;
+    ParticipantQuery poll_;
     int seconds_ = 0;
-    bool pollRunning_ = false;
+    // The top bar lies over the screen's top edge, L wide until the first flip and W wide after.
+    bool topBarShown_ = true;
+    bool barsFlipped_ = false;
 };
