@@ -2,6 +2,7 @@
 
 #include "call/CallControlLook.h"
 #include "call/LocalVC.h"
+#include "call/MainQueueObserver.h"
 #include "call/MeetingManagementVC.h"
 #include "call/RemoteVC.h"
 #include "call/VideoFunsView.h"
@@ -15,7 +16,6 @@
 #include "components/ZRUtils.h"
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Label.h"
 #include "server/CloudManager.h"
@@ -88,20 +88,11 @@ BaseVideoVC::~BaseVideoVC() { foundation::NotificationCenter::defaultCenter().re
 void BaseVideoVC::viewDidLoad()
 {
     view()->setBackgroundColor(ui::Color::black());
-    // Connections may be told on any thread; the timers and views are the main thread's.
     std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
-    foundation::NotificationCenter::defaultCenter().addObserver("videoConferenceSuccess", nullptr,
-        [weak](auto&&...) {
-            auto connected = [weak] {
-                if (auto self = weak.lock())
-                    self->timeTotal();
-            };
-            if (foundation::RunLoop::isMainThread())
-                connected();
-            else
-                foundation::dispatchMain(connected);
-        },
-        this);
+    MainQueueObserver::add("videoConferenceSuccess", this, [weak] {
+        if (auto self = weak.lock())
+            self->timeTotal();
+    });
     seconds_ = 0;
 
     videoFunsView_->setHidden(true);

@@ -1,6 +1,7 @@
 #include "call/audioOnlyViewController.h"
 
 #include "call/CallControlLook.h"
+#include "call/MainQueueObserver.h"
 #include "call/MeetingManagementVC.h"
 #include "call/popPartListsViewController.h"
 #include "call/whiteboard/WhiteManagerVC.h"
@@ -13,7 +14,6 @@
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/services/AudioSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -89,7 +89,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder* owner)
     o.icon_image = std::make_shared<ui::ImageView>(ui::Rect(20, top + 8, 30, 30));
     o.icon_image->setContentMode(ui::ContentMode::ScaleAspectFit);
     o.icon_image->setImage(ui::Image::named("icon_group"));
-    o.partsNumTxt = whiteLabel(ui::Rect(50, top + 12, 50, 22), 16, ui::TextAlignment::Left);
+    o.partsNumTxt = whiteLabel(ui::Rect(58, top + 12, 44, 22), 16, ui::TextAlignment::Left);
     o.popBtn = std::make_shared<ui::Button>(ui::Rect(10, top + 4, 96, 38));
     o.popBtn->setAccessibilityIdentifier("popBtn");
     o.managerBg = std::make_shared<ui::View>(ui::Rect(10, top + 4, 44, 38));
@@ -245,20 +245,11 @@ void audioOnlyViewController::viewDidLoad()
 
     // Regular weight at 16 points: the platform's fonts have no monospaced-digit variant.
     totalTimerLabel_->setFont(ui::Font::systemFont(16));
-    std::weak_ptr<audioOnlyViewController> weak
-        = std::static_pointer_cast<audioOnlyViewController>(sharedController());
-    foundation::NotificationCenter::defaultCenter().addObserver("audioConferenceSuccess", nullptr,
-        [weak](auto&&...) {
-            auto connected = [weak] {
-                if (auto self = weak.lock())
-                    self->timeTotal();
-            };
-            if (foundation::RunLoop::isMainThread())
-                connected();
-            else
-                foundation::dispatchMain(connected);
-        },
-        this);
+    std::weak_ptr<audioOnlyViewController> weak = std::static_pointer_cast<audioOnlyViewController>(sharedController());
+    MainQueueObserver::add("audioConferenceSuccess", this, [weak] {
+        if (auto self = weak.lock())
+            self->timeTotal();
+    });
     seconds_ = 0;
 
     if (auto pad = padCancelLbl())

@@ -11,7 +11,6 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -51,6 +50,7 @@ ui::View& popPartListsViewController::contentView()
         contentView_ = std::make_shared<ui::View>(ui::Rect(0, 0, kCardWidth, kCardHeight));
         contentView_->setBackgroundColor(ui::Color::white(244.0 / 255, 0.8));
         contentView_->layer().setCornerRadius(8);
+        contentView_->setClipsToBounds(true);
     }
     return *contentView_;
 }

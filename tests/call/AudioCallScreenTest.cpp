@@ -2,6 +2,7 @@
 
 #include "call/MeetingManagementVC.h"
 #include "call/popPartListsViewController.h"
+#include "call/whiteboard/WhiteManagerVC.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/AudioSession.h"
@@ -215,6 +216,17 @@ TEST_F(AudioCallScreenTest, LoudspeakerGoesToTheSpeakerAndBackUnlessAHeadsetIsIn
         EXPECT_EQ(session.outputOverride(), AudioSession::PortOverride::None);
         EXPECT_TRUE(screen->AnswerLbl()->isHidden());
     }
+}
+
+TEST_F(AudioCallScreenTest, WhiteboardEntryReopensTheRunningBoard)
+{
+    connect();
+    auto board = manager->whiteManagerVC()->view();
+    EXPECT_TRUE(board->isHidden());
+    screen->showWhiteboardView()->setHidden(false);
+    ASSERT_TRUE(uitest::tap(*screen->showWhiteboardView()));
+    EXPECT_FALSE(board->isHidden());
+    EXPECT_TRUE(screen->showWhiteboardView()->isHidden());
 }
 
 TEST_F(AudioCallScreenTest, FillingShowsTheRoundPictureAndTheNameAboveTheCentre)
