@@ -349,12 +349,7 @@ void BaseVideoVC::didFetchMcsParticipant(const Participants& participants)
     if (!participants || participants->empty())
         return;
     auto list = popPartController();
-    if (list->view()->superview() != view().get()) {
-        list->view()->setFrame(ui::Rect(0, 0, view()->bounds().width(), view()->bounds().height()));
-        view()->addSubview(list->view());
-    }
-    list->view()->setHidden(false);
-    view()->bringSubviewToFront(list->view().get());
+    list->presentOver(*view());
     list->initWithConf(nullptr, *participants, true);
 }
 
@@ -502,18 +497,10 @@ void BaseVideoVC::maxWhiteboard() { }
 void BaseVideoVC::timeTotal()
 {
     layoutAtConnection();
-    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
     const auto account = CloudManager::sharedInstance()->currentLoginInfo();
     seconds_ = 0;
-    timers_.restart(!account || account->appServerType() != "KSV",
-        [weak] {
-            if (auto self = weak.lock())
-                self->updatePeopleCount();
-        },
-        [weak] {
-            if (auto self = weak.lock())
-                self->refreshJoinTime();
-        });
+    timers_.restartFor(std::static_pointer_cast<BaseVideoVC>(sharedController()),
+        !account || account->appServerType() != "KSV");
 }
 
 void BaseVideoVC::refreshJoinTime()

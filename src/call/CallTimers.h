@@ -16,6 +16,21 @@ public:
 
     // Replaces the running timers: a second connection leaves one of each.
     void restart(bool poll, std::function<void()> pollTick, std::function<void()> secondTick);
+    // The same for a screen's updatePeopleCount and refreshJoinTime, the screen held weakly.
+    template <class Screen> void restartFor(const std::shared_ptr<Screen>& screen, bool poll)
+    {
+        std::weak_ptr<Screen> weak = screen;
+        restart(
+            poll,
+            [weak] {
+                if (auto self = weak.lock())
+                    self->updatePeopleCount();
+            },
+            [weak] {
+                if (auto self = weak.lock())
+                    self->refreshJoinTime();
+            });
+    }
 
     const std::shared_ptr<foundation::Timer>& peopleTimer() const { return peopleTimer_; }
     void setPeopleTimer(std::shared_ptr<foundation::Timer> timer) { peopleTimer_ = std::move(timer); }

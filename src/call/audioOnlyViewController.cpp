@@ -360,18 +360,8 @@ void audioOnlyViewController::viewDidShowDisPlayName(const std::optional<std::st
 
 void audioOnlyViewController::timeTotal()
 {
-    std::weak_ptr<audioOnlyViewController> weak
-        = std::static_pointer_cast<audioOnlyViewController>(sharedController());
     seconds_ = 0;
-    timers_.restart(!ksvServer(),
-        [weak] {
-            if (auto self = weak.lock())
-                self->updatePeopleCount();
-        },
-        [weak] {
-            if (auto self = weak.lock())
-                self->refreshJoinTime();
-        });
+    timers_.restartFor(std::static_pointer_cast<audioOnlyViewController>(sharedController()), !ksvServer());
 }
 
 void audioOnlyViewController::refreshJoinTime()
@@ -412,11 +402,7 @@ void audioOnlyViewController::didFetchMcsParticipant(const Participants& partici
     if (!participants || participants->empty())
         return;
     auto list = popPartListsViewController();
-    if (list->view()->superview() != view().get()) {
-        list->view()->setFrame(ui::Rect(0, 0, view()->bounds().width(), view()->bounds().height()));
-        view()->addSubview(list->view());
-    }
-    list->view()->setHidden(false);
+    list->presentOver(*view());
     list->initWithConf(nullptr, *participants, false);
 }
 

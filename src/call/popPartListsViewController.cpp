@@ -86,26 +86,26 @@ ui::Label& popPartListsViewController::titleLabel()
     return *titleLabel_;
 }
 
+ui::Button& popPartListsViewController::makeTab(
+    std::shared_ptr<ui::Button>& tab, const char* key, bool selected, void (popPartListsViewController::*action)())
+{
+    if (!tab) {
+        tab = std::make_shared<ui::Button>(ui::Rect());
+        tab->setTitle(PublicUtil::multiLanguageString(key));
+        lookSelected(*tab, selected);
+        tab->addTarget(this, action, ui::ControlEvent::TouchUpInside);
+    }
+    return *tab;
+}
+
 ui::Button& popPartListsViewController::videoTabBtn()
 {
-    if (!videoTabBtn_) {
-        videoTabBtn_ = std::make_shared<ui::Button>(ui::Rect());
-        videoTabBtn_->setTitle(PublicUtil::multiLanguageString("pop.button.tit.video"));
-        lookSelected(*videoTabBtn_, true);
-        videoTabBtn_->addTarget(this, &popPartListsViewController::showVideoList, ui::ControlEvent::TouchUpInside);
-    }
-    return *videoTabBtn_;
+    return makeTab(videoTabBtn_, "pop.button.tit.video", true, &popPartListsViewController::showVideoList);
 }
 
 ui::Button& popPartListsViewController::audioTabBtn()
 {
-    if (!audioTabBtn_) {
-        audioTabBtn_ = std::make_shared<ui::Button>(ui::Rect());
-        audioTabBtn_->setTitle(PublicUtil::multiLanguageString("pop.button.tit.audio"));
-        lookSelected(*audioTabBtn_, false);
-        audioTabBtn_->addTarget(this, &popPartListsViewController::showAudioList, ui::ControlEvent::TouchUpInside);
-    }
-    return *audioTabBtn_;
+    return makeTab(audioTabBtn_, "pop.button.tit.audio", false, &popPartListsViewController::showAudioList);
 }
 
 ui::Button& popPartListsViewController::closeBtn()
@@ -137,6 +137,16 @@ void popPartListsViewController::initWithConf(
     view()->setNeedsLayout();
     videoTableView().reloadData();
     audioTableView().reloadData();
+}
+
+void popPartListsViewController::presentOver(ui::View& host)
+{
+    if (view()->superview() != &host) {
+        view()->setFrame(ui::Rect(0, 0, host.bounds().width(), host.bounds().height()));
+        host.addSubview(view());
+    }
+    view()->setHidden(false);
+    host.bringSubviewToFront(view().get());
 }
 
 void popPartListsViewController::hideView() { view()->setHidden(true); }

@@ -33,6 +33,9 @@ public:
     // inConfControl and get a landscape frame. The selected tab stays.
     void initWithConf(const std::shared_ptr<Conference>& conf, const Participants& items, bool inConfControl);
     void initNav(bool) { }
+    // Shown over a call screen's view: added with its bounds the first time, then brought
+    // to the front.
+    void presentOver(ui::View& host);
     void hideView();
     void showVideoList();
     void showAudioList();
@@ -56,6 +59,7 @@ public:
 
 private:
     ui::TableView& makeTable(std::shared_ptr<ui::TableView>& table);
+    ui::Button& makeTab(std::shared_ptr<ui::Button>& tab, const char* key, bool selected, void (popPartListsViewController::*action)());
     const Participants& listOf(const ui::TableView& tableView) const;
     void selectTab(bool video);
 
