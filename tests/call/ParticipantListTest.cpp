@@ -1,5 +1,6 @@
 #include "ParticipantsFixture.h"
 
+#include "call/VideoTopView.h"
 #include "call/popPartListsViewController.h"
 #include "contacts/MultiSelectSearchResultTableViewCell.h"
 #include "controls/WebImageCache.h"
@@ -147,6 +148,74 @@ TEST_F(ParticipantListTest, OnlyTheCloseButtonClosesIt)
     EXPECT_FALSE(list->view()->isHidden());
     ASSERT_TRUE(uitest::tap(list->closeBtn()));
     EXPECT_TRUE(list->view()->isHidden());
+}
+
+// A connected video call of meeting 7001 on an 812 x 375 landscape phone.
+class VideoParticipantsTest : public ParticipantsFixture {
+protected:
+    void SetUp() override
+    {
+        ParticipantsFixture::SetUp();
+        seat({ { "王芳", true }, { "Lena", false }, { "前台", false } });
+        ui::Screen::main().configure(ui::Screen::phoneXSize, 3);
+        ui::Screen::main().setOrientation(ui::InterfaceOrientation::LandscapeRight);
+    }
+    void TearDown() override
+    {
+        ParticipantsFixture::TearDown();
+        ui::Screen::main().reset();
+    }
+    std::shared_ptr<BaseVideoVC> connect(const std::string& dialled, bool visitor = false)
+    {
+        manager->joinMeetingWithUserName(dialled, "8001", true);
+        settle();
+        manager->setIsVistorMeeting(visitor);
+        engine->script().onCallConnected(ZRCallInfo::make(number, "", false));
+        settle();
+        auto screen = manager->baseVideoVC();
+        pumpUntil([&] { return foundation::globalPendingCount() == 0 && !participantQueries().empty(); });
+        settle();
+        return screen;
+    }
+};
+
+TEST_F(VideoParticipantsTest, CountShowsForMembersAndTheListOpensInLandscape)
+{
+    auto screen = connect(number + "*1234");
+    auto& top = *screen->videoTopView();
+    EXPECT_EQ(top.numLbl()->text(), "3");
+    EXPECT_FALSE(top.numLbl()->isHidden());
+    EXPECT_FALSE(top.numBtn()->isHidden());
+    EXPECT_EQ(participantQueries(), (std::vector<std::string> { "/api/rest/v2.0/meetings/" + number + "/simpleparticipants" }));
+
+    screen->showNumPeople();
+    ASSERT_TRUE(pumpUntil([&] { return screen->popPartController()->isViewLoaded()
+                                    && screen->popPartController()->view()->superview() == screen->view().get(); }));
+    uitest::pump();
+    auto list = screen->popPartController();
+    EXPECT_EQ(list->view()->frame(), ui::Rect(0, 0, 812, 375));
+    EXPECT_EQ(list->videoTabBtn().title(ui::ControlState::Normal), "Video(1)");
+    EXPECT_EQ(screen->view()->subviews().back(), list->view());
+
+    // The meeting empties: the count goes and the button opens nothing.
+    list->hideView();
+    seat({});
+    uitest::advance(5);
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return top.numLbl()->isHidden(); }));
+    EXPECT_EQ(top.numLbl()->text(), "");
+    EXPECT_TRUE(top.numBtn()->isHidden());
+    screen->showNumPeople();
+    settle();
+    EXPECT_TRUE(list->view()->isHidden());
+}
+
+TEST_F(VideoParticipantsTest, VisitorsPollButSeeNoCount)
+{
+    auto screen = connect(number, true);
+    EXPECT_EQ(participantQueries().size(), 1u);
+    EXPECT_TRUE(screen->videoTopView()->numLbl()->isHidden());
+    EXPECT_TRUE(screen->videoTopView()->numBtn()->isHidden());
 }
 
 // The avatar addresses carry the session token: shown, they stay in memory only.
