@@ -2,14 +2,11 @@
 
 #include "call/CallTimers.h"
 #include "call/ParticipantQuery.h"
-#include "components/ModelsOrNone.h"
-#include "components/ParticipantModel.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
-#include <optional>
-#include <vector>
+#include <string>
 
 namespace foundation {
 class Timer;
@@ -30,7 +27,7 @@ class popPartListsViewController;
 // content panes, the top bar and the control bar. Main thread.
 class BaseVideoVC : public ui::ViewController, public ui::GestureRecognizerDelegate {
 public:
-    using Participants = ModelsOrNone<ParticipantModel>;
+    using Participants = ParticipantQuery::Participants;
 
     BaseVideoVC();
     ~BaseVideoVC() override;
@@ -70,10 +67,10 @@ public:
     void clickStopVideoBtn();
     void clickSwitchCamBtn();
     void clickCloseBtn();
-    // Conference control: its page is built with the page itself.
+    // Conference control: opens the conference-control page, which is made apart.
     void clickMeetingBtn();
-    // Statistics: four taps on the signal image open them, one tap on them closes them;
-    // built with the statistics view.
+    // Statistics: four taps on the signal image open the statistics view, one tap on it
+    // closes it; filled in with that view.
     void showSignal(ui::GestureRecognizer& recognizer);
     void hiddenSignalVC();
 

@@ -76,6 +76,14 @@ void VideoFunsView::place(std::shared_ptr<ui::Label>& slot, std::shared_ptr<ui::
         addSubview(slot);
 }
 
+void VideoFunsView::setFrame(const ui::Rect& frame)
+{
+    const bool resized = frame.size != this->frame().size;
+    ui::View::setFrame(frame);
+    if (resized && superview())
+        superview()->setNeedsLayout();
+}
+
 // The shown controls share the width in equal columns, each button centred in its column
 // with its text under it; the conference-control column is left out while it is hidden.
 void VideoFunsView::layoutSubviews()

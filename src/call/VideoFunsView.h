@@ -35,6 +35,8 @@ public:
     void setSwitchCamBtn(std::shared_ptr<ui::Button> v) { place(switchCamBtn_, std::move(v)); }
     void setCloseBtn(std::shared_ptr<ui::Button> v) { place(closeBtn_, std::move(v)); }
 
+    // A new size asks the screen to place the bar again, as a constraint would.
+    void setFrame(const ui::Rect& frame) override;
     void layoutSubviews() override;
     std::string className() const override { return "VideoFunsView"; }
 

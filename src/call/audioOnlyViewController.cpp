@@ -456,10 +456,10 @@ void audioOnlyViewController::popoverView(ui::Button* sender)
     });
 }
 
-// The page is opened for the number of the current call: the name label may hold a
-// display name, which is no meeting number.
 void audioOnlyViewController::meetingManageAction()
 {
+    // The page is to load the number of the current call, ParticipantQuery::meetingNumber
+    // of sipName_: the name label may hold a display name, which is no meeting number.
     meetingManageView_->view()->setHidden(false);
     view()->bringSubviewToFront(meetingManageView_->view().get());
 }

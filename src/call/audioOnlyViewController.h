@@ -29,7 +29,7 @@ class popPartListsViewController;
 // participant list it reports opens this screen's list. Main thread.
 class audioOnlyViewController : public ui::ViewController, public CloudManagerDelegate {
 public:
-    using Participants = ModelsOrNone<ParticipantModel>;
+    using Participants = ParticipantQuery::Participants;
     static constexpr const char* kNibName = "audioOnlyViewController";
     // Registers the screen's interface file (once).
     static void registerInterfaceFile();
@@ -112,8 +112,8 @@ public:
     void updateHangUpButtonState();
     void updatePickUpButtonState();
     void maxAudioWhiteboard();
-    // Statistics: four taps on the signal image show the media statistics, one tap on
-    // them hides them; built with the statistics panel.
+    // Statistics: four taps on the signal image show the media statistics panel, one tap
+    // on it hides it; filled in with that panel.
     void callQualityLongPress();
     void hiddenSignalVC();
 
@@ -135,7 +135,7 @@ private:
     // The iPad's hang-up button and the two constraints that place its buttons.
     void placePadButtons();
     void setCallNameSize(double constant);
-    // The statistics side menu, built with the side menu.
+    // The statistics side menu; filled in with the side menu.
     void showStatistics();
     void hideStatistics();
 
