@@ -170,6 +170,9 @@ TEST_F(VideoCallControlsTest, BarsGeometryAndTheOneTapThatFlipsThem)
     engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
     settle();
     uitest::pump();
+    // Shown when the call was left, the bars flip away at the next connection.
+    EXPECT_TRUE(funs().isHidden());
+    EXPECT_EQ(top().frame(), ui::Rect(0, -60, 812, 60));
     EXPECT_EQ(funs().frame().size, ui::Size(445, 100));
     EXPECT_DOUBLE_EQ(funs().frame().midX(), 406);
     EXPECT_FALSE(funs().meetingBtn()->isHidden());
