@@ -16,8 +16,14 @@
 #include "platform/ui/WebView.h"
 #include "server/CloudManager.h"
 #include "call/ConnectingViewController.h"
+#include "call/VideoFunsView.h"
 #include "call/WhiteBoardVC.h"
+#include "call/audioOnlyViewController.h"
 #include "call/incomingCall.h"
+#include "call/popPartListsViewController.h"
+#include "components/ParticipantModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
@@ -37,6 +43,15 @@ std::shared_ptr<ZREngineObj> quietEngine()
     quiet.registerAfterLogin = false;
     engine->setSimulation(quiet);
     return engine;
+}
+
+// Call screens made for this stage, so that they observe its notification centre.
+void freshCallScreens(GlobalManager& manager)
+{
+    manager.setVideoWindow(nullptr);
+    manager.setAudioWindow(nullptr);
+    manager.setBaseVideoVC(nullptr);
+    manager.setAudioVC(nullptr);
 }
 
 void settle(ZREngineObj& engine)
@@ -105,6 +120,86 @@ void sceneVideoCall(Stage& stage)
     screen->showLocalView();
     screen->endStream();
     screen->whiteBoardvc()->view()->setHidden(true);
+    screen->showVideoFuns();
+    stage.shootNow("video-bars-away");
+    screen->showVideoFuns();
+    screen->clickVorceBtn();
+    screen->clickStopVideoBtn();
+    settle(*engine);
+    stage.shootNow("video-muted-camera-off");
+    endCall(*engine);
+}
+
+std::vector<std::shared_ptr<ParticipantModel>> someParticipants()
+{
+    std::vector<std::shared_ptr<ParticipantModel>> out;
+    for (const auto& [name, video] : std::vector<std::pair<const char*, bool>> {
+             { "Wang Fang", true }, { "Lena Berg", false }, { "Li Lei", true }, { "Front desk", false },
+             { "Zhao Min", false } }) {
+        auto p = std::make_shared<ParticipantModel>();
+        p->setName(name);
+        p->setVideoMode(video);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The participant list over each call screen, one picture for each tab.
+void shootTabs(Stage& stage, popPartListsViewController& list, const std::string& name)
+{
+    list.showVideoList();
+    stage.shootNow(name + "-video-tab");
+    list.showAudioList();
+    stage.shootNow(name + "-audio-tab");
+    list.showVideoList();
+}
+
+void sceneParticipants(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = quietEngine();
+    auto manager = GlobalManager::shareManager();
+    freshCallScreens(*manager);
+    manager->joinMeetingWithUserName("8001", "8001", true);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
+    settle(*engine);
+    auto video = manager->baseVideoVC();
+    video->didFetchMcsParticipant(someParticipants());
+    uitest::pump();
+    shootTabs(stage, *video->popPartController(), "participants-over-video");
+    endCall(*engine);
+
+    manager->joinMeetingWithUserName("8001", "8001", false);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
+    settle(*engine);
+    auto audio = manager->audioVC();
+    audio->didFetchMcsParticipant(someParticipants());
+    uitest::pump();
+    shootTabs(stage, *audio->popPartListsViewController(), "participants-over-audio");
+    endCall(*engine);
+}
+
+// A connected audio call: the count shown, then muted with the loudspeaker on.
+void sceneAudioCall(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = quietEngine();
+    auto manager = GlobalManager::shareManager();
+    freshCallScreens(*manager);
+    manager->joinMeetingWithUserName("8001", "8001", false);
+    settle(*engine);
+    manager->audioVC()->viewDidShowDisPlayName("Li Lei", std::nullopt, "8001");
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
+    settle(*engine);
+    auto audio = manager->audioVC();
+    audio->isshowMeetingManager(false);
+    audio->partsNumTxt()->setText("3");
+    stage.shootNow("audio-connected");
+    audio->muteMic();
+    audio->muteSpeaker(audio->muteSpeakerBtn().get());
+    stage.shootNow("audio-muted-loudspeaker");
     endCall(*engine);
 }
 
@@ -192,6 +287,8 @@ std::vector<Scene> callScenes()
         { "videostatistics", Stage::Backdrop::MeetingsScreen, sceneVideoStatistics },
         { "audiosidemenu", Stage::Backdrop::MeetingsScreen, sceneAudioSideMenu },
         { "conferencecontrol", Stage::Backdrop::MeetingsScreen, sceneConferenceControl },
+        { "audiocall", Stage::Backdrop::MeetingsScreen, sceneAudioCall },
+        { "participants", Stage::Backdrop::MeetingsScreen, sceneParticipants },
     };
 }
 
