@@ -246,26 +246,29 @@ TEST_F(CallEventsTest, FeedbackProgressAndANewAvatarAreAnnouncedOnTheMainQueue)
 TEST_F(CallEventsTest, TheFirstConnectStoresTheNumberAnotherNumberDropsThePenSettings)
 {
     auto& defaults = foundation::UserDefaults::standard();
-    auto pens = [&] { return defaults.contains("pencil_color") && defaults.contains("nite_pencil_weight_line"); };
-    defaults.setString("pencil_color", "#ff0000");
-    defaults.setString("nite_pencil_weight_line", "3");
+    auto pens = [&] {
+        return defaults.string("pencil_color").value_or("") + " " + defaults.string("nite_pencil_weight_line").value_or("");
+    };
+    defaults.setString("pencil_color", "RED");
+    defaults.setString("nite_pencil_weight_line", "2");
 
     connect("8001", false);
     EXPECT_TRUE(manager->isDifferentConf());
     EXPECT_EQ(defaults.string("OldConfID"), "8001");
-    EXPECT_TRUE(pens());
+    EXPECT_EQ(pens(), "RED 2");
     end();
 
     connect("8001", false);
     EXPECT_FALSE(manager->isDifferentConf());
-    EXPECT_TRUE(pens());
+    EXPECT_EQ(pens(), "RED 2");
     end();
 
+    // Another conference: the settings are dropped and the call's whiteboard starts from
+    // the defaults.
     connect("8002", false);
     EXPECT_TRUE(manager->isDifferentConf());
     EXPECT_EQ(defaults.string("OldConfID"), "8002");
-    EXPECT_FALSE(defaults.contains("pencil_color"));
-    EXPECT_FALSE(defaults.contains("nite_pencil_weight_line"));
+    EXPECT_EQ(pens(), "BLACK 3");
 }
 
 TEST_F(CallEventsTest, TheMeetingControlButtonShowsOnlyForAControllableKsvCallThatIsNotAVisitors)

@@ -6,10 +6,14 @@
 #include "call/ConnectingViewController.h"
 #include "call/WhiteBoardVC.h"
 #include "call/incomingCall.h"
+#include "call/whiteboard/WhiteManagerVC.h"
+#include "call/whiteboard/WhiteboardViewController.h"
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/UiDriver.h"
+#include "platform/ui/SimulatedWebContent.h"
+#include "platform/ui/WebView.h"
 #include "zrsdk/ZREngineObj.h"
 
 namespace pictures {
@@ -96,6 +100,53 @@ void sceneVideoCall(Stage& stage)
     endCall(*engine);
 }
 
+// The whiteboard of an audio call with each tool pop-up open, then the board of a video
+// call at full size and as a thumbnail beside the small pane.
+void sceneWhiteboard(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = quietEngine();
+    auto manager = GlobalManager::shareManager();
+    manager->joinMeetingWithUserName("8001", "8001", false);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
+    settle(*engine);
+    auto board = manager->whiteManagerVC();
+    auto page = board->whiteVC();
+    if (auto* content = ui::SimulatedWebContent::of(*page->wbWebView()))
+        content->finishLoading();
+    uitest::pump();
+    board->view()->setHidden(false);
+    manager->audioVC()->view()->bringSubviewToFront(board->view().get());
+    page->doPencil();
+    stage.shootNow("whiteboard-pencil");
+    page->doNitePencilLineWeight(page->nitePencilLineWightRB(4).get());
+    page->doNitePencil();
+    stage.shootNow("whiteboard-highlighter");
+    page->doBackground();
+    page->didSelectBlackBg();
+    stage.shootNow("whiteboard-background");
+    page->doEraser();
+    stage.shootNow("whiteboard-eraser");
+    endCall(*engine);
+
+    manager->joinMeetingWithUserName("8001", "8001", true);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
+    settle(*engine);
+    auto screen = manager->baseVideoVC();
+    board = manager->whiteManagerVC();
+    page = board->whiteVC();
+    page->didGetAcsInfo(nullptr);
+    board->view()->setHidden(false);
+    screen->whiteBoardvc()->view()->setHidden(false);
+    screen->maxWhiteboard();
+    stage.shoot("whiteboard-video-full");
+    page->doBack();
+    stage.shoot("whiteboard-video-thumbnail");
+    endCall(*engine);
+}
+
 } // namespace
 
 std::vector<Scene> callScenes()
@@ -104,6 +155,7 @@ std::vector<Scene> callScenes()
         { "connecting", Stage::Backdrop::MeetingsScreen, sceneConnecting },
         { "incoming", Stage::Backdrop::MeetingsScreen, sceneIncoming },
         { "videocall", Stage::Backdrop::MeetingsScreen, sceneVideoCall },
+        { "whiteboard", Stage::Backdrop::MeetingsScreen, sceneWhiteboard },
     };
 }
 
