@@ -19,7 +19,8 @@ using Views = std::vector<std::shared_ptr<ui::View>>;
 
 const ui::Color kBar = ui::Color::rgb255(49, 49, 49);
 const ui::Color kMarker = ui::Color::rgb255(64, 185, 216);
-constexpr double kItem = 56;
+constexpr double kItem = 56; // tool items' height
+constexpr double kItemWidth = 66;
 constexpr double kRadio = 32;
 constexpr double kPopupGap = 8;
 
@@ -100,7 +101,7 @@ Views WhiteboardNib::build(ui::Responder* owner, bool notched)
     root->addSubview(board);
 
     // The tool bar, centred at the bottom.
-    const double barWidth = 6 * kItem;
+    const double barWidth = 6 * kItemWidth;
     const double barX = (w - barWidth) / 2;
     const double barY = h - bottom - kItem;
     auto bar = std::make_shared<ui::View>(ui::Rect(barX, barY, barWidth, kItem));
@@ -119,15 +120,15 @@ Views WhiteboardNib::build(ui::Responder* owner, bool notched)
     std::vector<std::shared_ptr<ui::Button>> images;
     Views markers;
     for (int i = 0; i < 6; ++i) {
-        auto item = std::make_shared<ui::View>(ui::Rect(i * kItem, 0, kItem, kItem));
-        auto image = std::make_shared<ui::Button>(ui::Rect((kItem - 28) / 2, 6, 28, 28));
+        auto item = std::make_shared<ui::View>(ui::Rect(i * kItemWidth, 0, kItemWidth, kItem));
+        auto image = std::make_shared<ui::Button>(ui::Rect((kItemWidth - 28) / 2, 6, 28, 28));
         image->setImage(ui::Image::named(icons[i]));
         image->setUserInteractionEnabled(false);
-        auto label = caption(ui::Rect(0, 35, kItem, 14), text(captions[i]));
+        auto label = caption(ui::Rect(0, 35, kItemWidth, 14), text(captions[i]));
         item->addSubview(image);
         item->addSubview(label);
         if (i < 3) {
-            auto marker = std::make_shared<ui::View>(ui::Rect((kItem - 24) / 2, kItem - 4, 24, 3));
+            auto marker = std::make_shared<ui::View>(ui::Rect((kItemWidth - 24) / 2, kItem - 4, 24, 3));
             marker->setBackgroundColor(kMarker);
             marker->setTag(WhiteboardViewController::kSelectPencil + i);
             marker->setHidden(true);
@@ -146,7 +147,7 @@ Views WhiteboardNib::build(ui::Responder* owner, bool notched)
     const double popupY = barY - kPopupGap - penHeight;
     auto pencilPopup = popup(ui::Rect(std::max(side, barX), popupY, penWidth, penHeight),
         WhiteboardViewController::kPencilPopup);
-    auto nitePopup = popup(ui::Rect(std::max(side, barX + kItem), popupY, penWidth, penHeight),
+    auto nitePopup = popup(ui::Rect(std::max(side, barX + kItemWidth), popupY, penWidth, penHeight),
         WhiteboardViewController::kNitePencilPopup);
     const char* const pencilColors[4] = { "black", "blue", "red", "yellow" };
     const char* const niteColors[4] = { "yellow", "green", "lake", "pink" };
@@ -159,7 +160,7 @@ Views WhiteboardNib::build(ui::Responder* owner, bool notched)
 
     const double bgWidth = 3 * 64 + 8;
     auto bgPopup = popup(
-        ui::Rect(std::min(w - side - bgWidth, barX + 4 * kItem + kItem / 2 - bgWidth / 2), barY - kPopupGap - 84,
+        ui::Rect(std::min(w - side - bgWidth, barX + 4.5 * kItemWidth - bgWidth / 2), barY - kPopupGap - 84,
             bgWidth, 84),
         WhiteboardViewController::kBackgroundPopup);
     Views choices;
@@ -178,7 +179,7 @@ Views WhiteboardNib::build(ui::Responder* owner, bool notched)
         swatch->layer().setBorderWidth(1);
         swatch->layer().setBorderColor(ui::Color::gray());
         if (i == 2) {
-            auto picture = std::make_shared<ui::ImageView>(ui::Rect(20, 14, 24, 24));
+            auto picture = std::make_shared<ui::ImageView>(ui::Rect(6, 6, 24, 24));
             picture->setImage(ui::Image::named("icon_background"));
             swatch->addSubview(picture);
         }
