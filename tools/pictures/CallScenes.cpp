@@ -42,6 +42,15 @@ void settle(ZREngineObj& engine)
     }
 }
 
+// A call to 8001 dialled and connected.
+void connectCall(ZREngineObj& engine, bool video)
+{
+    GlobalManager::shareManager()->joinMeetingWithUserName("8001", "8001", video);
+    settle(engine);
+    engine.script().onCallConnected(ZRCallInfo::make("8001", "", !video));
+    settle(engine);
+}
+
 void endCall(ZREngineObj& engine)
 {
     engine.script().onCallEnd(ZRCallInfo::make("0", "", true, ZRError::make(0, "")));
@@ -85,10 +94,7 @@ void sceneVideoCall(Stage& stage)
     stage.setPrefix("call-");
     auto engine = quietEngine();
     auto manager = GlobalManager::shareManager();
-    manager->joinMeetingWithUserName("8001", "8001", true);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
-    settle(*engine);
+    connectCall(*engine, true);
     auto screen = manager->baseVideoVC();
     stage.shootNow("video-connected");
     screen->whiteBoardvc()->view()->setHidden(false);
@@ -109,10 +115,7 @@ void sceneWhiteboard(Stage& stage)
     stage.setPrefix("call-");
     auto engine = quietEngine();
     auto manager = GlobalManager::shareManager();
-    manager->joinMeetingWithUserName("8001", "8001", false);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", true));
-    settle(*engine);
+    connectCall(*engine, false);
     auto board = manager->whiteManagerVC();
     auto page = board->whiteVC();
     if (auto* content = ui::SimulatedWebContent::of(*page->wbWebView()))
@@ -132,10 +135,7 @@ void sceneWhiteboard(Stage& stage)
     stage.shootNow("whiteboard-eraser");
     endCall(*engine);
 
-    manager->joinMeetingWithUserName("8001", "8001", true);
-    settle(*engine);
-    engine->script().onCallConnected(ZRCallInfo::make("8001", "", false));
-    settle(*engine);
+    connectCall(*engine, true);
     auto screen = manager->baseVideoVC();
     board = manager->whiteManagerVC();
     page = board->whiteVC();

@@ -618,27 +618,22 @@ void WhiteboardViewController::showPopup(const std::shared_ptr<ui::View>& popup)
         view()->bringSubviewToFront(popup.get());
 }
 
-void WhiteboardViewController::doPencil()
+void WhiteboardViewController::usePen(bool highlighter)
 {
-    showPopup(pencilView_);
-    changeSelectedItem(kSelectPencil);
-    penLabel_->setTextColor(ui::Color::whiteColor());
-    nitepenLabel_->setTextColor(ui::Color::lightGray());
-    executeJS(CloudManager::didUsePencil());
-    executeJS(CloudManager::didChangePencilLineWight(currentPencilLW_));
-    executeJS(CloudManager::didChangePencilColor(currentPencilColor_));
+    showPopup(highlighter ? nitepencilView_ : pencilView_);
+    changeSelectedItem(highlighter ? kSelectNitePencil : kSelectPencil);
+    penLabel_->setTextColor(highlighter ? ui::Color::lightGray() : ui::Color::whiteColor());
+    nitepenLabel_->setTextColor(highlighter ? ui::Color::whiteColor() : ui::Color::lightGray());
+    // What was last applied, not the stored texts.
+    executeJS(highlighter ? CloudManager::didUseNitePen() : CloudManager::didUsePencil());
+    executeJS(CloudManager::didChangePencilLineWight(highlighter ? currentNitePencilLW_ : currentPencilLW_));
+    executeJS(highlighter ? CloudManager::didChangeNitePenColor(currentNitePencilColor_)
+                          : CloudManager::didChangePencilColor(currentPencilColor_));
 }
 
-void WhiteboardViewController::doNitePencil()
-{
-    showPopup(nitepencilView_);
-    changeSelectedItem(kSelectNitePencil);
-    penLabel_->setTextColor(ui::Color::lightGray());
-    nitepenLabel_->setTextColor(ui::Color::whiteColor());
-    executeJS(CloudManager::didUseNitePen());
-    executeJS(CloudManager::didChangePencilLineWight(currentNitePencilLW_));
-    executeJS(CloudManager::didChangeNitePenColor(currentNitePencilColor_));
-}
+void WhiteboardViewController::doPencil() { usePen(false); }
+
+void WhiteboardViewController::doNitePencil() { usePen(true); }
 
 void WhiteboardViewController::doEraser()
 {
@@ -666,21 +661,17 @@ void WhiteboardViewController::setBgItemColors(int highlightedTag)
             item->setBackgroundColor(tag == highlightedTag ? kItemChosen : kItemBackground);
 }
 
-void WhiteboardViewController::didSelectWhiteBg()
+void WhiteboardViewController::selectPlainBg(int itemTag, ui::Label& chosen, ui::Label& other, const char* name)
 {
-    setBgItemColors(kWhiteBgItem);
-    whiteBgLabel_->setTextColor(ui::Color::whiteColor());
-    blackBgLabel_->setTextColor(kCaptionOff);
-    executeJS(CloudManager::didChangeBackgroud("white"));
+    setBgItemColors(itemTag);
+    chosen.setTextColor(ui::Color::whiteColor());
+    other.setTextColor(kCaptionOff);
+    executeJS(CloudManager::didChangeBackgroud(name));
 }
 
-void WhiteboardViewController::didSelectBlackBg()
-{
-    setBgItemColors(kBlackBgItem);
-    blackBgLabel_->setTextColor(ui::Color::whiteColor());
-    whiteBgLabel_->setTextColor(kCaptionOff);
-    executeJS(CloudManager::didChangeBackgroud("black"));
-}
+void WhiteboardViewController::didSelectWhiteBg() { selectPlainBg(kWhiteBgItem, *whiteBgLabel_, *blackBgLabel_, "white"); }
+
+void WhiteboardViewController::didSelectBlackBg() { selectPlainBg(kBlackBgItem, *blackBgLabel_, *whiteBgLabel_, "black"); }
 
 void WhiteboardViewController::didSelectCustomBg()
 {

@@ -220,6 +220,8 @@ private:
     void applyColor(const Pen& pen, ui::Button* sender);
     void applyWeight(const Pen& pen, ui::Button* sender);
     void setBgItemColors(int highlightedTag);
+    void selectPlainBg(int itemTag, ui::Label& chosen, ui::Label& other, const char* name);
+    void usePen(bool highlighter);
     void uploadBackground(std::shared_ptr<ui::Image> image);
     void showSaveResult(bool saved);
     ui::View& toolRoot();
