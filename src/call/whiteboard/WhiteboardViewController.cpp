@@ -726,6 +726,7 @@ void WhiteboardViewController::doSave()
 {
     setPopupHidden();
     ui::View& page = *wbWebView_;
+    page.layoutIfNeeded(); // pending updates first
     const double scale = ui::Screen::main().scale();
     ui::GraphicsContext context(page.bounds().size, scale, true);
     ui::Renderer::drawView(context.cairo(), page);
