@@ -10,6 +10,8 @@
 #include "call/VideoPane.h"
 #include "call/VideoTopView.h"
 #include "call/WhiteBoardVC.h"
+#include "call/whiteboard/WhiteManagerVC.h"
+#include "call/whiteboard/WhiteboardViewController.h"
 #include "call/popPartListsViewController.h"
 #include "components/FileTools.h"
 #include "components/Helper.h"
@@ -28,12 +30,27 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/WebView.h"
 #include "zrsdk/ZRDevice.h"
 #include "zrsdk/ZREngineObj.h"
 
 namespace {
 
 constexpr double kMove = 0.5;
+constexpr double kWhiteboardGrow = 0.3;
+
+// The whiteboard window to a thumbnail frame, its page and web view centred in it.
+void moveWhiteboard(ui::View& window, WhiteboardViewController* page, const ui::Rect& frame)
+{
+    ui::View::animate(kMove, [&] {
+        window.setFrame(frame);
+        if (!page)
+            return;
+        const ui::Rect inner(0, 0, frame.width(), frame.height());
+        page->view()->setFrame(inner);
+        page->wbWebView()->setFrame(inner);
+    });
+}
 
 std::shared_ptr<ui::ImageView> sideView(const char* image)
 {
@@ -444,6 +461,8 @@ void BaseVideoVC::hiddenLocalView()
         image = ui::Image::fromFile(avatar);
     rightImgView_->setImage(image ? image : ui::Image::named("mute_video_bg.jpg"));
     const auto g = PipGeometry::ofScreen();
+    if (auto board = GlobalManager::shareManager()->madeWhiteManagerVC(); board && !board->whiteVC()->view()->isHidden())
+        moveWhiteboard(*board->view(), board->whiteVC().get(), g.slot());
     if (remotevc_ && whiteBoardvc_ && !whiteBoardvc_->view()->isHidden())
         movePane(*remotevc_, remotevc_->contenView(), g.slot());
 }
@@ -462,6 +481,8 @@ void BaseVideoVC::showLocalView()
     setRightShown(false);
     if (localvc_)
         localvc_->view()->setHidden(false);
+    if (auto board = GlobalManager::shareManager()->madeWhiteManagerVC(); board && !board->whiteVC()->view()->isHidden())
+        moveWhiteboard(*board->view(), board->whiteVC().get(), PipGeometry::ofScreen().slot(innerOffset()));
     if (remotevc_ && whiteBoardvc_ && !whiteBoardvc_->view()->isHidden())
         movePane(*remotevc_, remotevc_->contenView(), PipGeometry::ofScreen().slot(innerOffset()));
 }
@@ -489,7 +510,46 @@ void BaseVideoVC::layoutAtConnection()
     }
 }
 
-void BaseVideoVC::maxWhiteboard() { }
+void BaseVideoVC::maxWhiteboard()
+{
+    auto board = GlobalManager::shareManager()->whiteManagerVC();
+    auto window = board->view();
+    auto page = board->whiteVC();
+    if (!window->superview())
+        view()->addSubview(window);
+    view()->bringSubviewToFront(window.get());
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect full(0, 0, screen.width(), screen.height());
+    std::weak_ptr<WhiteboardViewController> weak = page;
+    ui::View::animate(
+        kWhiteboardGrow,
+        [&] {
+            window->setFrame(full);
+            if (page) {
+                page->view()->setFrame(full);
+                page->wbWebView()->setFrame(full);
+            }
+        },
+        [weak](bool) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->preventTouchView()->setHidden(true);
+            page->view()->bringSubviewToFront(page->preventTouchView().get());
+            page->funcView()->setHidden(false);
+            page->backupView()->setHidden(false);
+        });
+}
+
+void BaseVideoVC::minimizeWhiteboard()
+{
+    auto board = GlobalManager::shareManager()->whiteManagerVC();
+    auto window = board->view();
+    auto page = board->whiteVC();
+    const auto g = PipGeometry::ofScreen();
+    const double local = localvc_ && !localvc_->view()->isHidden() ? localvc_->view()->frame().size.width : 0;
+    moveWhiteboard(*window, page.get(), g.slot(local + PipGeometry::kGap));
+}
 
 void BaseVideoVC::timeTotal()
 {

@@ -82,8 +82,10 @@ public:
     void remoteDoubleTap();
     // Shared content ended: the panes go back to their places.
     void endStream();
-    // The whiteboard at full size.
+    // The whiteboard at full size, over the screen (0.3 s), its tool bar shown after.
     void maxWhiteboard();
+    // The whiteboard as a thumbnail left of the local pane, or in the corner slot (0.5 s).
+    void minimizeWhiteboard();
 
     // Double taps on the panes: full screen and back to a thumbnail.
     void localDoubleTapAction();

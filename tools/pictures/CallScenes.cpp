@@ -3,6 +3,9 @@
 #include "Scene.h"
 
 #include "call/BaseVideoVC.h"
+#include "call/whiteboard/RadioButton.h"
+#include "call/whiteboard/WhiteManagerVC.h"
+#include "call/whiteboard/WhiteboardViewController.h"
 #include "call/CallSideMenuView.h"
 #include "call/MeetingManagementVC.h"
 #include "call/SignalViewController.h"
@@ -276,6 +279,56 @@ void sceneConferenceControl(Stage& stage)
     CloudManager::sharedInstance()->setCurrentLoginInfo(nullptr);
 }
 
+// A call to 8001 dialled and connected.
+void connectCall(ZREngineObj& engine, bool video)
+{
+    GlobalManager::shareManager()->joinMeetingWithUserName("8001", "8001", video);
+    settle(engine);
+    engine.script().onCallConnected(ZRCallInfo::make("8001", "", !video));
+    settle(engine);
+}
+
+// The whiteboard of an audio call with each tool pop-up open, then the board of a video
+// call at full size and as a thumbnail beside the small pane.
+void sceneWhiteboard(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = quietEngine();
+    auto manager = GlobalManager::shareManager();
+    connectCall(*engine, false);
+    auto board = manager->whiteManagerVC();
+    auto page = board->whiteVC();
+    if (auto* content = ui::SimulatedWebContent::of(*page->wbWebView()))
+        content->finishLoading();
+    uitest::pump();
+    board->view()->setHidden(false);
+    manager->audioVC()->view()->bringSubviewToFront(board->view().get());
+    page->doPencil();
+    stage.shootNow("whiteboard-pencil");
+    page->doNitePencilLineWeight(page->nitePencilLineWightRB(4).get());
+    page->doNitePencil();
+    stage.shootNow("whiteboard-highlighter");
+    page->doBackground();
+    page->didSelectBlackBg();
+    stage.shootNow("whiteboard-background");
+    page->doEraser();
+    stage.shootNow("whiteboard-eraser");
+    endCall(*engine);
+
+    connectCall(*engine, true);
+    auto screen = manager->baseVideoVC();
+    board = manager->whiteManagerVC();
+    page = board->whiteVC();
+    page->didGetAcsInfo(nullptr);
+    board->view()->setHidden(false);
+    screen->whiteBoardvc()->view()->setHidden(false);
+    screen->maxWhiteboard();
+    stage.shoot("whiteboard-video-full");
+    page->doBack();
+    stage.shoot("whiteboard-video-thumbnail");
+    endCall(*engine);
+}
+
 } // namespace
 
 std::vector<Scene> callScenes()
@@ -289,6 +342,7 @@ std::vector<Scene> callScenes()
         { "conferencecontrol", Stage::Backdrop::MeetingsScreen, sceneConferenceControl },
         { "audiocall", Stage::Backdrop::MeetingsScreen, sceneAudioCall },
         { "participants", Stage::Backdrop::MeetingsScreen, sceneParticipants },
+        { "whiteboard", Stage::Backdrop::MeetingsScreen, sceneWhiteboard },
     };
 }
 
