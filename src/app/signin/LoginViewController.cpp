@@ -232,8 +232,7 @@ void LoginViewController::viewDidLoad()
 
     // 5-6: the stored account, and once per process the automatic sign-in.
     const std::string storedAccount = stored ? stored->account() : std::string();
-    if (storedAccount.empty())
-        accountTF_->becomeFirstResponder();
+    focusAccountOnAppear_ = storedAccount.empty();
     if (stored) {
         accountTF_->setText(storedAccount);
         pwdTF_->setText(AccountPassword::load(stored->accountId()).value_or(""));
@@ -254,6 +253,16 @@ void LoginViewController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     if (auto* nav = navigationController())
         nav->setNavigationBarHidden(true, animated);
+}
+
+void LoginViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // The field can take the focus once the screen is in its window.
+    if (focusAccountOnAppear_) {
+        focusAccountOnAppear_ = false;
+        accountTF_->becomeFirstResponder();
+    }
 }
 
 void LoginViewController::viewWillDisappear(bool animated)

@@ -42,6 +42,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
 
@@ -147,4 +148,5 @@ private:
     std::shared_ptr<ui::AlertView> serverAlert_;
     foundation::NotificationCenter::Token serverFinishToken_ {};
     bool observingServerFinish_ = false;
+    bool focusAccountOnAppear_ = false;
 };
