@@ -216,3 +216,24 @@ TEST_F(FirstSignInScreensTest, AFailedUploadIsShownAndKeepsThePortrait)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FirstSignInScreensTest, AFailedLookupAfterTheUploadKeepsTheStoredAvatarAddress)
+{
+    server->script("GET", "/api/rest/v2.0/users/1002", { 500, "" });
+    auto screen = push(std::make_shared<PersonalInfoNextController>());
+    auto picture = ui::Image::withColor(ui::Color::blue(), { 200, 200 });
+    ui::ImageCropViewController cropper(picture);
+    screen->didCropImage(cropper, picture, { 0, 0, 200, 200 });
+    ASSERT_TRUE(pumpUntil([&] { return !screen->waitingOverlay()->isShowing(); }));
+    // The picture went up and shows; the account keeps the address it had.
+    EXPECT_EQ(screen->portraitImageView()->image(), picture);
+    EXPECT_EQ(requestsTo("fileServlet").size(), 1u);
+    auto info = CloudManager::sharedInstance()->currentLoginInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->imageURL(), "");
+    EXPECT_EQ(screen->lastAlert(), nullptr);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "app/signin/ChangePwdVC.h"
 
 #include "app/RootNavigationViewController.h"
+#include "app/signin/SignInForm.h"
 #include "app/signin/UpdatePasswordViewController.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
@@ -54,15 +55,7 @@ void ChangePwdVC::loadView()
     root->setBackgroundColor(ui::Color::whiteColor());
 
     auto field = [&](double y, const char* placeholder, const char* id) {
-        auto f = std::make_shared<ui::TextField>(ui::Rect { { 30, y }, { width - 90, 44 } });
-        f->setPlaceholder(text(placeholder));
-        f->setFont(ui::Font::systemFont(16));
-        f->setAccessibilityIdentifier(id);
-        root->addSubview(f);
-        auto line = std::make_shared<ui::View>(ui::Rect { { 30, y + 44 }, { width - 60, 1 } });
-        line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
-        root->addSubview(line);
-        return f;
+        return SignInForm::addField(*root, { 30, y, width - 90, 44 }, width - 60, text(placeholder), id);
     };
     pwdText_ = field(100, "set.pwd.new.placeholder", "newPassword");
     pwdDeleteBtn_ = clearButton({ { width - 60, 107 }, { 30, 30 } }, "clearNew");

@@ -4,6 +4,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/settings/LoginSettingVC.h"
 #include "app/signin/LoginSetServerVC.h"
+#include "app/signin/SignInForm.h"
 #include "components/AccountPassword.h"
 #include "components/ColorHex.h"
 #include "components/DBManager.h"
@@ -58,24 +59,13 @@ std::string configuredDefaultServer() { return LoginViewController::defaultServe
 
 std::string serverPrefix() { return text("login.server") + "\xef\xbc\x9a"; } // full-width colon
 
-std::shared_ptr<ui::TextField> makeField(double y, double width, const std::string& placeholder, const char* id)
+std::shared_ptr<ui::TextField> addField(ui::View& root, double y, double width, const std::string& placeholder, const char* id)
 {
-    auto field = std::make_shared<ui::TextField>(ui::Rect { { 30, y }, { width - 60, 44 } });
-    field->setPlaceholder(placeholder);
-    field->setFont(ui::Font::systemFont(16));
-    field->setBorderStyle(ui::TextBorderStyle::None);
+    auto field = SignInForm::addField(root, { 30, y, width - 60, 44 }, width - 60, placeholder, id);
     field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     field->setAutocapitalizationType(ui::AutocapitalizationType::None);
     field->setAutocorrectionType(ui::AutocorrectionType::No);
-    field->setAccessibilityIdentifier(id);
     return field;
-}
-
-std::shared_ptr<ui::View> underline(double y, double width)
-{
-    auto line = std::make_shared<ui::View>(ui::Rect { { 30, y }, { width - 60, 1 } });
-    line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
-    return line;
 }
 
 } // namespace
@@ -125,13 +115,9 @@ void LoginViewController::loadView()
     welcome->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(welcome);
 
-    accountTF_ = makeField(236, width, text("login.account.placeholder"), "account");
-    root->addSubview(accountTF_);
-    root->addSubview(underline(280, width));
-    pwdTF_ = makeField(292, width, text("login.password.placeholder"), "password");
+    accountTF_ = addField(*root, 236, width, text("login.account.placeholder"), "account");
+    pwdTF_ = addField(*root, 292, width, text("login.password.placeholder"), "password");
     pwdTF_->setSecureTextEntry(true);
-    root->addSubview(pwdTF_);
-    root->addSubview(underline(336, width));
 
     loginBtn_ = std::make_shared<ui::Button>(ui::Rect { { 30, 366 }, { width - 60, 46 } });
     loginBtn_->setTitle(text("login.button"));
@@ -399,6 +385,8 @@ void LoginViewController::doLogin()
     std::string host, port;
     splitServer(server, host, port);
     const int32_t enginePort = portNumber(port);
+    // The silent re-sign-in of the server client reads the port here.
+    manager->setPort(port);
     // 9: the capability query (blocking, within the transport's limit).
     cloud->addDelegate(asListener());
     const nlohmann::json answer = cloud->asyncNeedAES(server);

@@ -3,6 +3,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/ViewControllerCustom.h"
 #include "app/signin/PersonalInfoNextController.h"
+#include "app/signin/SignInForm.h"
 #include "components/AccountPassword.h"
 #include "components/ColorHex.h"
 #include "components/Helper.h"
@@ -78,15 +79,8 @@ void PersonalInfoController::loadView()
     heading->setNumberOfLines(0);
     root->addSubview(heading);
     auto field = [&](double y, const char* placeholder, const char* id) {
-        auto f = std::make_shared<ui::TextField>(ui::Rect { { 30, y }, { width - 60, 44 } });
-        f->setPlaceholder(text(placeholder));
-        f->setFont(ui::Font::systemFont(16));
+        auto f = SignInForm::addField(*root, { 30, y, width - 60, 44 }, width - 60, text(placeholder), id);
         f->setSecureTextEntry(true);
-        f->setAccessibilityIdentifier(id);
-        root->addSubview(f);
-        auto line = std::make_shared<ui::View>(ui::Rect { { 30, y + 44 }, { width - 60, 1 } });
-        line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
-        root->addSubview(line);
         return f;
     };
     passwordField_ = field(140, "set.pwd.new.placeholder", "newPassword");
@@ -103,16 +97,8 @@ void PersonalInfoController::loadView()
 
 void PersonalInfoController::createNav()
 {
-    if (navH_ == 0)
-        navH_ = 64;
-    navView_ = std::make_shared<WQNavView>(ui::Rect { { 0, 0 }, { view()->bounds().size.width, navH_ } });
-    navView_->setDelegate(static_cast<WQNavViewDelegate*>(this));
-    navView_->navTitle()->setText(text("login.personal.title"));
-    navView_->navTitle()->setTextColor(ui::Color::whiteColor());
-    navView_->navTitle()->setFont(ViewControllerCustom::adjustFont(*this, ui::Font::boldSystemFont(17)).value());
-    navView_->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
+    navView_ = SignInForm::addPersonalBar(*this, static_cast<WQNavViewDelegate*>(this), navH_);
     navView_->rightBtn()->setHidden(true);
-    view()->addSubview(navView_);
 }
 
 void PersonalInfoController::viewDidLoad()
@@ -167,12 +153,7 @@ bool PersonalInfoController::shouldReturn(ui::TextField& field)
     return true;
 }
 
-void PersonalInfoController::showAlert(const std::string& message)
-{
-    if (lastAlert_)
-        lastAlert_->dismiss();
-    lastAlert_ = KWAlertView::showAlertWithTitle(std::string(), message);
-}
+void PersonalInfoController::showAlert(const std::string& message) { SignInForm::showAlert(lastAlert_, message); }
 
 void PersonalInfoController::doUpdatePassword()
 {

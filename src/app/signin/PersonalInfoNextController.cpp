@@ -1,7 +1,7 @@
 #include "app/signin/PersonalInfoNextController.h"
 
 #include "app/RootNavigationViewController.h"
-#include "app/ViewControllerCustom.h"
+#include "app/signin/SignInForm.h"
 #include "components/ColorHex.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
@@ -132,15 +132,8 @@ void PersonalInfoNextController::loadView()
     root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
     root->setBackgroundColor(ui::Color::whiteColor());
     auto field = [&](double y, const char* placeholder, const char* id, ui::KeyboardType keyboard) {
-        auto f = std::make_shared<ui::TextField>(ui::Rect { { 30, y }, { width - 60, 44 } });
-        f->setPlaceholder(text(placeholder));
-        f->setFont(ui::Font::systemFont(16));
+        auto f = SignInForm::addField(*root, { 30, y, width - 60, 44 }, width - 60, text(placeholder), id);
         f->setKeyboardType(keyboard);
-        f->setAccessibilityIdentifier(id);
-        root->addSubview(f);
-        auto line = std::make_shared<ui::View>(ui::Rect { { 30, y + 44 }, { width - 60, 1 } });
-        line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
-        root->addSubview(line);
         return f;
     };
     displayNameField_ = field(176, "login.personal.displayName", "displayName", ui::KeyboardType::Default);
@@ -159,20 +152,12 @@ void PersonalInfoNextController::loadView()
 
 void PersonalInfoNextController::createNav()
 {
-    if (navH_ == 0)
-        navH_ = 64;
-    navView_ = std::make_shared<WQNavView>(ui::Rect { { 0, 0 }, { view()->bounds().size.width, navH_ } });
-    navView_->setDelegate(static_cast<WQNavViewDelegate*>(this));
-    navView_->navTitle()->setText(text("login.personal.title"));
-    navView_->navTitle()->setTextColor(ui::Color::whiteColor());
-    navView_->navTitle()->setFont(ViewControllerCustom::adjustFont(*this, ui::Font::boldSystemFont(17)).value());
-    navView_->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
+    navView_ = SignInForm::addPersonalBar(*this, static_cast<WQNavViewDelegate*>(this), navH_);
     navView_->rightBtn()->setTitle(text("login.personal.button.skip"));
     navView_->rightBtn()->setTitleColor(ui::Color::rgb255(240, 72, 72));
     navView_->rightBtn()->setAccessibilityIdentifier("skip");
     navView_->leftBtn()->setHidden(true);
     navView_->leftButtonImage()->setHidden(true);
-    view()->addSubview(navView_);
 }
 
 void PersonalInfoNextController::viewDidLoad()
@@ -229,12 +214,7 @@ bool PersonalInfoNextController::shouldReturn(ui::TextField& field)
     return true;
 }
 
-void PersonalInfoNextController::showAlert(const std::string& message)
-{
-    if (lastAlert_)
-        lastAlert_->dismiss();
-    lastAlert_ = KWAlertView::showAlertWithTitle(std::string(), message);
-}
+void PersonalInfoNextController::showAlert(const std::string& message) { SignInForm::showAlert(lastAlert_, message); }
 
 std::shared_ptr<User> PersonalInfoNextController::typedUser() const
 {

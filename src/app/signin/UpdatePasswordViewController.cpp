@@ -2,6 +2,7 @@
 
 #include "app/ViewControllerCustom.h"
 #include "app/signin/PersonalInfoController.h"
+#include "app/signin/SignInForm.h"
 #include "components/Helper.h"
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
@@ -163,12 +164,7 @@ bool UpdatePasswordViewController::shouldReturn(ui::TextField& field)
     return true;
 }
 
-void UpdatePasswordViewController::showAlert(const std::string& message)
-{
-    if (lastAlert_)
-        lastAlert_->dismiss();
-    lastAlert_ = KWAlertView::showAlertWithTitle(std::string(), message);
-}
+void UpdatePasswordViewController::showAlert(const std::string& message) { SignInForm::showAlert(lastAlert_, message); }
 
 void UpdatePasswordViewController::updatePassword()
 {
