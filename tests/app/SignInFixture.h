@@ -10,6 +10,8 @@
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
+#include "controls/KWAlertView.h"
+#include "controls/KWAlertViewStack.h"
 #include "engine/GlobalManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reachability.h"
@@ -59,6 +61,10 @@ protected:
     }
     void TearDown() override
     {
+        // Alerts a test left open would cover the next test's window.
+        for (auto alerts = KWAlertViewStack::sharedInstance().alertViews(); auto& alert : alerts)
+            alert->dismiss();
+        uitest::advance(1);
         navigation.reset();
         window->setRootViewController(nullptr);
         uitest::pump();
