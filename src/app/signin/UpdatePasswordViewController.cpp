@@ -98,6 +98,7 @@ void UpdatePasswordViewController::viewDidLoad()
     if (auto info = CloudManager::sharedInstance()->currentLoginInfo())
         userNameLabel_->setText(info->account());
     navigationItem().rightBarButtonItem()->setEnabled(false);
+    btn_save_->setEnabled(false);
     btn_save_->setTitleColor(kSaveInert);
     for (auto* f : { passwordLabel_.get(), rePasswordLabel_.get() }) {
         f->setDelegate(static_cast<ui::TextFieldDelegate*>(this));
@@ -150,6 +151,7 @@ void UpdatePasswordViewController::followFields()
     const bool filled = !passwordLabel_->text().empty() && !rePasswordLabel_->text().empty();
     if (auto item = navigationItem().rightBarButtonItem())
         item->setEnabled(filled);
+    btn_save_->setEnabled(filled);
     btn_save_->setTitleColor(filled ? kSaveActive : kSaveInert);
 }
 
@@ -168,8 +170,6 @@ void UpdatePasswordViewController::showAlert(const std::string& message) { SignI
 
 void UpdatePasswordViewController::updatePassword()
 {
-    if (auto item = navigationItem().rightBarButtonItem(); item && !item->isEnabled())
-        return;
     if (PublicUtil::isNetNotLink()) {
         TotastView::showToastErrorImg(PublicUtil::multiLanguageString("error.webDisconnected"), *view());
         return;
