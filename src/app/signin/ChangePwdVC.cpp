@@ -50,9 +50,7 @@ void ChangePwdVC::loadView()
 {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double width = screen.size.width;
-    auto root = std::make_shared<ui::View>(screen);
-    root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
-    root->setBackgroundColor(ui::Color::whiteColor());
+    auto root = SignInForm::newRootView();
 
     auto field = [&](double y, const char* placeholder, const char* id) {
         return SignInForm::addField(*root, { 30, y, width - 90, 44 }, width - 60, text(placeholder), id);

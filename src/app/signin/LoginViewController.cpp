@@ -96,9 +96,7 @@ void LoginViewController::loadView()
 {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double width = screen.size.width, height = screen.size.height;
-    auto root = std::make_shared<ui::View>(screen);
-    root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
-    root->setBackgroundColor(ui::Color::whiteColor());
+    auto root = SignInForm::newRootView();
 
     auto band = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 200 } });
     band->setBackgroundColor(ui::Color::rgb255(49, 49, 49));

@@ -68,9 +68,7 @@ void PersonalInfoController::loadView()
 {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double width = screen.size.width;
-    auto root = std::make_shared<ui::View>(screen);
-    root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
-    root->setBackgroundColor(ui::Color::whiteColor());
+    auto root = SignInForm::newRootView();
 
     auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 88 }, { width - 60, 40 } });
     heading->setText(text("login.personal.password.note"));

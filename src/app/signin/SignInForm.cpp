@@ -7,8 +7,17 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+
+std::shared_ptr<ui::View> SignInForm::newRootView()
+{
+    auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+    root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    return root;
+}
 
 std::shared_ptr<ui::TextField> SignInForm::addField(
     ui::View& root, const ui::Rect& frame, double lineWidth, const std::string& placeholder, const char* id)

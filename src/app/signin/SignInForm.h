@@ -17,6 +17,8 @@ class ViewController;
 // What the sign-in screens share in their look and their alerts.
 class SignInForm {
 public:
+    // A white view over the whole screen, the root of a screen's layout.
+    static std::shared_ptr<ui::View> newRootView();
     // A plain field with a hairline under it, as wide as lineWidth, added to the view.
     static std::shared_ptr<ui::TextField> addField(
         ui::View& root, const ui::Rect& frame, double lineWidth, const std::string& placeholder, const char* id);
