@@ -113,7 +113,8 @@ TEST_F(LaunchTest, LaunchPreparesEverythingInOrderAndShowsTheSignInScreen)
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(UserNotificationCenter::current().pendingRequests().empty());
     EXPECT_TRUE(application.isIdleTimerDisabled());
-    EXPECT_FALSE(ui::KeyboardManager::shared().isEnabled());
+    // The launch turns the keyboard manager off; the sign-in screen turns it on.
+    EXPECT_TRUE(ui::KeyboardManager::shared().isEnabled());
     EXPECT_EQ(ui::KeyboardManager::shared().toolbarTintColor(), ui::Color::black());
     ASSERT_TRUE(app->window());
     EXPECT_TRUE(app->window()->isKeyWindow());

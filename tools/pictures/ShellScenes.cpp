@@ -5,11 +5,23 @@
 #include "app/settings/FeedBackVC.h"
 #include "app/settings/TarnellTimeSyncVC.h"
 #include "app/signin/LoginSetServerVC.h"
+#include "app/signin/LoginViewController.h"
+#include "app/signin/PersonalInfoController.h"
+#include "app/signin/PersonalInfoNextController.h"
+#include "app/signin/UpdatePasswordViewController.h"
+#include "components/DBManager.h"
+#include "components/LoginInfo.h"
+#include "components/NetworkStatusMonitor.h"
+#include "engine/GlobalManager.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "call/ReplyingViewController.h"
 #include "platform/services/BluetoothRadio.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -86,6 +98,76 @@ void sceneKeypad(Stage& stage)
     stage.shoot("keypad-echo");
 }
 
+// The account of a first sign-in, as the server client holds it.
+void storeAccount()
+{
+    LoginInfo info;
+    info.setAccountId(1002);
+    info.setAccount("lena.berg");
+    info.setDisplayName("Lena Berg");
+    info.setCellphone("+4915100001002");
+    info.setEmail("lena.berg@fenwa.example");
+    DBManager::sharedInstance()->saveData(info);
+    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWiFi);
+    NetworkStatusMonitor::getInstance()->updateNetworkStatus();
+}
+
+void sceneSignInWithoutServer(Stage& stage)
+{
+    GlobalManager::shareManager()->setServer("");
+    auto screen = std::make_shared<LoginViewController>();
+    stage.window().setRootViewController(std::make_shared<ui::NavigationController>(screen));
+    uitest::pump();
+    uitest::type(*screen->accountTF(), "lena.berg");
+    uitest::type(*screen->pwdTF(), "Fenwa#2024");
+    uitest::tap(*screen->loginBtn());
+    stage.shoot("signin-no-server-alert");
+    screen->serverAlert()->dismiss(0, false);
+    uitest::pump();
+}
+
+void sceneVoluntaryPasswordChange(Stage& stage)
+{
+    storeAccount();
+    GlobalManager::shareManager()->setAppServerType("DRB");
+    auto screen = std::make_shared<UpdatePasswordViewController>();
+    screen->setOldPassword("Fenwa#2024");
+    pushed(stage, screen);
+    stage.shoot("password-change-empty");
+    uitest::type(*screen->passwordLabel(), "abc d");
+    uitest::type(*screen->rePasswordLabel(), "abc d");
+    screen->updatePassword();
+    stage.shoot("password-change-format-alert");
+}
+
+void sceneFirstPassword(Stage& stage)
+{
+    storeAccount();
+    auto screen = std::make_shared<PersonalInfoController>();
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    stage.window().setRootViewController(navigation);
+    uitest::pump();
+    stage.shoot("first-signin-password-empty");
+    uitest::type(*screen->passwordField(), "abcd");
+    uitest::type(*screen->confirmPasswordField(), "abce");
+    stage.window().endEditing(true);
+    stage.shoot("first-signin-password-filled");
+    screen->doUpdatePassword();
+    stage.shoot("first-signin-password-mismatch");
+}
+
+void sceneFirstProfile(Stage& stage)
+{
+    storeAccount();
+    auto screen = std::make_shared<PersonalInfoNextController>();
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    stage.window().setRootViewController(navigation);
+    uitest::pumpUntil([&] { return screen->portraitImageView()->image() != nullptr; });
+    stage.shoot("first-signin-profile");
+    screen->editPortrait();
+    stage.shoot("first-signin-portrait-sheet");
+}
+
 } // namespace
 
 std::vector<Scene> shellScenes()
@@ -95,6 +177,10 @@ std::vector<Scene> shellScenes()
         { "feedback", Stage::Backdrop::White, sceneFeedback },
         { "accessory", Stage::Backdrop::White, sceneAccessory },
         { "keypad", Stage::Backdrop::White, sceneKeypad },
+        { "signin-no-server", Stage::Backdrop::White, sceneSignInWithoutServer },
+        { "password-change", Stage::Backdrop::White, sceneVoluntaryPasswordChange },
+        { "first-password", Stage::Backdrop::White, sceneFirstPassword },
+        { "first-profile", Stage::Backdrop::White, sceneFirstProfile },
     };
 }
 

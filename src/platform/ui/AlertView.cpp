@@ -71,7 +71,9 @@ void AlertView::build()
     addSubview(titleLabel_);
     messageLabel_ = std::make_shared<Label>();
     messageLabel_->setText(message_);
-    messageLabel_->setFont(Font::systemFont(13));
+    messageLabel_->setFont(messageFont_.value_or(Font::systemFont(13)));
+    if (messageColor_)
+        messageLabel_->setTextColor(*messageColor_);
     messageLabel_->setTextAlignment(TextAlignment::Center);
     messageLabel_->setNumberOfLines(0);
     addSubview(messageLabel_);
@@ -79,7 +81,8 @@ void AlertView::build()
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto b = std::make_shared<Button>();
         b->setTitle(buttonTitle(i));
-        b->setTitleColor(kButtonTitle);
+        auto colour = buttonTitleColors_.find(i);
+        b->setTitleColor(colour != buttonTitleColors_.end() ? colour->second : kButtonTitle);
         b->titleLabel().setFont(i == cancelIndex_ ? Font::boldSystemFont(17) : Font::systemFont(17));
         b->addAction(ControlEvent::TouchUpInside, [self, i](Control&, const Event*) {
             if (auto alert = std::static_pointer_cast<AlertView>(self.lock()))

@@ -3,7 +3,11 @@
 #include "platform/ui/AlertWindowView.h"
 #include "platform/ui/DelegateRef.h"
 
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +57,13 @@ public:
     void setDelegate(AlertViewDelegate* delegate) { delegate_.set(delegate); }
     void setDelegate(const std::shared_ptr<AlertViewDelegate>& delegate) { delegate_.set(delegate); }
 
+    // The message's look and a button's title colour, in place of the standard ones.
+    void setMessageFont(const Font& font) { messageFont_ = font; }
+    void setMessageColor(Color color) { messageColor_ = color; }
+    void setButtonTitleColor(int index, Color color) { buttonTitleColors_[index] = color; }
+    const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+    const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+
     void show();
 
     void layoutSubviews() override;
@@ -68,6 +79,9 @@ private:
     std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
     DelegateRef<AlertViewDelegate> delegate_;
+    std::optional<Font> messageFont_;
+    std::optional<Color> messageColor_;
+    std::map<int, Color> buttonTitleColors_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;
