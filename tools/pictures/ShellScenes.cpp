@@ -2,6 +2,7 @@
 // information, the choosers, about, agreement and invitation, feedback, accessory and keypad.
 #include "Scene.h"
 
+#include "app/MineSuperVC.h"
 #include "app/settings/AboutFenwaVC.h"
 #include "app/settings/BLEScanner.h"
 #include "app/settings/InviteFriendVC.h"
@@ -39,6 +40,19 @@ std::shared_ptr<ui::NavigationController> pushed(Stage& stage, const std::shared
 {
     auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     stage.window().setRootViewController(navigation);
+    navigation->pushViewController(screen, false);
+    uitest::pump();
+    return navigation;
+}
+
+// Under a first screen of the "me" tab, whose bar look the pushed screen keeps.
+std::shared_ptr<ui::NavigationController> pushedInMeTab(Stage& stage, const std::shared_ptr<ui::ViewController>& screen)
+{
+    auto first = std::make_shared<MineSuperVC>();
+    auto navigation = std::make_shared<ui::NavigationController>(first);
+    stage.window().setRootViewController(navigation);
+    uitest::pump();
+    first->setMineNav();
     navigation->pushViewController(screen, false);
     uitest::pump();
     return navigation;
@@ -84,7 +98,7 @@ void scenePersonal(Stage& stage)
     info->setEmail("lena.berg@fenwa.example");
     CloudManager::sharedInstance()->setCurrentLoginInfo(info);
     auto screen = std::make_shared<UserVC>();
-    pushed(stage, screen);
+    pushedInMeTab(stage, screen);
     uitest::pump();
     stage.shoot("personal-info");
     screen->showNameDialog();
