@@ -121,6 +121,29 @@ protected:
             uitest::pump();
         }
     }
+    // A library of one picture of that size, and an old avatar on disk; its bytes.
+    std::string pictureAndOldAvatar(ui::Size picture)
+    {
+        const std::string folder = documents() + "/pictures";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(ui::Image::withColor(ui::Color::rgb255(200, 40, 40), picture)->writeJPEG(folder + "/a.jpg", 0.9));
+        services::PhotoLibrary::shared().setFolder(folder);
+        EXPECT_TRUE(ui::Image::withColor(ui::Color::rgb255(20, 90, 200), { 100, 100 })->writeJPEG(AvatarFile::path(), 1.0));
+        return fileBytes(AvatarFile::path());
+    }
+    // The avatar menu's library entry, the library's picture: the cropper, shown.
+    ui::ImageCropViewController* pickFromLibrary()
+    {
+        select(0, 0);
+        if (!tapText("Choose from the library"))
+            return nullptr;
+        uitest::advance(1);
+        auto picker = dynamic_cast<ui::ImagePickerController*>(navigation->presentedViewController());
+        if (!picker || !picker->choose(services::PhotoLibrary::shared().assets().at(0)))
+            return nullptr;
+        uitest::advance(1);
+        return dynamic_cast<ui::ImageCropViewController*>(navigation->presentedViewController());
+    }
     static std::string fileBytes(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -237,24 +260,12 @@ TEST_F(PersonalInfoTest, TheAvatarMenuOpensOnlyTheSourcesThatExist)
 
 TEST_F(PersonalInfoTest, ANewAvatarReplacesTheOldOnlyWhenTheUploadIsReportedComplete)
 {
-    const std::string folder = documents() + "/pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(ui::Image::withColor(ui::Color::rgb255(200, 40, 40), { 1280, 960 })->writeJPEG(folder + "/a.jpg", 0.9));
-    services::PhotoLibrary::shared().setFolder(folder);
-    ASSERT_TRUE(ui::Image::withColor(ui::Color::rgb255(20, 90, 200), { 100, 100 })->writeJPEG(AvatarFile::path(), 1.0));
-    const std::string before = fileBytes(AvatarFile::path());
+    const std::string before = pictureAndOldAvatar({ 1280, 960 });
     cloud->setCurrentLoginInfo(account());
     open();
     const auto shownBefore = screen->iconImgStr();
 
-    select(0, 0);
-    ASSERT_TRUE(tapText("Choose from the library"));
-    uitest::advance(1);
-    auto picker = dynamic_cast<ui::ImagePickerController*>(navigation->presentedViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(picker->choose(services::PhotoLibrary::shared().assets().at(0)));
-    uitest::advance(1);
-    auto cropper = dynamic_cast<ui::ImageCropViewController*>(navigation->presentedViewController());
+    auto* cropper = pickFromLibrary();
     ASSERT_TRUE(cropper);
     EXPECT_NEAR(cropper->originalImage()->size().width, 853.3, 1);
     EXPECT_DOUBLE_EQ(cropper->originalImage()->size().height, 640);
@@ -295,22 +306,10 @@ TEST_F(PersonalInfoTest, TheUploadToTheServerDecidesWhetherTheNewAvatarIsKept)
 {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(signInEngine());
-    const std::string folder = documents() + "/pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(ui::Image::withColor(ui::Color::rgb255(200, 40, 40), { 400, 400 })->writeJPEG(folder + "/a.jpg", 0.9));
-    services::PhotoLibrary::shared().setFolder(folder);
-    ASSERT_TRUE(ui::Image::withColor(ui::Color::rgb255(20, 90, 200), { 100, 100 })->writeJPEG(AvatarFile::path(), 1.0));
-    const std::string before = fileBytes(AvatarFile::path());
+    const std::string before = pictureAndOldAvatar({ 400, 400 });
     open();
     auto pickAndCrop = [&] {
-        select(0, 0);
-        ASSERT_TRUE(tapText("Choose from the library"));
-        uitest::advance(1);
-        auto picker = dynamic_cast<ui::ImagePickerController*>(navigation->presentedViewController());
-        ASSERT_TRUE(picker);
-        ASSERT_TRUE(picker->choose(services::PhotoLibrary::shared().assets().at(0)));
-        uitest::advance(1);
-        auto cropper = dynamic_cast<ui::ImageCropViewController*>(navigation->presentedViewController());
+        auto* cropper = pickFromLibrary();
         ASSERT_TRUE(cropper);
         cropper->crop();
         uitest::advance(1);

@@ -64,6 +64,10 @@ TEST_F(VisitorJoinTest, OpensWithTheDeviceNameAndTheConfiguredServer)
     EXPECT_FALSE(screen->joinBtn()->isEnabled());
     EXPECT_DOUBLE_EQ(screen->joinBtn()->alpha(), 0.5);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    auto* swipe = navigation->interactivePopGestureRecognizer();
+    ASSERT_TRUE(swipe);
+    EXPECT_TRUE(swipe->isEnabled());
+    EXPECT_EQ(swipe->delegate(), static_cast<ui::GestureRecognizerDelegate*>(screen.get()));
 }
 
 TEST_F(VisitorJoinTest, TheJoinButtonFollowsServerNumberAndName)

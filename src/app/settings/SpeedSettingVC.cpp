@@ -32,6 +32,20 @@ void SpeedSettingVC::addSeparator(ui::TableViewCell& cell)
     cell.contentView().addSubview(line);
 }
 
+std::shared_ptr<ui::TableView> SpeedSettingVC::addRateTable(MineSuperVC& screen)
+{
+    auto table = std::make_shared<ui::TableView>(screen.view()->bounds(), ui::TableViewStyle::Plain);
+    table->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    table->setScrollEnabled(false);
+    table->setTableFooterView(std::make_shared<ui::View>());
+    table->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
+    CellNib::registerWith<SpeedSettingCell>(*table, SpeedSettingCell::kNib, SpeedSettingCell::kNib);
+    table->setDataSource(dynamic_cast<ui::TableViewDataSource*>(&screen));
+    table->setDelegate(dynamic_cast<ui::TableViewDelegate*>(&screen));
+    screen.view()->addSubview(table);
+    return table;
+}
+
 void SpeedSettingVC::viewDidLoad()
 {
     MineSuperVC::viewDidLoad();
@@ -39,15 +53,7 @@ void SpeedSettingVC::viewDidLoad()
     ViewControllerCustom::createBackItem(*this);
     setTitle(PublicUtil::multiLanguageString("set.callSpeed"));
     dataArray_.clear();
-    mainTableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    mainTableView_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
-    mainTableView_->setScrollEnabled(false);
-    mainTableView_->setTableFooterView(std::make_shared<ui::View>());
-    mainTableView_->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
-    CellNib::registerWith<SpeedSettingCell>(*mainTableView_, SpeedSettingCell::kNib, SpeedSettingCell::kNib);
-    mainTableView_->setDataSource(this);
-    mainTableView_->setDelegate(this);
-    view()->addSubview(mainTableView_);
+    mainTableView_ = addRateTable(*this);
 }
 
 void SpeedSettingVC::viewWillAppear(bool animated)

@@ -28,6 +28,9 @@ public:
     static std::string detailText(const std::string& rate) { return rate + " Kbps"; }
     // The thin line under a first row of the choosers.
     static void addSeparator(ui::TableViewCell& cell);
+    // The rate lists' table over the screen's view (the screen is its data source and
+    // delegate), not scrolling, on 238, 238, 238.
+    static std::shared_ptr<ui::TableView> addRateTable(MineSuperVC& screen);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

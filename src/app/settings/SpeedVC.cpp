@@ -1,7 +1,6 @@
 #include "app/settings/SpeedVC.h"
 
 #include "app/ViewControllerCustom.h"
-#include "app/settings/CellNib.h"
 #include "app/settings/SpeedSettingCell.h"
 #include "app/settings/SpeedSettingVC.h"
 #include "components/PublicUtil.h"
@@ -32,15 +31,7 @@ void SpeedVC::viewDidLoad()
     MineSuperVC::viewDidLoad();
     ViewControllerCustom::createBackItem(*this);
     setTitle(PublicUtil::multiLanguageString(speedType_ == 0 ? "set.speed.wifiRate" : "set.speed.3GRate"));
-    mainTableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    mainTableView_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
-    mainTableView_->setScrollEnabled(false);
-    mainTableView_->setTableFooterView(std::make_shared<ui::View>());
-    mainTableView_->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
-    CellNib::registerWith<SpeedSettingCell>(*mainTableView_, SpeedSettingCell::kNib, SpeedSettingCell::kNib);
-    mainTableView_->setDataSource(this);
-    mainTableView_->setDelegate(this);
-    view()->addSubview(mainTableView_);
+    mainTableView_ = SpeedSettingVC::addRateTable(*this);
 }
 
 int SpeedVC::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(speedArr().size()); }

@@ -76,26 +76,35 @@ void UpdatePropertiesViewController::viewDidAppear(bool animated)
     }
 }
 
+std::shared_ptr<User> UpdatePropertiesViewController::userFromAccount(const LoginInfo& info)
+{
+    auto user = std::make_shared<User>();
+    user->setUserId(info.accountId());
+    user->setName(info.name());
+    user->setDisplayName(info.displayName());
+    user->setCellphone(info.cellphone());
+    user->setEmail(info.email());
+    user->setTelephone(info.telephone());
+    user->setSipUserName(info.sipUserName());
+    user->setSipAuthName(info.sipAuthName());
+    user->setSipPassword(info.sipPassword());
+    user->setVmr(info.vmr());
+    user->setCompany(info.company());
+    user->setSystemManager(info.systemmanager());
+    return user;
+}
+
 void UpdatePropertiesViewController::saveUserData()
 {
     auto info = CloudManager::sharedInstance()->currentLoginInfo();
     if (!info)
         return;
     auto orCurrent = [](const std::string& typed, const std::string& current) { return typed.empty() ? current : typed; };
-    auto user = std::make_shared<User>();
-    user->setUserId(info->accountId());
-    user->setName(info->name());
+    // The rest of the profile travels as the account has it, so the update keeps it.
+    auto user = userFromAccount(*info);
     user->setCellphone(orCurrent(mobileNumTF_->text(), info->cellphone()));
     user->setEmail(orCurrent(emailTF_->text(), info->email()));
     user->setTelephone(orCurrent(cellPhoneTF_->text(), info->telephone()));
-    // The rest of the profile travels as the account has it, so the update keeps it.
-    user->setDisplayName(info->displayName());
-    user->setSipUserName(info->sipUserName());
-    user->setSipAuthName(info->sipAuthName());
-    user->setSipPassword(info->sipPassword());
-    user->setVmr(info->vmr());
-    user->setCompany(info->company());
-    user->setSystemManager(info->systemmanager());
     CloudManager::sharedInstance()->asyncUpdateUser(user);
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class LoginInfo;
+class User;
 namespace ui {
 class TextField;
 }
@@ -43,6 +45,8 @@ public:
     // The server's "errorInfo" in an alert with one OK button; without one, an empty
     // alert when withoutText, else nothing.
     static void showRefusal(const nlohmann::json& reply, bool withoutText);
+    // The account's profile as a user record for the server's update.
+    static std::shared_ptr<User> userFromAccount(const LoginInfo& info);
 
 private:
     std::string upType_;

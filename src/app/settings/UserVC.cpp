@@ -348,19 +348,8 @@ void UserVC::sendName(const std::string& name)
     auto info = CloudManager::sharedInstance()->currentLoginInfo();
     if (!info)
         return;
-    auto user = std::make_shared<User>();
-    user->setUserId(info->accountId());
-    user->setName(info->name());
+    auto user = UpdatePropertiesViewController::userFromAccount(*info);
     user->setDisplayName(name);
-    user->setCellphone(info->cellphone());
-    user->setEmail(info->email());
-    user->setTelephone(info->telephone());
-    user->setSipUserName(info->sipUserName());
-    user->setSipAuthName(info->sipAuthName());
-    user->setSipPassword(info->sipPassword());
-    user->setVmr(info->vmr());
-    user->setCompany(info->company());
-    user->setSystemManager(info->systemmanager());
     CloudManager::sharedInstance()->asyncUpdateUser(user);
 }
 

@@ -77,19 +77,8 @@ void LoginVisitorsVC::viewDidLoad()
     const double width = root.bounds().size.width;
 
     // The bar is hidden on this screen: the heading band carries the title and the back button.
-    auto band = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 130 } });
-    band->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
-    root.addSubview(band);
-    auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 80 }, { width - 60, 30 } });
-    heading->setText(PublicUtil::multiLanguageString("login.visitor.title"));
-    heading->setFont(ui::Font::boldSystemFont(22));
-    heading->setTextColor(ui::Color::white(1));
-    root.addSubview(heading);
-    auto back = std::make_shared<ui::Button>(ui::Rect { { 10, 30 }, { 42, 40 } });
-    back->setImage(ui::Image::named("icon_back"));
-    back->setAccessibilityLabel("back");
-    back->addTarget(this, &LoginVisitorsVC::backVC, ui::ControlEvent::TouchUpInside);
-    root.addSubview(back);
+    LoginSetServerVC::addHeading(root, PublicUtil::multiLanguageString("login.visitor.title"))
+        ->addTarget(this, &LoginVisitorsVC::backVC, ui::ControlEvent::TouchUpInside);
 
     serverTF_ = field(150, "login.server.placeholder");
     serverTF_->setKeyboardType(ui::KeyboardType::URL);
@@ -130,6 +119,12 @@ void LoginVisitorsVC::viewWillAppear(bool animated)
     if (auto* nav = navigationController()) {
         nav->setNavigationBarHidden(true, animated);
         nav->navigationBar().setTintColor(ui::Color::white(1));
+        nav->navigationBar().setTitleTextAttributes({ ui::Font::boldSystemFont(17), ui::Color::white(1) });
+        // The bar is hidden, so the swipe from the edge is the way back besides the button.
+        if (auto* swipe = nav->interactivePopGestureRecognizer()) {
+            swipe->setEnabled(true);
+            swipe->setDelegate(this);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MineSuperVC.h"
+#include "platform/ui/GestureRecognizer.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@ class TextField;
 
 // The visitor join: a server, a meeting number, a display name and an optional password,
 // turned into an anonymous registration and a visitor call. Nothing typed is kept.
-class LoginVisitorsVC : public MineSuperVC {
+class LoginVisitorsVC : public MineSuperVC, public ui::GestureRecognizerDelegate {
 public:
     LoginVisitorsVC();
 
