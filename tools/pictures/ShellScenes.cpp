@@ -151,7 +151,7 @@ void sceneAbout(Stage& stage)
 void sceneFeedback(Stage& stage)
 {
     auto screen = std::make_shared<FeedBackVC>();
-    pushed(stage, screen);
+    pushedInMeTab(stage, screen);
     stage.shoot("feedback-empty");
     uitest::type(*screen->textView(), "The picture froze when the second person joined the meeting.");
     screen->setSelectedPhotos({ ui::Image::withColor(ui::Color::rgb255(30, 120, 200), { 60, 60 }),
@@ -171,7 +171,7 @@ void sceneAccessory(Stage& stage)
     spec.name = "Tarnell-Kitchen";
     services::BluetoothRadio::shared().addDevice(spec);
     auto screen = std::make_shared<TarnellTimeSyncVC>();
-    pushed(stage, screen);
+    pushedInMeTab(stage, screen);
     uitest::pump();
     stage.shoot("accessory-list");
     screen->didSelectRowAtIndexPath(*screen->mainTableView(), ui::IndexPath::forRow(0, 0));
