@@ -21,6 +21,9 @@
 #include "server/CloudManager.h"
 #include "server/Emulator.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace {
 
 class AboutScreensTest : public fenwa::test::ShellScreenFixture {
@@ -197,6 +200,18 @@ TEST_F(AboutScreensTest, TheOffersUpdateButtonOpensTheStoreOrASecureDownload)
         const auto& opened = ui::Application::shared().openedURLs();
         EXPECT_EQ(opened.empty() ? std::string() : opened.back(), c.opened) << c.download;
     }
+}
+
+TEST_F(AboutScreensTest, TheOfferNamesThePublishDayOfTheDevicesTimeZone)
+{
+    // The zone is read once per process, so one zone here: 2023-11-14 22:13:20 UTC is
+    // already the 15th in Shanghai.
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::tzset();
+    EXPECT_EQ(AboutFenwaVC::updateMessage("2.1.10", 1'700'000'000'000, "Faster joins"),
+        "【新版本号】 2.1.10\n\n【发布日期】 2023-11-15\n\n【版本描述】 Faster joins\n");
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
 }
 
 TEST_F(AboutScreensTest, TheAgreementPageLoadsTheShippedFileAndItsBarFadesAfterTheLoad)
