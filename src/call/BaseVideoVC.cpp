@@ -3,6 +3,7 @@
 #include "call/LocalVC.h"
 #include "call/MeetingManagementVC.h"
 #include "call/RemoteVC.h"
+#include "call/SignalViewController.h"
 #include "call/VideoFunsView.h"
 #include "call/VideoPane.h"
 #include "call/VideoTopView.h"
@@ -105,6 +106,8 @@ void BaseVideoVC::viewDidLoad()
     // Posted on the main queue by the call manager.
     centre.addObserver("videoConferenceSuccess", nullptr, [this](auto&&...) { timeTotal(); }, this);
     seconds_ = 0;
+    initSignal();
+    initMeetingBtn();
 }
 
 void BaseVideoVC::setRemotevc(std::shared_ptr<RemoteVC> pane)
@@ -366,4 +369,49 @@ void BaseVideoVC::updatePeopleCount()
             top.numBtn()->setHidden(hide);
         });
     });
+}
+
+void BaseVideoVC::initSignal()
+{
+    signalvc_ = SignalViewController::makeOverlay(*view(), true);
+    const auto& signal = videoTopView_->netLbl();
+    signal->setUserInteractionEnabled(true);
+    auto fourTaps = std::make_shared<ui::TapGestureRecognizer>();
+    fourTaps->setNumberOfTapsRequired(4);
+    fourTaps->addTarget(this, &BaseVideoVC::showSignal);
+    signal->addGestureRecognizer(fourTaps);
+}
+
+void BaseVideoVC::showSignal(ui::GestureRecognizer& recognizer)
+{
+    signalvc_->showOverlay();
+    // The taps that opened the panel must not land on what it covers.
+    view()->setUserInteractionEnabled(false);
+    if (auto* tap = dynamic_cast<ui::TapGestureRecognizer*>(&recognizer))
+        tap->setNumberOfTapsRequired(1);
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    foundation::dispatchMainAfter(0.5, [weak] {
+        if (auto self = weak.lock())
+            self->view()->setUserInteractionEnabled(true);
+    });
+}
+
+void BaseVideoVC::hiddenSignalVC() { signalvc_->hiddenSignalVC(); }
+
+void BaseVideoVC::initMeetingBtn()
+{
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    videoFunsView_->meetingBtn()->addAction(ui::ControlEvent::TouchUpInside, [weak](auto&&...) {
+        if (auto self = weak.lock())
+            self->clickMeetingBtn();
+    });
+}
+
+void BaseVideoVC::clickMeetingBtn()
+{
+    auto page = meetingManagementVC();
+    // The call manager may have made the page (to hide it at a call end) before any press.
+    if (page->view()->superview() != view().get())
+        page->placeOnVideoScreen(*view());
+    page->openForCurrentCall();
 }

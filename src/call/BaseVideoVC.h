@@ -8,12 +8,14 @@ namespace foundation {
 class Timer;
 }
 namespace ui {
+class GestureRecognizer;
 class ImageView;
-}
+} // namespace ui
 
 class LocalVC;
 class MeetingManagementVC;
 class RemoteVC;
+class SignalViewController;
 class VideoFunsView;
 class VideoTopView;
 class WhiteBoardVC;
@@ -82,7 +84,20 @@ public:
     const std::shared_ptr<ui::ImageView>& rightImgView() const { return rightImgView_; }
     const std::shared_ptr<ui::ImageView>& rightIconImg() const { return rightIconImg_; }
 
+    // Media statistics: four taps on the signal image open the panel, and one tap from
+    // the first opening on; one tap on the panel closes it.
+    const std::shared_ptr<SignalViewController>& signalvc() const { return signalvc_; }
+    void showSignal(ui::GestureRecognizer& recognizer);
+    void hiddenSignalVC();
+    // Conference control: the server's page over the screen, made on the first press.
+    void clickMeetingBtn();
+
 private:
+    // Made when the view loads: the statistics panel with its gestures, and the
+    // conference-control button's action.
+    void initSignal();
+    void initMeetingBtn();
+
     void setLeftShown(bool shown);
     void setRightShown(bool shown);
     // The local pane's width when it is shown, else none: the inner slot's extra offset.
@@ -99,6 +114,7 @@ private:
     std::shared_ptr<VideoFunsView> videoFunsView_;
     std::shared_ptr<popPartListsViewController> popPartController_;
     std::shared_ptr<MeetingManagementVC> meetingManagementVC_;
+    std::shared_ptr<SignalViewController> signalvc_;
     std::shared_ptr<foundation::Timer> peopleTimer_;
     std::shared_ptr<foundation::Timer> timerSecond_;
     int seconds_ = 0;

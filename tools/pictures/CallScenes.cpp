@@ -3,6 +3,18 @@
 #include "Scene.h"
 
 #include "call/BaseVideoVC.h"
+#include "call/CallSideMenuView.h"
+#include "call/MeetingManagementVC.h"
+#include "call/SignalViewController.h"
+#include "call/VideoFunsView.h"
+#include "call/VideoTopView.h"
+#include "call/audioOnlyViewController.h"
+#include "components/LoginInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/SimulatedWebContent.h"
+#include "platform/ui/WebView.h"
+#include "server/CloudManager.h"
 #include "call/ConnectingViewController.h"
 #include "call/WhiteBoardVC.h"
 #include "call/incomingCall.h"
@@ -96,6 +108,79 @@ void sceneVideoCall(Stage& stage)
     endCall(*engine);
 }
 
+// Meeting 8001 joined and connected, with or without video.
+std::shared_ptr<ZREngineObj> connectedCall(bool video)
+{
+    auto engine = quietEngine();
+    GlobalManager::shareManager()->joinMeetingWithUserName("8001", "8001", video);
+    settle(*engine);
+    engine->script().onCallConnected(ZRCallInfo::make("8001", "", !video));
+    settle(*engine);
+    return engine;
+}
+
+// A connected video call with the media statistics panel opened by four taps on the
+// signal image, with the engine's own figures.
+void sceneVideoStatistics(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = connectedCall(true);
+    auto screen = GlobalManager::shareManager()->baseVideoVC();
+    // The top bar over the control bar, as the bars' toggle leaves them.
+    screen->view()->bringSubviewToFront(screen->videoTopView().get());
+    ui::Point signal;
+    if (stage.check(uitest::centreOnScreen(*screen->videoTopView()->netLbl(), signal), "signal image on screen")) {
+        for (int i = 1; i <= 4; ++i)
+            uitest::Finger(signal, i);
+    }
+    uitest::advance(1);
+    settle(*engine);
+    stage.check(uitest::isShown(*screen->signalvc()->view()), "statistics panel shown");
+    stage.shootNow("video-statistics");
+    screen->signalvc()->hiddenSignalVC();
+    endCall(*engine);
+}
+
+// A connected audio-only call with the statistics side menu in audio mode.
+void sceneAudioSideMenu(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto engine = connectedCall(false);
+    auto menu = CallSideMenuView::forAudioScreen();
+    menu->showIn(*GlobalManager::shareManager()->audioVC()->view());
+    uitest::advance(1);
+    stage.shootNow("audio-statistics-side-menu");
+    menu->hide();
+    endCall(*engine);
+}
+
+// The conference-control overlay over a connected video call, its close button shown by
+// the page.
+void sceneConferenceControl(Stage& stage)
+{
+    stage.setPrefix("call-");
+    auto account = std::make_shared<LoginInfo>();
+    account->setServer("127.0.0.1:8443");
+    account->setToken("picture-token");
+    CloudManager::sharedInstance()->setCurrentLoginInfo(account);
+    auto engine = connectedCall(true);
+    auto screen = GlobalManager::shareManager()->baseVideoVC();
+    screen->clickMeetingBtn();
+    settle(*engine);
+    auto page = screen->meetingManagementVC();
+    if (auto* web = ui::SimulatedWebContent::of(*page->webKit())) {
+        web->finishLoading();
+        web->postMessage(MeetingManagementVC::kHandlerName, "isShowCloseIcon$true",
+            ui::WebFrameInfo::mainFrame("https://127.0.0.1:8443/mobile/"));
+    }
+    settle(*engine);
+    stage.check(!page->backBtn()->isHidden(), "close button shown");
+    stage.shootNow("video-conference-control");
+    page->backAction();
+    endCall(*engine);
+    CloudManager::sharedInstance()->setCurrentLoginInfo(nullptr);
+}
+
 } // namespace
 
 std::vector<Scene> callScenes()
@@ -104,6 +189,9 @@ std::vector<Scene> callScenes()
         { "connecting", Stage::Backdrop::MeetingsScreen, sceneConnecting },
         { "incoming", Stage::Backdrop::MeetingsScreen, sceneIncoming },
         { "videocall", Stage::Backdrop::MeetingsScreen, sceneVideoCall },
+        { "videostatistics", Stage::Backdrop::MeetingsScreen, sceneVideoStatistics },
+        { "audiosidemenu", Stage::Backdrop::MeetingsScreen, sceneAudioSideMenu },
+        { "conferencecontrol", Stage::Backdrop::MeetingsScreen, sceneConferenceControl },
     };
 }
 
