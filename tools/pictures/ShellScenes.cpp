@@ -1,7 +1,23 @@
-// The server, feedback, accessory and keypad screens of the shell in their main states.
+// The shell's screens in their main states: server setting, visitor join, personal
+// information, the choosers, about, agreement and invitation, feedback, accessory and keypad.
 #include "Scene.h"
 
+#include "app/MineSuperVC.h"
+#include "app/settings/AboutFenwaVC.h"
 #include "app/settings/BLEScanner.h"
+#include "app/settings/InviteFriendVC.h"
+#include "app/settings/QosSettingViewController.h"
+#include "app/settings/ServiceWebVC.h"
+#include "app/settings/SpeedSettingVC.h"
+#include "app/settings/UserVC.h"
+#include "app/signin/LoginVisitorsVC.h"
+#include "components/LoginInfo.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ActionSheet.h"
+#include "server/CloudManager.h"
 #include "app/settings/FeedBackVC.h"
 #include "app/settings/TarnellTimeSyncVC.h"
 #include "app/signin/LoginSetServerVC.h"
@@ -41,6 +57,19 @@ std::shared_ptr<ui::NavigationController> pushed(Stage& stage, const std::shared
     return navigation;
 }
 
+// Under a first screen of the "me" tab, whose bar look the pushed screen keeps.
+std::shared_ptr<ui::NavigationController> pushedInMeTab(Stage& stage, const std::shared_ptr<ui::ViewController>& screen)
+{
+    auto first = std::make_shared<MineSuperVC>();
+    auto navigation = std::make_shared<ui::NavigationController>(first);
+    stage.window().setRootViewController(navigation);
+    uitest::pump();
+    first->setMineNav();
+    navigation->pushViewController(screen, false);
+    uitest::pump();
+    return navigation;
+}
+
 void sceneServerSetting(Stage& stage)
 {
     auto empty = std::make_shared<LoginSetServerVC>();
@@ -54,10 +83,87 @@ void sceneServerSetting(Stage& stage)
     stage.shoot("server-setting-filled");
 }
 
+void sceneVisitor(Stage& stage)
+{
+    foundation::Device::current().setName("Lena's phone");
+    auto screen = std::make_shared<LoginVisitorsVC>();
+    pushed(stage, screen);
+    stage.shoot("visitor-join");
+    screen->serverTF()->setText("meet");
+    screen->confNumTF()->setText("8001");
+    screen->textContentChanged();
+    screen->confNameTF()->setText("");
+    screen->joinMeeting();
+    uitest::pump();
+    stage.shootNow("visitor-join-missing-name");
+}
+
+void scenePersonal(Stage& stage)
+{
+    auto info = std::make_shared<LoginInfo>();
+    info->setAccountId(1002);
+    info->setAccount("lena.berg");
+    info->setName("Lena Berg");
+    info->setDisplayName("Lena Berg");
+    info->setCellphone("+49 151 0000 1002");
+    info->setTelephone("5002");
+    info->setEmail("lena.berg@fenwa.example");
+    CloudManager::sharedInstance()->setCurrentLoginInfo(info);
+    auto screen = std::make_shared<UserVC>();
+    pushedInMeTab(stage, screen);
+    uitest::pump();
+    stage.shoot("personal-info");
+    screen->showNameDialog();
+    stage.shoot("personal-info-name");
+    screen->nameAlert()->dismiss(0, false);
+    uitest::pump();
+    screen->showAvatarMenu();
+    stage.shoot("personal-info-avatar-menu");
+    screen->actionSheet()->dismiss(2, false);
+    uitest::pump();
+    screen->showLogoutMenu();
+    stage.shoot("personal-info-logout-menu");
+    screen->actionSheet()->dismiss(1, false);
+    CloudManager::sharedInstance()->setCurrentLoginInfo(nullptr);
+}
+
+void sceneChoosers(Stage& stage)
+{
+    auto overview = std::make_shared<SpeedSettingVC>();
+    auto navigation = pushed(stage, overview);
+    stage.shoot("rate-overview");
+    overview->didSelectRowAtIndexPath(*overview->mainTableView(), ui::IndexPath::forRow(0, 0));
+    uitest::pump();
+    stage.shoot("rate-list");
+    navigation->pushViewController(QosSettingViewController::fromStoryboard(), false);
+    uitest::pump();
+    stage.shoot("qos-chooser");
+}
+
+void sceneAbout(Stage& stage)
+{
+    foundation::Bundle::main().setInfoOverrides({ { "HideUserLicense", "NO" } });
+    CloudManager::sharedInstance()->setServerAddress("meet.example.org");
+    auto about = std::make_shared<AboutFenwaVC>();
+    auto navigation = pushed(stage, about);
+    stage.shoot("about");
+    auto page = std::make_shared<ServiceWebVC>();
+    navigation->pushViewController(page, false);
+    uitest::pump();
+    page->progressChanged(0.6);
+    stage.shootNow("agreement-loading");
+    auto invite = std::make_shared<InviteFriendVC>();
+    navigation->pushViewController(invite, false);
+    uitest::pump();
+    stage.shoot("invite");
+    CloudManager::sharedInstance()->setServerAddress("");
+    foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
+}
+
 void sceneFeedback(Stage& stage)
 {
     auto screen = std::make_shared<FeedBackVC>();
-    pushed(stage, screen);
+    pushedInMeTab(stage, screen);
     stage.shoot("feedback-empty");
     uitest::type(*screen->textView(), "The picture froze when the second person joined the meeting.");
     screen->setSelectedPhotos({ ui::Image::withColor(ui::Color::rgb255(30, 120, 200), { 60, 60 }),
@@ -77,7 +183,7 @@ void sceneAccessory(Stage& stage)
     spec.name = "Tarnell-Kitchen";
     services::BluetoothRadio::shared().addDevice(spec);
     auto screen = std::make_shared<TarnellTimeSyncVC>();
-    pushed(stage, screen);
+    pushedInMeTab(stage, screen);
     uitest::pump();
     stage.shoot("accessory-list");
     screen->didSelectRowAtIndexPath(*screen->mainTableView(), ui::IndexPath::forRow(0, 0));
@@ -174,6 +280,10 @@ std::vector<Scene> shellScenes()
 {
     return {
         { "server-setting", Stage::Backdrop::White, sceneServerSetting },
+        { "visitor", Stage::Backdrop::White, sceneVisitor },
+        { "personal", Stage::Backdrop::White, scenePersonal },
+        { "choosers", Stage::Backdrop::White, sceneChoosers },
+        { "about", Stage::Backdrop::White, sceneAbout },
         { "feedback", Stage::Backdrop::White, sceneFeedback },
         { "accessory", Stage::Backdrop::White, sceneAccessory },
         { "keypad", Stage::Backdrop::White, sceneKeypad },

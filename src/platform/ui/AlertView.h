@@ -18,6 +18,10 @@ namespace ui {
 class AlertView;
 class Button;
 class Label;
+class TextField;
+
+// The plain style, or one text field under the message.
+enum class AlertViewStyle { Default, PlainTextInput };
 
 // Every operation is optional.
 class AlertViewDelegate {
@@ -26,6 +30,8 @@ public:
     virtual void clickedButtonAtIndex(AlertView& alert, int buttonIndex) { }
     virtual void willDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
     virtual void didDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
+    // Asked when the alert shows and after each change of its text field.
+    virtual bool shouldEnableFirstOtherButton(AlertView& alert) { return true; }
 };
 
 // The system alert: a title, a message and buttons in a box over a dimmed screen, shown
@@ -66,11 +72,19 @@ public:
 
     void show();
 
+    AlertViewStyle alertViewStyle() const { return style_; }
+    void setAlertViewStyle(AlertViewStyle style);
+    // The text field of the text-input style (index 0); none otherwise.
+    const std::shared_ptr<TextField>& textFieldAtIndex(int index) const;
+    // The button of that index once shown; none before or outside the buttons.
+    std::shared_ptr<Button> button(int index) const;
+
     void layoutSubviews() override;
 
 private:
     void build();
     void buttonTapped(int index);
+    void updateFirstOtherButton();
     void willDismiss(int buttonIndex) override;
     void didDismiss(int buttonIndex) override;
 
@@ -78,6 +92,8 @@ private:
     std::string message_;
     std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
+    AlertViewStyle style_ = AlertViewStyle::Default;
+    std::shared_ptr<TextField> textField_;
     DelegateRef<AlertViewDelegate> delegate_;
     std::optional<Font> messageFont_;
     std::optional<Color> messageColor_;
