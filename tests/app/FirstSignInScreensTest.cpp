@@ -81,7 +81,7 @@ TEST_F(FirstSignInScreensTest, BothFieldsEmptySkipToTheDashboard)
 {
     auto screen = push(std::make_shared<PersonalInfoController>());
     EXPECT_EQ(screen->updatePwdBtn()->currentTitle(), "Skip");
-    EXPECT_EQ(screen->navView()->navTitle()->text(), "Your profile");
+    EXPECT_EQ(screen->navView()->navTitle()->text(), "Personal information");
     EXPECT_FALSE(uitest::isShown(*screen->navView()->rightBtn()));
     ASSERT_TRUE(uitest::tap(*screen->updatePwdBtn()));
     EXPECT_TRUE(dashboardShown());

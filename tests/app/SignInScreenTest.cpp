@@ -2,6 +2,7 @@
 
 #include "app/settings/LoginSettingVC.h"
 #include "app/signin/LoginSetServerVC.h"
+#include "app/signin/LoginVisitorsVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -286,6 +287,14 @@ TEST_F(SignInScreenTest, TheSettingsButtonPushesThePreSignInList)
     ASSERT_TRUE(uitest::tap(*screen->settingBtn()));
     uitest::advance(1);
     EXPECT_NE(dynamic_cast<LoginSettingVC*>(navigation->topViewController()), nullptr);
+}
+
+TEST_F(SignInScreenTest, TheVisitorButtonPushesTheVisitorJoin)
+{
+    auto screen = open();
+    screen->goVistorAction();
+    uitest::advance(1);
+    EXPECT_NE(dynamic_cast<LoginVisitorsVC*>(navigation->topViewController()), nullptr);
 }
 
 TEST_F(SignInScreenTest, ARestSignInFailureRestoresTheButtonWithTheServersText)

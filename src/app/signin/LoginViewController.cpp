@@ -4,6 +4,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/settings/LoginSettingVC.h"
 #include "app/signin/LoginSetServerVC.h"
+#include "app/signin/LoginVisitorsVC.h"
 #include "app/signin/SignInForm.h"
 #include "components/AccountPassword.h"
 #include "components/ColorHex.h"
@@ -80,11 +81,7 @@ LoginViewController::~LoginViewController()
 
 void LoginViewController::resetAutomaticSignInForTesting() { gAutomaticSignInConsidered = false; }
 
-std::shared_ptr<ui::ViewController> LoginViewController::newVisitorScreen()
-{
-    // The visitor join screen's controller comes with its own screens.
-    return nullptr;
-}
+std::shared_ptr<ui::ViewController> LoginViewController::newVisitorScreen() { return std::make_shared<LoginVisitorsVC>(); }
 
 std::shared_ptr<CloudManagerDelegate> LoginViewController::asListener()
 {
