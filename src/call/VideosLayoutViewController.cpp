@@ -770,19 +770,22 @@ void VideosLayoutViewController::hideStatistics()
 
 // ---- Where this screen meets the others ----
 
-std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const { return nullptr; }
+std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const
+{
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->p2pCalledPerson() : nullptr;
+}
 
-std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const { return nullptr; }
+std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const
+{
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->audioOnlyViewController() : nullptr;
+}
 
 void VideosLayoutViewController::closeDashboardVideoView()
 {
-    ui::Application::shared().setIdleTimerDisabled(false);
-    std::weak_ptr<ui::View> weak = view();
-    foundation::dispatchMainAfter(0.3, [weak] {
-        if (auto root = weak.lock())
-            if (auto* window = root->window())
-                window->setHidden(true);
-    });
+    if (auto dashboard = DashBoardViewController::getInstance())
+        dashboard->closeVideoView();
 }
 
 void VideosLayoutViewController::showDashboard()
