@@ -784,8 +784,18 @@ std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAu
 
 void VideosLayoutViewController::closeDashboardVideoView()
 {
-    if (auto dashboard = DashBoardViewController::getInstance())
+    if (auto dashboard = DashBoardViewController::getInstance()) {
         dashboard->closeVideoView();
+        return;
+    }
+    // No dashboard (a screen on its own): its window closes the same way.
+    ui::Application::shared().setIdleTimerDisabled(false);
+    std::weak_ptr<ui::View> weak = view();
+    foundation::dispatchMainAfter(0.3, [weak] {
+        if (auto root = weak.lock())
+            if (auto* window = root->window())
+                window->setHidden(true);
+    });
 }
 
 void VideosLayoutViewController::showDashboard()
