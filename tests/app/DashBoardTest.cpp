@@ -24,11 +24,7 @@
 
 namespace {
 
-class CountingDashboard : public DashBoardViewController {
-public:
-    void didUpdateServerStatus(int64_t) override { ++reports; }
-    int reports = 0;
-};
+using fenwa::test::CountingDashboard;
 
 class DashBoardTest : public fenwa::test::DashBoardFixture {
 protected:
