@@ -85,14 +85,7 @@ protected:
         resetStores();
         removeScratchSandbox(sandboxRoot);
     }
-    static void resetStores()
-    {
-        foundation::Keychain::shared().reset();
-        foundation::UserDefaults::standard().reset();
-        foundation::Bundle::main().resetPreferredLanguages();
-        foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
-        foundation::Device::current().resetForTesting();
-    }
+    static void resetStores() { resetSandboxStores(); }
     static void setNetwork(foundation::ReachabilityStatus status)
     {
         foundation::Reachability::setSimulatedStatus(status);
