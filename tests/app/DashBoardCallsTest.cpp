@@ -154,8 +154,16 @@ TEST_F(DashBoardCallsTest, VideoDialShowsTheWindowAndDialsInTheEnginesOrder)
 {
     holdSignedInRecord();
     dashboard->setP2pCalledPerson(contact("Lena Berg", "6005"));
+    ui::View::clearRecordedAnimations();
     dashboard->dialCall("6005", true, nullptr);
     EXPECT_FALSE(callWindow()->isHidden());
+    bool flipped = false;
+    for (const auto& animation : ui::View::recordedAnimations())
+        flipped = flipped
+            || (animation.kind == ui::AnimationRecord::Kind::Transition && animation.view.lock() == callWindow()
+                && animation.duration == 0.6
+                && (animation.options & (uint64_t(7) << 20)) == ui::AnimationOption::TransitionFlipFromRight);
+    EXPECT_TRUE(flipped);
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     EXPECT_EQ(dialCalls(), (std::vector<std::string> { "setRemoteVideoWindow", "setLocalVideoWindow", "enableCamera",
                                "enableMic", "setMaxRecvVideo", "switchCamera", "dialOut" }));

@@ -227,6 +227,33 @@ TEST_F(DashBoardTest, NoOfferWithoutFourPartsOrAnHttpsAddress)
     EXPECT_EQ(dashboard->updateAlert(), nullptr);
 }
 
+TEST_F(DashBoardTest, DirectVersionCheckOffersANewerReleaseOrTellsItIsTheLatest)
+{
+    ASSERT_NE(signIn(), nullptr);
+    auto dashboard = showDashboard();
+    uitest::pumpUntil([] { return foundation::globalPendingCount() == 0; });
+    uitest::pump();
+    auto& defaults = foundation::UserDefaults::standard();
+
+    setLocalBuild("1.0.0"); // the emulator offers 1.0.1
+    dashboard->checkVersionAction();
+    ASSERT_TRUE(uitest::pumpUntil([] { return !alerts().empty(); }));
+    EXPECT_TRUE(defaults.boolean(DashBoardViewController::kNeedUpdateKey));
+    EXPECT_EQ(defaults.string(DashBoardViewController::kUpdateUrlKey), "https://apps.fenwa.example/ios/fenwa");
+    const std::string message = alerts().back()->messageLabel()->text();
+    EXPECT_EQ(message.rfind("【新版本号】 1.0.1\n\n【发布日期】 ", 0), 0u) << message;
+    EXPECT_NE(message.find("【版本描述】 Better video in large meetings.\n"), std::string::npos) << message;
+    alerts().back()->dismiss();
+    uitest::advance(1);
+
+    setLocalBuild("1.0.1");
+    defaults.setBool(DashBoardViewController::kShowAlertKey, true);
+    dashboard->checkVersionAction();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !defaults.boolean(DashBoardViewController::kShowAlertKey); }));
+    EXPECT_FALSE(defaults.boolean(DashBoardViewController::kNeedUpdateKey));
+    EXPECT_TRUE(alerts().empty()); // only the short notice, no offer
+}
+
 TEST_F(DashBoardTest, TerminalSettingsAreFetchedOnceFiveSecondsAfterShowing)
 {
     ASSERT_NE(signIn(), nullptr);
