@@ -4,6 +4,8 @@
 
 #include "app/MineSuperVC.h"
 #include "app/settings/AboutFenwaVC.h"
+#include "app/DashBoardViewController.h"
+#include "app/RootNavigationViewController.h"
 #include "app/settings/BLEScanner.h"
 #include "app/settings/InviteFriendVC.h"
 #include "app/settings/QosSettingViewController.h"
@@ -274,6 +276,29 @@ void sceneFirstProfile(Stage& stage)
     stage.shoot("first-signin-portrait-sheet");
 }
 
+// The dashboard on each of its tabs, missed calls dotting the history tab and a number on
+// the contacts tab.
+void sceneDashboard(Stage& stage)
+{
+    DashBoardViewController::resetForTesting();
+    DashBoardViewController::retainMissingCallFlag();
+    auto root = std::make_shared<RootNavigationViewController>();
+    root->view();
+    root->gotoDashboard();
+    uitest::pump();
+    auto dashboard = root->dashBoard();
+    if (!stage.check(dashboard != nullptr, "a dashboard"))
+        return;
+    dashboard->didTabBadgeUpdate("3", DashBoardViewController::kContactsTab);
+    const char* names[] = { "dashboard-meetings", "dashboard-history", "dashboard-contacts", "dashboard-me" };
+    for (int tab = 0; tab < DashBoardViewController::kTabCount; ++tab) {
+        dashboard->tabTapped(static_cast<size_t>(tab));
+        stage.shoot(names[tab]);
+    }
+    DashBoardViewController::resetMissingCallFlag();
+    DashBoardViewController::resetForTesting();
+}
+
 } // namespace
 
 std::vector<Scene> shellScenes()
@@ -291,6 +316,7 @@ std::vector<Scene> shellScenes()
         { "password-change", Stage::Backdrop::White, sceneVoluntaryPasswordChange },
         { "first-password", Stage::Backdrop::White, sceneFirstPassword },
         { "first-profile", Stage::Backdrop::White, sceneFirstProfile },
+        { "dashboard", Stage::Backdrop::White, sceneDashboard },
     };
 }
 
