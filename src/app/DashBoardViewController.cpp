@@ -48,6 +48,8 @@
 namespace {
 
 constexpr const char* kServerKindWeb = "KSV";
+constexpr const char* kWebDirectoryStoryboard = "WebContactViewController";
+constexpr const char* kWebDirectoryIdentifier = "webcontactsegue";
 constexpr int32_t kTokenFailure = 1010;
 constexpr int32_t kRedirected = 302;
 constexpr double kPendingDialDelay = 0.5;
@@ -87,7 +89,9 @@ std::shared_ptr<ui::ViewController> placeholderTab(const char* titleKey, int tab
 {
     auto screen = std::make_shared<TabPlaceholderViewController>(
         text(titleKey), tabImage(kTabLooks[tab].normal, ui::Image::RenderingMode::AlwaysOriginal));
-    return std::make_shared<ui::NavigationController>(screen);
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->tabBarItem().setTitle(screen->title());
+    return navigation;
 }
 
 // The four "."-separated parts of a version, or none.
@@ -154,6 +158,10 @@ void DashBoardViewController::registerInterfaces()
     if (!factory.hasStoryboard(kContactsStoryboard))
         factory.registerInitialController(kContactsStoryboard,
             [] { return std::make_shared<ui::NavigationController>(std::make_shared<ContactViewController>()); });
+    // The server's web directory, which the contacts tab pushes on a "KSV" server.
+    if (!factory.hasStoryboard(kWebDirectoryStoryboard))
+        factory.registerController(kWebDirectoryStoryboard, kWebDirectoryIdentifier,
+            [] { return std::make_shared<WebContactViewController>(); });
 }
 
 void DashBoardViewController::viewDidLoad()
@@ -357,7 +365,7 @@ void DashBoardViewController::resetAppBadge()
     // The tabs' numbers are read, as the application badge once was; nothing is set.
     int64_t total = 0;
     for (const auto& tab : viewControllers())
-        total += TextTools::integerValue(tab->tabBarItem().badgeValue().value_or(std::string()));
+        total += texttools::integerValue(tab->tabBarItem().badgeValue().value_or(std::string()));
     (void)total;
 }
 
@@ -411,7 +419,7 @@ bool DashBoardViewController::offersUpdate(const std::string& packageName, const
     auto local = fourParts(localVersion);
     if (!server || !local)
         return false;
-    return TextTools::integerValue((*local)[3]) < TextTools::integerValue((*server)[3]);
+    return texttools::integerValue((*local)[3]) < texttools::integerValue((*server)[3]);
 }
 
 bool DashBoardViewController::isOfferableDownloadUrl(const std::string& url)

@@ -234,6 +234,8 @@ private:
     // The storyboards of the tabs that no other screen registered yet.
     static void registerInterfaces();
     void observeCallNotifications();
+    // What the end of a call does in the older presentation, after its own clearing.
+    void callReleasedSteps();
     void signInAgainSilently();
     std::shared_ptr<DashBoardViewController> self();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "call/SVCLayoutManagerDelegate.h"
+#include "call/VideoViewController.h"
 #include "server/CloudManagerDelegate.h"
 
 #include "platform/ui/Geometry.h"
@@ -19,9 +20,9 @@ class TapGestureRecognizer;
 class View;
 } // namespace ui
 class Conference;
+class Contact;
 class KWAlertView;
 class MeetingManagementVC;
-class VideoViewController;
 class audioOnlyViewController;
 class popPartListsViewController;
 
@@ -41,12 +42,12 @@ class VideosLayoutViewController : public ui::ViewController,
 public:
     // View tags; the tiles find the bars and their minimise buttons by them.
     static constexpr int kControlBarTag = 100;
-    static constexpr int kTitleBarTag = 101;
-    static constexpr int kControlCenterTag = 102;
-    static constexpr int kLocalTileTag = 300;
-    static constexpr int kRemoteMiniButtonTag = 701;
-    static constexpr int kLocalMiniButtonTag = 702;
-    static constexpr int kStatisticsTag = 1000;
+    static constexpr int kTitleBarTag = VideoViewController::kTitleBarTag;
+    static constexpr int kControlCenterTag = VideoViewController::kControlCenterTag;
+    static constexpr int kLocalTileTag = VideoViewController::kLocalTileTag;
+    static constexpr int kRemoteMiniButtonTag = VideoViewController::kRemoteMiniButtonTag;
+    static constexpr int kLocalMiniButtonTag = VideoViewController::kLocalMiniButtonTag;
+    static constexpr int kStatisticsTag = VideoViewController::kStatisticsTag;
 
     // The screen whose view loaded last; before any did, one made here without its view.
     static std::shared_ptr<VideosLayoutViewController> getInstance();
@@ -179,35 +180,50 @@ public:
     // The upgrade alert on screen, if any.
     std::shared_ptr<KWAlertView> upgradeAlert() const { return upgradeAlert_.lock(); }
 
+    // The conference-control page's web view and back button.
+    ui::Rect meetingPageWebFrame() const;
+    ui::Rect meetingPageBackFrame() const;
+
+protected:
+    // Where this screen meets screens that other work completes: each is the one place
+    // that reaches them, and tests stand in for them.
+    // The callee of a point-to-point call from the dashboard; none for a meeting.
+    virtual std::shared_ptr<Contact> pointToPointCallee() const;
+    // The dashboard's audio-only screen of its older presentation; none while nothing
+    // builds that presentation.
+    virtual std::shared_ptr<audioOnlyViewController> dashboardAudioScreen() const;
+    // Closes the dashboard's call window: dimming allowed again, the window hidden shortly
+    // after.
+    virtual void closeDashboardVideoView();
+    // The meetings tab reloads its list from the local database.
+    virtual void refreshMeetingsList();
+    // Fills the participant pop-up with the list (initNav, then the list without a
+    // conference), in conference control or not.
+    virtual void fillParticipantPopUp(const std::shared_ptr<popPartListsViewController>& popUp,
+        const std::vector<std::shared_ptr<ParticipantModel>>& list, bool inConfControl);
+    // The participant count, the meeting-manager entry and the list for the dashboard's
+    // audio-only screen.
+    virtual void forwardPartNumbersToAudioScreen(const std::shared_ptr<audioOnlyViewController>& audio,
+        const std::string& count, const std::vector<std::shared_ptr<ParticipantModel>>& list, bool controllable);
+    // Places the conference-control page's web view and back button, once.
+    virtual void placeMeetingPage(const ui::Rect& webFrame, const ui::Rect& backFrame);
+    // Loads the conference-control page for the meeting with the account's token.
+    virtual void loadMeetingPage(const std::string& server, const std::string& numericId, const std::string& token);
+    // The statistics panel's view, made once.
+    virtual std::shared_ptr<ui::View> makeStatisticsPanel();
+
 private:
     void buildView();
     void buildControlCentre();
     void restoreBars();
     void refreshAvatar();
+    void showDashboard();
     // The mute and camera buttons as the engine reports its microphone and camera.
     void showMicState(bool muted);
     void showCameraState(bool stopped);
     void setTitleText(const std::string& title);
     std::shared_ptr<VideoViewController> tileForViewId(int32_t viewId) const;
     std::shared_ptr<ui::Button> makeMiniButton(const std::shared_ptr<ui::View>& tileView, int tag);
-
-    // Where this screen meets screens other work completes: each is the one place that
-    // opens or reaches them.
-    // The dashboard's audio-only screen of its older presentation; none while nothing
-    // builds that presentation.
-    std::shared_ptr<audioOnlyViewController> dashboardAudioScreen() const;
-    // Closes the dashboard's call window (status bar back, dimming allowed, the window
-    // hidden shortly after).
-    void closeDashboardVideoView();
-    // The meetings tab reloads its list from the local database.
-    void refreshMeetingsList();
-    // Fills the participant pop-up with the list; in conference control or not.
-    void fillParticipantPopUp(const std::shared_ptr<popPartListsViewController>& popUp,
-        const std::vector<std::shared_ptr<ParticipantModel>>& list, bool inConfControl);
-    // Loads the conference-control page for the meeting with the account's token.
-    void loadMeetingPage(const std::string& server, const std::string& numericId, const std::string& token);
-    // The statistics panel's view, made once.
-    std::shared_ptr<ui::View> makeStatisticsPanel();
 
     std::vector<std::shared_ptr<VideoViewController>> remotePeopleVideoViewList_;
     std::shared_ptr<VideoViewController> localPeopleVideoView_;

@@ -9,12 +9,23 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace fenwa::test {
+
+// A frame within a hundredth of a point of the expected one.
+inline void expectFrameNear(const ui::Rect& actual, const ui::Rect& expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 0.01) << ui::toString(actual);
+    EXPECT_NEAR(actual.y(), expected.y(), 0.01) << ui::toString(actual);
+    EXPECT_NEAR(actual.width(), expected.width(), 0.01) << ui::toString(actual);
+    EXPECT_NEAR(actual.height(), expected.height(), 0.01) << ui::toString(actual);
+}
 
 // The interface fixture in a scratch sandbox, with no shared layout model yet.
 class LayoutFixture : public UiFixture {

@@ -14,16 +14,10 @@
 namespace {
 
 using fenwa::test::LayoutFixture;
+using fenwa::test::expectFrameNear;
 using fenwa::test::RecordingLayoutDelegate;
 using ui::Rect;
 
-void expectFrameNear(const Rect& actual, const Rect& expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.y(), expected.y(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.width(), expected.width(), 0.01) << ui::toString(actual);
-    EXPECT_NEAR(actual.height(), expected.height(), 0.01) << ui::toString(actual);
-}
 
 class VideoTileTest : public LayoutFixture { };
 

@@ -21,6 +21,8 @@ std::vector<Scene> controlScenes();
 std::vector<Scene> contactScenes();
 // The connecting and incoming screens of calls.
 std::vector<Scene> callScenes();
+// The multi-window call screen of the dashboard's dial path.
+std::vector<Scene> multiWindowScenes();
 // The shell's own screens.
 std::vector<Scene> shellScenes();
 

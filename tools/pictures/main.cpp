@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         scenes.push_back(scene);
     for (auto& scene : pictures::callScenes())
         scenes.push_back(scene);
+    for (auto& scene : pictures::multiWindowScenes())
+        scenes.push_back(scene);
     for (auto& scene : pictures::shellScenes())
         scenes.push_back(scene);
     std::set<std::string> wanted(argv + 2, argv + argc);
