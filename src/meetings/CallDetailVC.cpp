@@ -50,8 +50,8 @@ std::shared_ptr<ui::Button> roundButton(const char* image)
 
 // ---- Head ----
 
-CallDetailHeadCell::CallDetailHeadCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+CallDetailHeadCell::CallDetailHeadCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
     , avatarImg_(std::make_shared<ui::ImageView>(ui::Rect(0, 30, 90, 90)))
     , userName_(std::make_shared<ui::Label>())
     , videoBtn_(roundButton("icon_call_video"))
@@ -107,8 +107,8 @@ void CallDetailHeadCell::deleteHistory() { foundation::NotificationCenter::defau
 
 // ---- Call row ----
 
-CallDetailCell::CallDetailCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+CallDetailCell::CallDetailCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
     , statusImg_(std::make_shared<ui::ImageView>())
     , durationLbl_(smallLabel(15))
     , statusLbl_(smallLabel(15))
@@ -161,7 +161,7 @@ void CallDetailVC::viewDidLoad()
 void CallDetailVC::initTabview()
 {
     tabview_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
-    tabview_->setAutoresizingMask(ui::AutoresizingMask::FlexibleSize);
+    tabview_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
     tabview_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tabview_->setDataSource(this);
     tabview_->setDelegate(this);

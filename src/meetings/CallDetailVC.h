@@ -23,7 +23,7 @@ class TableView;
 class CallDetailHeadCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CallDetailHeadCell";
-    explicit CallDetailHeadCell(std::string reuseIdentifier = kReuseIdentifier);
+    explicit CallDetailHeadCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = kReuseIdentifier);
 
     const std::shared_ptr<ui::ImageView>& avatarImg() const { return avatarImg_; }
     const std::shared_ptr<ui::Label>& userName() const { return userName_; }
@@ -56,7 +56,7 @@ private:
 class CallDetailCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CallDetailCell";
-    explicit CallDetailCell(std::string reuseIdentifier = kReuseIdentifier);
+    explicit CallDetailCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = kReuseIdentifier);
 
     const std::shared_ptr<ui::ImageView>& statusImg() const { return statusImg_; }
     const std::shared_ptr<ui::Label>& durationLbl() const { return durationLbl_; }
@@ -110,7 +110,6 @@ public:
     std::optional<double> heightForHeaderInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
 
-    std::string className() const override { return "CallDetailVC"; }
 
 private:
     void initTabview();

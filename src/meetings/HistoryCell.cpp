@@ -25,8 +25,8 @@ std::shared_ptr<ui::Label> label(double size, ui::Color colour)
 
 } // namespace
 
-HistoryCell::HistoryCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+HistoryCell::HistoryCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
     , avatarImage_(std::make_shared<ui::ImageView>(ui::Rect(15, 21, 50, 50)))
     , userNameLabel_(label(17, kNameColour))
     , outGoingLabel_(label(17, kNameColour))
@@ -44,7 +44,7 @@ HistoryCell::HistoryCell(std::string reuseIdentifier)
 
 std::shared_ptr<HistoryCell> HistoryCell::initWithIdentifier(const std::string& reuseIdentifier)
 {
-    auto cell = std::make_shared<HistoryCell>(reuseIdentifier);
+    auto cell = std::make_shared<HistoryCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
     cell->setFrame({ 0, 0, cell->frame().width(), 92 });
     return cell;
 }
@@ -84,8 +84,8 @@ void HistoryCell::setUserImgServer(const std::string&, const std::string&, const
 
 // ---- Action row ----
 
-AttachedCell::AttachedCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+AttachedCell::AttachedCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
 {
     struct Spec {
         std::shared_ptr<ui::Button>* button;

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kReuseIdentifier = "HistoryCell";
     static constexpr const char* kPlaceholder = "img_default.png";
 
-    explicit HistoryCell(std::string reuseIdentifier = kReuseIdentifier);
+    explicit HistoryCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = kReuseIdentifier);
     static std::shared_ptr<HistoryCell> initWithIdentifier(const std::string& reuseIdentifier);
 
     const std::shared_ptr<ui::ImageView>& avatarImage() const { return avatarImage_; }
@@ -73,7 +73,7 @@ class AttachedCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "AttachedCell";
 
-    explicit AttachedCell(std::string reuseIdentifier = kReuseIdentifier);
+    explicit AttachedCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = kReuseIdentifier);
 
     const std::shared_ptr<ui::Button>& audioBtn() const { return audioBtn_; }
     const std::shared_ptr<ui::Button>& videoBtn() const { return videoBtn_; }

@@ -51,8 +51,8 @@ std::shared_ptr<ui::Button> imageButton(const char* image, const char* title)
 
 } // namespace
 
-UIHistoryDetailCell::UIHistoryDetailCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+UIHistoryDetailCell::UIHistoryDetailCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier))
     , imgCallMode_(std::make_shared<ui::ImageView>(ui::Rect(15, 17, 16, 16)))
     , txtCallTime_(std::make_shared<ui::Label>(ui::Rect(40, 15, 120, 20)))
     , txtCallStatus_(std::make_shared<ui::Label>(ui::Rect(165, 15, 80, 20)))
@@ -101,7 +101,7 @@ void HistoryDetailsViewController::buildTopView()
     displayName_->setFont(ui::Font::systemFont(18));
     viewAddContact_ = std::make_shared<ui::View>(ui::Rect(width - 110, 20, 95, 32));
     viewAddContact_->setHidden(true);
-    btnAddContact_ = imageButton("icon_add_contact", "contact.add");
+    btnAddContact_ = imageButton("icon_add_contact", "contact.button.add");
     btnAddContact_->setFrame({ 0, 0, 95, 32 });
     btnAddContact_->addTarget(this, &HistoryDetailsViewController::addContact, ui::ControlEvent::TouchUpInside);
     viewAddContact_->addSubview(btnAddContact_);

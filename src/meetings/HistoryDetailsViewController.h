@@ -26,7 +26,7 @@ class Label;
 class UIHistoryDetailCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "HistoryDetailCellIdentifier";
-    explicit UIHistoryDetailCell(std::string reuseIdentifier = kReuseIdentifier);
+    explicit UIHistoryDetailCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = kReuseIdentifier);
 
     const std::shared_ptr<ui::ImageView>& img_callMode() const { return imgCallMode_; }
     const std::shared_ptr<ui::Label>& txt_callTime() const { return txtCallTime_; }
@@ -97,7 +97,6 @@ public:
     const std::shared_ptr<KWAlertView>& currentAlert() const { return alert_; }
     void setDataSource(std::vector<std::shared_ptr<SectionModel>> sections) { dataSource_ = std::move(sections); }
 
-    std::string className() const override { return "HistoryDetailsViewController"; }
 
 private:
     void buildTopView();

@@ -39,6 +39,7 @@
 namespace {
 
 constexpr const char* kDetailsIdentifier = "historyDetails";
+constexpr const char* kListIdentifier = "historyList";
 constexpr const char* kClickKey = "click_btn_to_callinfo";
 constexpr uint32_t kCellular = 1;
 
@@ -71,8 +72,10 @@ void HistoryListViewController::registerInterfaceFile()
     auto& factory = ui::InterfaceFactory::shared();
     if (factory.hasStoryboard(kStoryboard))
         return;
+    factory.registerController(kStoryboard, kListIdentifier, [] { return std::make_shared<HistoryListViewController>(); });
+    // The tab: the list in a navigation controller.
     factory.registerInitialController(kStoryboard, [] {
-        auto list = std::make_shared<HistoryListViewController>();
+        auto list = ui::InterfaceFactory::shared().instantiateViewController(kStoryboard, kListIdentifier);
         return std::make_shared<ui::NavigationController>(list);
     });
     factory.registerController(kStoryboard, kDetailsIdentifier, [] { return std::make_shared<HistoryDetailsViewController>(); });

@@ -98,7 +98,6 @@ public:
     const std::shared_ptr<CallRecordModel>& targetModel() const { return targetModel_; }
     void setTargetModel(std::shared_ptr<CallRecordModel> model) { targetModel_ = std::move(model); }
 
-    std::string className() const override { return "HistoryListViewController"; }
 
 private:
     void buildDialBar();

@@ -2,7 +2,11 @@
 
 #include "contacts/ContactsFixture.h"
 
+#include "app/DashBoardViewController.h"
+#include "app/RootNavigationViewController.h"
 #include "engine/GlobalManager.h"
+#include "meetings/HistoryListViewController.h"
+#include "platform/ui/InterfaceFactory.h"
 #include "meetings/CallLogEntry.h"
 #include "zrsdk/ZREngineObj.h"
 
@@ -31,8 +35,36 @@ protected:
     }
     void TearDown() override
     {
+        DashBoardViewController::resetForTesting();
+        foundation::RunLoop::main().runPending();
         engine->setCallLog({});
+        root.reset();
         ContactsFixture::TearDown();
+    }
+
+    // The dashboard that dials for the history screens (loaded, not shown).
+    std::shared_ptr<DashBoardViewController> makeDashboard()
+    {
+        root = std::make_shared<RootNavigationViewController>();
+        root->view();
+        auto dashboard = std::make_shared<DashBoardViewController>();
+        dashboard->view();
+        engine->clearOperations();
+        return dashboard;
+    }
+
+    // The history tab as the dashboard makes it, shown in the window.
+    std::shared_ptr<HistoryListViewController> showList()
+    {
+        HistoryListViewController::registerInterfaceFile();
+        auto tab = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::InterfaceFactory::shared().instantiateInitialViewController(HistoryListViewController::kStoryboard));
+        navigation = tab;
+        window->setRootViewController(tab);
+        window->layoutIfNeeded();
+        uitest::pump();
+        settleAll();
+        return std::dynamic_pointer_cast<HistoryListViewController>(tab->topViewController()->shared_from_this());
     }
 
     struct Call {
@@ -74,6 +106,8 @@ protected:
     }
 
     std::shared_ptr<ZREngineObj> engine;
+    std::shared_ptr<RootNavigationViewController> root;
+    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 } // namespace fenwa::test

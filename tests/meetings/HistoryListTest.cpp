@@ -13,7 +13,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <cstdlib>
+#include <set>
 #include <ctime>
 
 namespace {
@@ -24,13 +27,6 @@ std::string text(const char* key) { return PublicUtil::multiLanguageString(key);
 
 class HistoryListTest : public HistoryFixture {
 protected:
-    std::shared_ptr<HistoryListViewController> showList()
-    {
-        auto list = std::make_shared<HistoryListViewController>();
-        navigation = showInNavigation(list);
-        settleAll();
-        return list;
-    }
     std::shared_ptr<HistoryCell> row(HistoryListViewController& list, int r)
     {
         return std::dynamic_pointer_cast<HistoryCell>(list.cellForRowAtIndexPath(*list.tableView(), ui::IndexPath::forRow(r, 0)));
@@ -56,7 +52,6 @@ protected:
             out.push_back(op.args["id"].get<int64_t>());
         return out;
     }
-    std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(HistoryListTest, RowsShowTheFirstEntryWithTheirCountsAndIcons)
@@ -108,19 +103,22 @@ TEST_F(HistoryListTest, TheLookupNamesTheRowItStartedForOnly)
     auto first = row(*list, 0);
     ASSERT_TRUE(pumpUntil([&] { return first->userNameLabel()->text() == "Li Lei"; }));
     EXPECT_EQ(first->outGoingLabel()->text(), "Li Lei");
-    auto requests = server->requests("/api/rest/v2.0/users");
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests[0].queryValue("userName"), "8001");
+    std::set<std::string> asked;
+    for (const auto& request : server->requests("/api/rest/v2.0/users"))
+        asked.insert(request.queryValue("userName"));
+    EXPECT_EQ(asked, (std::set<std::string> { "8001", "8002" }));
 
-    // A row given to another peer before its answer keeps the new peer's number.
+    // A row given to another peer before its answer keeps the new peer's number: the slow
+    // answer for 8001 comes last and is dropped.
     server->script("GET", "/api/rest/v2.0/users",
         { 200, R"([{"displayName":"Late"}])", "application/json", std::chrono::milliseconds(300) });
+    const size_t before = server->requests("/api/rest/v2.0/users").size();
     auto cell = row(*list, 0);
     cell->setUserImgServer("", "", "8001");
-    cell->setUserImgServer("", "", "8002");
-    cell->userNameLabel()->setText("8002");
+    ASSERT_TRUE(pumpUntil([&] { return server->requests("/api/rest/v2.0/users").size() > before; }));
     server->script("GET", "/api/rest/v2.0/users", { 200, "[]" });
-    ASSERT_TRUE(pumpUntil([&] { return server->requests("/api/rest/v2.0/users").size() >= requests.size() + 2; }));
+    cell->setUserImgServer("", "", "8002");
+    ASSERT_TRUE(pumpUntil([&] { return foundation::globalPendingCount() == 0; }));
     settleAll();
     EXPECT_EQ(cell->userNameLabel()->text(), "8002");
 }
@@ -173,14 +171,14 @@ TEST_F(HistoryListTest, TheActionRowCallsAndDetailsUseTheGroupsFirstEntry)
     select(*list, 1);
     auto action = std::dynamic_pointer_cast<AttachedCell>(list->cellForRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(2, 0)));
     ASSERT_TRUE(action);
-    action->audioBtn()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    action->audioBtn()->sendActions(ui::ControlEvent::TouchUpInside);
     settleAll();
     auto dials = operationsNamed("dialOut");
     ASSERT_EQ(dials.size(), 1u);
     EXPECT_EQ(dials[0].args["number"], "8001");
     EXPECT_EQ(dials[0].args["video"], false);
 
-    action->detailBtn()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    action->detailBtn()->sendActions(ui::ControlEvent::TouchUpInside);
     settleAll();
     auto detail = std::dynamic_pointer_cast<CallDetailVC>(navigation->topViewController() ? navigation->topViewController()->shared_from_this() : nullptr);
     ASSERT_TRUE(detail);
@@ -210,7 +208,70 @@ TEST_F(HistoryListTest, TheDialBoxJoinsWhatIsTyped)
     box.setText("");
     list->enterRoom();
     settleAll();
-    EXPECT_TRUE(uitest::findByText(kHistoryEmptyMessage()));
+    EXPECT_TRUE(uitest::findByText(HistoryListViewController::kEmptyNumberMessage));
+}
+
+TEST_F(HistoryListTest, TheEnterButtonDialsAtTheSipServerThroughTheDashboard)
+{
+    auto dashboard = makeDashboard();
+    auto list = showList();
+    struct Case {
+        std::optional<std::string> sipServer;
+        std::vector<std::string> dialled;
+    };
+    const Case cases[] = {
+        { "sip.example", { "123@sip.example" } },
+        { "", {} }, // no SIP server: an empty dial string dials nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sipServer.value_or("none"));
+        engine->clearOperations();
+        cloud->setSipServerAddress(c.sipServer);
+        list->confNumberText()->setText("123");
+        list->enterRoom();
+        settleAll();
+        std::vector<std::string> dialled;
+        for (const auto& op : operationsNamed("dialOut")) {
+            dialled.push_back(op.args["number"].get<std::string>());
+            EXPECT_EQ(op.args["video"], true);
+        }
+        EXPECT_EQ(dialled, c.dialled);
+        EXPECT_TRUE(list->btn_enterRoom()->isEnabled());
+    }
+}
+
+TEST_F(HistoryListTest, OnCellularEveryDialBoxJoinWaitsForTheConfirmation)
+{
+    auto dashboard = makeDashboard();
+    cloud->setSipServerAddress("sip.example");
+    setNetwork(foundation::ReachabilityStatus::reachableViaWWAN);
+    auto list = showList();
+    list->confNumberText()->setText("123*456");
+
+    post("numVideoMeeting");
+    ASSERT_EQ(kwAlerts().size(), 1u);
+    EXPECT_TRUE(operationsNamed("dialOut").empty());
+    kwAlerts().front()->dismissWithClickedButtonIndex(0, false); // cancel
+    settleAll();
+    EXPECT_TRUE(operationsNamed("dialOut").empty());
+
+    post("numVideoMeeting");
+    ASSERT_FALSE(kwAlerts().empty());
+    kwAlerts().back()->dismissWithClickedButtonIndex(1, false); // continue
+    settleAll();
+    ASSERT_EQ(operationsNamed("dialOut").size(), 1u);
+    EXPECT_EQ(operationsNamed("dialOut")[0].args["number"], "123*456");
+
+    // The enter path: the network goes while the confirmation shows; the button comes back.
+    engine->clearOperations();
+    list->enterRoom();
+    settleAll();
+    ASSERT_FALSE(kwAlerts().empty());
+    setNetwork(foundation::ReachabilityStatus::notReachable);
+    kwAlerts().back()->dismissWithClickedButtonIndex(1, false);
+    settleAll();
+    EXPECT_TRUE(operationsNamed("dialOut").empty());
+    EXPECT_TRUE(list->btn_enterRoom()->isEnabled());
 }
 
 } // namespace
