@@ -159,7 +159,11 @@ void DashBoardViewController::registerInterfaces()
         factory.registerInitialController(kHistoryStoryboard, [] { return placeholderTab("tab.history", kHistoryTab); });
     if (!factory.hasStoryboard(kContactsStoryboard))
         factory.registerInitialController(kContactsStoryboard,
-            [] { return std::make_shared<ui::NavigationController>(std::make_shared<ContactViewController>()); });
+            [] {
+                auto contacts = std::make_shared<ContactViewController>();
+                contacts->setTitle(text("contact.title"));
+                return std::make_shared<ui::NavigationController>(contacts);
+            });
     // The server's web directory, which the contacts tab pushes on a "KSV" server.
     if (!factory.hasStoryboard(kWebDirectoryStoryboard))
         factory.registerController(kWebDirectoryStoryboard, kWebDirectoryIdentifier,

@@ -17,6 +17,7 @@
 #include "components/QNLogWrapper.h"
 #include "engine/GlobalManager.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TrustStore.h"
@@ -100,11 +101,12 @@ int main(int argc, char** argv)
     ui::Application::shared().setDelegate(delegate);
     ui::Application::shared().launch();
     if (!options.server.empty()) {
-        // The first launch's server, as the server setting would have stored it.
+        // The first launch's server, as the server setting stores and announces it; the
+        // sign-in screen shows it and signs in to it.
         auto manager = GlobalManager::shareManager();
         manager->setServer(options.server);
-        auto colon = options.server.rfind(':');
-        manager->setPort(colon == std::string::npos ? std::string() : options.server.substr(colon + 1));
+        manager->setPort("");
+        foundation::NotificationCenter::defaultCenter().post("setServerFinish");
     }
 
     if (options.headless())

@@ -1,14 +1,20 @@
 #include "call/BaseVideoVC.h"
 
+#include "call/CallControlLook.h"
 #include "call/LocalVC.h"
+#include "call/MainQueueObserver.h"
 #include "call/MeetingManagementVC.h"
 #include "call/RemoteVC.h"
+#include "call/SignalViewController.h"
 #include "call/VideoFunsView.h"
 #include "call/VideoPane.h"
 #include "call/VideoTopView.h"
 #include "call/WhiteBoardVC.h"
+#include "call/whiteboard/WhiteManagerVC.h"
+#include "call/whiteboard/WhiteboardViewController.h"
 #include "call/popPartListsViewController.h"
 #include "components/FileTools.h"
+#include "components/Helper.h"
 #include "components/LoginInfo.h"
 #include "components/ZRUtils.h"
 #include "engine/GlobalManager.h"
@@ -21,11 +27,30 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/WebView.h"
+#include "zrsdk/ZRDevice.h"
+#include "zrsdk/ZREngineObj.h"
 
 namespace {
 
 constexpr double kMove = 0.5;
+constexpr double kWhiteboardGrow = 0.3;
+
+// The whiteboard window to a thumbnail frame, its page and web view centred in it.
+void moveWhiteboard(ui::View& window, WhiteboardViewController* page, const ui::Rect& frame)
+{
+    ui::View::animate(kMove, [&] {
+        window.setFrame(frame);
+        if (!page)
+            return;
+        const ui::Rect inner(0, 0, frame.width(), frame.height());
+        page->view()->setFrame(inner);
+        page->wbWebView()->setFrame(inner);
+    });
+}
 
 std::shared_ptr<ui::ImageView> sideView(const char* image)
 {
@@ -68,30 +93,70 @@ void addDoubleTap(const std::shared_ptr<Pane>& pane, BaseVideoVC* screen, void (
 
 BaseVideoVC::BaseVideoVC()
     : leftImgView_(sideView("icon_group.png"))
-    , leftIconImg_(sideView(nullptr))
+    , leftIconImg_(sideView("btn_max_video.png"))
     , rightImgView_(sideView(nullptr))
-    , rightIconImg_(sideView(nullptr))
+    , rightIconImg_(sideView("btn_max_video.png"))
     , videoTopView_(VideoTopView::create())
     , videoFunsView_(VideoFunsView::create())
 {
 }
 
-BaseVideoVC::~BaseVideoVC()
-{
-    foundation::NotificationCenter::defaultCenter().removeObserver(this);
-    if (timerSecond_)
-        timerSecond_->invalidate();
-}
+BaseVideoVC::~BaseVideoVC() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void BaseVideoVC::viewDidLoad()
 {
     view()->setBackgroundColor(ui::Color::black());
-    videoTopView_->setHidden(true);
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    MainQueueObserver::add("videoConferenceSuccess", this, [weak] {
+        if (auto self = weak.lock())
+            self->timeTotal();
+    });
+    seconds_ = 0;
+
     videoFunsView_->setHidden(true);
-    view()->addSubview(videoTopView_);
+    videoFunsView_->meetingBtn()->setHidden(true);
+    videoFunsView_->meetingLbl()->setHidden(true);
     view()->addSubview(videoFunsView_);
-    for (const auto& side : { leftImgView_, leftIconImg_, rightImgView_, rightIconImg_ })
+    videoTopView_->setBackgroundColor(ui::Color::rgb255(0, 0, 0, 0.5));
+    view()->addSubview(videoTopView_);
+
+    auto& top = *videoTopView_;
+    top.netLbl()->setUserInteractionEnabled(true);
+    auto signalTaps = std::make_shared<ui::TapGestureRecognizer>();
+    signalTaps->setNumberOfTapsRequired(4);
+    signalTaps->addTarget(this, &BaseVideoVC::showSignal);
+    top.netLbl()->addGestureRecognizer(signalTaps);
+    top.numBtn()->addTarget(this, &BaseVideoVC::showNumPeople, ui::ControlEvent::TouchUpInside);
+
+    auto barsTap = std::make_shared<ui::TapGestureRecognizer>();
+    barsTap->addTarget(this, &BaseVideoVC::showVideoFuns);
+    barsTap->setDelegate(static_cast<ui::GestureRecognizerDelegate*>(this));
+    view()->addGestureRecognizer(barsTap);
+
+    auto& funs = *videoFunsView_;
+    funs.vorceBtn()->addTarget(this, &BaseVideoVC::clickVorceBtn, ui::ControlEvent::TouchUpInside);
+    funs.stopVideoBtn()->addTarget(this, &BaseVideoVC::clickStopVideoBtn, ui::ControlEvent::TouchUpInside);
+    funs.switchCamBtn()->addTarget(this, &BaseVideoVC::clickSwitchCamBtn, ui::ControlEvent::TouchUpInside);
+    funs.closeBtn()->addTarget(this, &BaseVideoVC::clickCloseBtn, ui::ControlEvent::TouchUpInside);
+    funs.meetingBtn()->addTarget(this, &BaseVideoVC::clickMeetingBtn, ui::ControlEvent::TouchUpInside);
+
+    const std::pair<const std::shared_ptr<ui::ImageView>*, void (BaseVideoVC::*)()> restores[] = {
+        { &leftImgView_, &BaseVideoVC::hiddenLeftBtn },
+        { &rightImgView_, &BaseVideoVC::hiddenRightBtn },
+    };
+    for (const auto& [side, action] : restores) {
+        auto tap = std::make_shared<ui::TapGestureRecognizer>();
+        tap->addTarget(this, action);
+        (*side)->addGestureRecognizer(tap);
+    }
+    for (const auto& side : { leftImgView_, leftIconImg_, rightImgView_, rightIconImg_ }) {
+        side->setUserInteractionEnabled(true);
         view()->addSubview(side);
+    }
+
+    top.numLbl()->setText("");
+    top.numLbl()->setHidden(true);
+    top.numBtn()->setHidden(true);
 
     auto& centre = foundation::NotificationCenter::defaultCenter();
     const std::pair<const char*, void (BaseVideoVC::*)()> handlers[] = {
@@ -102,9 +167,51 @@ void BaseVideoVC::viewDidLoad()
     };
     for (const auto& [name, handler] : handlers)
         centre.addObserver(name, nullptr, [this, handler = handler](auto&&...) { (this->*handler)(); }, this);
-    // Posted on the main queue by the call manager.
-    centre.addObserver("videoConferenceSuccess", nullptr, [this](auto&&...) { timeTotal(); }, this);
-    seconds_ = 0;
+    // The statistics panel, opened by four taps on the signal picture (wired above).
+    signalvc_ = SignalViewController::makeOverlay(*view(), true);
+    layoutBars();
+    layoutRestoreButtons();
+}
+
+void BaseVideoVC::viewDidLayoutSubviews()
+{
+    layoutBars();
+    layoutRestoreButtons();
+}
+
+// The control bar keeps the size the call manager gives it, centred 20 points below the
+// screen's centre; the top bar sits on or just above the top edge.
+void BaseVideoVC::layoutBars()
+{
+    const ui::Rect bounds = view()->bounds();
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Size bar = videoFunsView_->frame().size;
+    videoFunsView_->setFrame(ui::Rect(bounds.midX() - bar.width / 2, bounds.midY() + 20 - bar.height / 2,
+        bar.width, bar.height));
+    const double width = barsFlipped_ ? screen.width() : std::max(screen.width(), screen.height());
+    const double height = 60;
+    videoTopView_->setFrame(ui::Rect(bounds.midX() - width / 2, topBarShown_ ? 0 : -height, width, height));
+}
+
+void BaseVideoVC::layoutRestoreButtons()
+{
+    const ui::Rect bounds = view()->bounds();
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const double d = std::min(screen.width(), screen.height()) * (Helper::getIsIpad() ? 0.12 : 0.15);
+    const double y = bounds.maxY() - 30 - d;
+    const std::pair<ui::ImageView*, ui::ImageView*> sides[] = {
+        { leftImgView_.get(), leftIconImg_.get() },
+        { rightImgView_.get(), rightIconImg_.get() },
+    };
+    for (int i = 0; i < 2; ++i) {
+        const double centreX = bounds.midX() + (i == 0 ? -1 : 1) * (d / 2 + 20);
+        auto& [button, icon] = sides[i];
+        button->setFrame(ui::Rect(centreX - d / 2, y, d, d));
+        button->layer().setCornerRadius(d / 2);
+        button->setClipsToBounds(true);
+        const double side = 0.3 * d;
+        icon->setFrame(ui::Rect(centreX + 0.35 * d - side / 2, y + d / 2 - 0.35 * d - side / 2, side, side));
+    }
 }
 
 void BaseVideoVC::setRemotevc(std::shared_ptr<RemoteVC> pane)
@@ -162,8 +269,102 @@ std::shared_ptr<MeetingManagementVC> BaseVideoVC::meetingManagementVC()
 
 void BaseVideoVC::showVideoFuns()
 {
-    videoTopView_->setHidden(false);
-    videoFunsView_->setHidden(false);
+    videoFunsView_->setHidden(!videoFunsView_->isHidden());
+    view()->bringSubviewToFront(videoFunsView_.get());
+    view()->bringSubviewToFront(videoTopView_.get());
+    barsFlipped_ = true;
+    topBarShown_ = !videoFunsView_->isHidden();
+    layoutBars();
+}
+
+bool BaseVideoVC::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
+{
+    auto touched = touch.view();
+    if (!touched)
+        return true;
+    std::vector<const ui::View*> excluded = { videoTopView_.get(), leftImgView_.get(), rightImgView_.get() };
+    if (popPartController_ && popPartController_->isViewLoaded())
+        excluded.push_back(popPartController_->view().get());
+    // The whiteboard page's touch guard joins these with the page.
+    for (const auto* view : excluded)
+        if (touched->isDescendantOf(view))
+            return false;
+    return true;
+}
+
+void BaseVideoVC::clickVorceBtn()
+{
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    // After the touch handling ends, as the platform's queue would run it.
+    foundation::dispatchMain([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto engine = GlobalManager::shareManager()->zrengiObj();
+        engine->enableMic(!engine->micEnabled());
+        CallControlLook::showMic(*self->videoFunsView_->vorceLbl(), *self->videoFunsView_->vorceBtn(),
+            engine->micEnabled());
+    });
+}
+
+void BaseVideoVC::clickStopVideoBtn()
+{
+    auto engine = GlobalManager::shareManager()->zrengiObj();
+    engine->enableCamera(!engine->cameraEnabled());
+    CallControlLook::showCamera(
+        *videoFunsView_->stopVideoLbl(), *videoFunsView_->stopVideoBtn(), engine->cameraEnabled());
+}
+
+void BaseVideoVC::clickSwitchCamBtn()
+{
+    auto engine = GlobalManager::shareManager()->zrengiObj();
+    engine->switchCamera();
+    auto camera = engine->getDevice(ZRDevice::kCamera);
+    const bool front = camera && camera->name().find("in_video:0") != std::string::npos;
+    int32_t rotation = 0;
+    switch (ui::Application::shared().statusBarOrientation()) {
+    case ui::InterfaceOrientation::LandscapeLeft:
+        rotation = front ? 180 : 0;
+        break;
+    case ui::InterfaceOrientation::LandscapeRight:
+        rotation = front ? 0 : 180;
+        break;
+    default:
+        return;
+    }
+    engine->setDeviceRotation(rotation);
+}
+
+void BaseVideoVC::clickCloseBtn() { GlobalManager::shareManager()->zrengiObj()->hangUp(); }
+
+void BaseVideoVC::hiddenLeftBtn() { foundation::NotificationCenter::defaultCenter().post("showRemoteView"); }
+
+void BaseVideoVC::hiddenRightBtn() { foundation::NotificationCenter::defaultCenter().post("showLocalView"); }
+
+std::string BaseVideoVC::meetingNumber() const
+{
+    return ParticipantQuery::meetingNumber(videoTopView_->confLbl()->text());
+}
+
+void BaseVideoVC::showNumPeople()
+{
+    const auto account = CloudManager::sharedInstance()->currentLoginInfo();
+    if (account && account->appServerType() == "KSV")
+        return;
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    ParticipantQuery::fetch(meetingNumber(), [weak](const Participants& list) {
+        if (auto self = weak.lock())
+            self->didFetchMcsParticipant(list);
+    });
+}
+
+void BaseVideoVC::didFetchMcsParticipant(const Participants& participants)
+{
+    if (!participants || participants->empty())
+        return;
+    auto list = popPartController();
+    list->presentOver(*view());
+    list->initWithConf(nullptr, *participants, true);
 }
 
 double BaseVideoVC::innerOffset() const
@@ -260,6 +461,8 @@ void BaseVideoVC::hiddenLocalView()
         image = ui::Image::fromFile(avatar);
     rightImgView_->setImage(image ? image : ui::Image::named("mute_video_bg.jpg"));
     const auto g = PipGeometry::ofScreen();
+    if (auto board = GlobalManager::shareManager()->madeWhiteManagerVC(); board && !board->whiteVC()->view()->isHidden())
+        moveWhiteboard(*board->view(), board->whiteVC().get(), g.slot());
     if (remotevc_ && whiteBoardvc_ && !whiteBoardvc_->view()->isHidden())
         movePane(*remotevc_, remotevc_->contenView(), g.slot());
 }
@@ -278,6 +481,8 @@ void BaseVideoVC::showLocalView()
     setRightShown(false);
     if (localvc_)
         localvc_->view()->setHidden(false);
+    if (auto board = GlobalManager::shareManager()->madeWhiteManagerVC(); board && !board->whiteVC()->view()->isHidden())
+        moveWhiteboard(*board->view(), board->whiteVC().get(), PipGeometry::ofScreen().slot(innerOffset()));
     if (remotevc_ && whiteBoardvc_ && !whiteBoardvc_->view()->isHidden())
         movePane(*remotevc_, remotevc_->contenView(), PipGeometry::ofScreen().slot(innerOffset()));
 }
@@ -305,34 +510,54 @@ void BaseVideoVC::layoutAtConnection()
     }
 }
 
-void BaseVideoVC::maxWhiteboard() { }
+void BaseVideoVC::maxWhiteboard()
+{
+    auto board = GlobalManager::shareManager()->whiteManagerVC();
+    auto window = board->view();
+    auto page = board->whiteVC();
+    if (!window->superview())
+        view()->addSubview(window);
+    view()->bringSubviewToFront(window.get());
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect full(0, 0, screen.width(), screen.height());
+    std::weak_ptr<WhiteboardViewController> weak = page;
+    ui::View::animate(
+        kWhiteboardGrow,
+        [&] {
+            window->setFrame(full);
+            if (page) {
+                page->view()->setFrame(full);
+                page->wbWebView()->setFrame(full);
+            }
+        },
+        [weak](bool) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->preventTouchView()->setHidden(true);
+            page->view()->bringSubviewToFront(page->preventTouchView().get());
+            page->funcView()->setHidden(false);
+            page->backupView()->setHidden(false);
+        });
+}
+
+void BaseVideoVC::minimizeWhiteboard()
+{
+    auto board = GlobalManager::shareManager()->whiteManagerVC();
+    auto window = board->view();
+    auto page = board->whiteVC();
+    const auto g = PipGeometry::ofScreen();
+    const double local = localvc_ && !localvc_->view()->isHidden() ? localvc_->view()->frame().size.width : 0;
+    moveWhiteboard(*window, page.get(), g.slot(local + PipGeometry::kGap));
+}
 
 void BaseVideoVC::timeTotal()
 {
     layoutAtConnection();
-    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
     const auto account = CloudManager::sharedInstance()->currentLoginInfo();
-    if (!account || account->appServerType() != "KSV") {
-        if (peopleTimer_)
-            peopleTimer_->invalidate();
-        peopleTimer_ = foundation::Timer::scheduled(5, true, [weak](foundation::Timer& timer) {
-            if (auto self = weak.lock())
-                self->updatePeopleCount();
-            else
-                timer.invalidate();
-        });
-        peopleTimer_->fire();
-    }
     seconds_ = 0;
-    if (timerSecond_)
-        timerSecond_->invalidate();
-    timerSecond_ = foundation::Timer::scheduled(1, true, [weak](foundation::Timer& timer) {
-        if (auto self = weak.lock())
-            self->refreshJoinTime();
-        else
-            timer.invalidate();
-    });
-    timerSecond_->fire();
+    timers_.restartFor(std::static_pointer_cast<BaseVideoVC>(sharedController()),
+        !account || account->appServerType() != "KSV");
 }
 
 void BaseVideoVC::refreshJoinTime()
@@ -343,27 +568,43 @@ void BaseVideoVC::refreshJoinTime()
 
 void BaseVideoVC::updatePeopleCount()
 {
-    if (pollRunning_)
-        return;
-    auto number = videoTopView_->confLbl()->text();
-    number = number.substr(0, number.find('*'));
-    pollRunning_ = true;
     std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
-    foundation::dispatchGlobal([weak, number] {
-        auto list = CloudManager::sharedInstance()->fetchMcsParticipants(number);
+    poll_.poll(meetingNumber(), [weak](const Participants& list) {
+        auto self = weak.lock();
+        if (!self)
+            return;
         const size_t count = list ? list->size() : 0;
-        foundation::dispatchMain([weak, count] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->pollRunning_ = false;
-            const auto account = CloudManager::sharedInstance()->currentLoginInfo();
-            const bool hide = count == 0 || (account && account->appServerType() == "KSV")
-                || GlobalManager::shareManager()->isVistorMeeting();
-            auto& top = *self->videoTopView_;
-            top.numLbl()->setText(hide ? std::string() : std::to_string(count));
-            top.numLbl()->setHidden(hide);
-            top.numBtn()->setHidden(hide);
-        });
+        const auto account = CloudManager::sharedInstance()->currentLoginInfo();
+        const bool hide = count == 0 || (account && account->appServerType() == "KSV")
+            || GlobalManager::shareManager()->isVistorMeeting();
+        auto& top = *self->videoTopView_;
+        top.numLbl()->setText(hide ? std::string() : std::to_string(count));
+        top.numLbl()->setHidden(hide);
+        top.numBtn()->setHidden(hide);
     });
+}
+
+void BaseVideoVC::showSignal(ui::GestureRecognizer& recognizer)
+{
+    signalvc_->showOverlay();
+    // The taps that opened the panel must not land on what it covers.
+    view()->setUserInteractionEnabled(false);
+    if (auto* tap = dynamic_cast<ui::TapGestureRecognizer*>(&recognizer))
+        tap->setNumberOfTapsRequired(1);
+    std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
+    foundation::dispatchMainAfter(0.5, [weak] {
+        if (auto self = weak.lock())
+            self->view()->setUserInteractionEnabled(true);
+    });
+}
+
+void BaseVideoVC::hiddenSignalVC() { signalvc_->hiddenSignalVC(); }
+
+void BaseVideoVC::clickMeetingBtn()
+{
+    auto page = meetingManagementVC();
+    // The call manager may have made the page (to hide it at a call end) before any press.
+    if (page->view()->superview() != view().get())
+        page->placeOnVideoScreen(*view());
+    page->openForCurrentCall();
 }

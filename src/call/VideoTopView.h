@@ -14,6 +14,8 @@ class Label;
 // participant count.
 class VideoTopView : public ui::View {
 public:
+    static constexpr const char* kNibName = "VideoTopView";
+    // The bar of the interface file of that name.
     static std::shared_ptr<VideoTopView> create();
 
     const std::shared_ptr<ui::ImageView>& netLbl() const { return netLbl_; }
@@ -21,6 +23,12 @@ public:
     const std::shared_ptr<ui::Label>& timeLbl() const { return timeLbl_; }
     const std::shared_ptr<ui::Label>& numLbl() const { return numLbl_; }
     const std::shared_ptr<ui::Button>& numBtn() const { return numBtn_; }
+    // Outlets, set by the interface file.
+    void setOutlets(std::shared_ptr<ui::ImageView> net, std::shared_ptr<ui::Label> conf,
+        std::shared_ptr<ui::Label> time, std::shared_ptr<ui::Label> num, std::shared_ptr<ui::Button> numBtn);
+
+    void layoutSubviews() override;
+    std::string className() const override { return "VideoTopView"; }
 
 private:
     std::shared_ptr<ui::ImageView> netLbl_;

@@ -34,6 +34,7 @@
 #include "server/CloudManager.h"
 #include "zrsdk/ZREngineObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -58,7 +59,10 @@ ui::Rect scaled(const SVCLayoutManager::Cell& cell, const ui::Rect& frame)
     return ui::Rect(cell.x * frame.width(), cell.y * frame.height(), cell.w * frame.width(), cell.h * frame.height());
 }
 
-std::shared_ptr<ZREngineObj> engine() { return GlobalManager::shareManager()->zrengiObj(); }
+std::shared_ptr<ZREngineObj> engine()
+{
+    return GlobalManager::shareManager()->zrengiObj();
+}
 
 void bringToFront(ui::View& root, ui::View* view)
 {
@@ -118,7 +122,8 @@ void VideosLayoutViewController::viewDidLoad()
                 foundation::dispatchMain(show);
         },
         this);
-    center.addObserver(kRemoteRefreshNotification, nullptr, [](const foundation::Notification&) { }, this);
+    center.addObserver(
+        kRemoteRefreshNotification, nullptr, [](const foundation::Notification&) {}, this);
 }
 
 std::shared_ptr<ui::Button> VideosLayoutViewController::makeMiniButton(
@@ -156,7 +161,7 @@ void VideosLayoutViewController::buildView()
 
     contentVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kContentVideo);
     root->addSubview(contentVideoView_->view());
-    contentVideoView_->setViewRect(Rect(screen.origin, Size(W_, S_)));
+    contentVideoView_->setViewRect(Rect(screen.origin, Size { W_, S_ }));
     contentVideoView_->view()->setHidden(true);
 
     remoteVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kRemoteVideo);
@@ -166,7 +171,8 @@ void VideosLayoutViewController::buildView()
     makeMiniButton(remoteVideoView_->view(), kRemoteMiniButtonTag)
         ->addTarget(this, &VideosLayoutViewController::hideRemoteVideo, ControlEvent::TouchUpInside);
 
-    localPeopleVideoView_ = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kLocalVideo);
+    localPeopleVideoView_
+        = VideoViewController::initWithViewAndType(std::make_shared<View>(), SVCVideoInfo::kLocalVideo);
     auto& localView = localPeopleVideoView_->view();
     localView->setTag(kLocalTileTag);
     root->addSubview(localView);
@@ -316,7 +322,7 @@ void VideosLayoutViewController::initShowPreview()
     view();
     auto model = SVCLayoutManager::getInstance();
     const ui::Rect full = model->getFullScreenBounds();
-    localPeopleVideoView_->setViewRect(ui::Rect(full.origin, ui::Size(W_, S_)));
+    localPeopleVideoView_->setViewRect(ui::Rect(full.origin, ui::Size { W_, S_ }));
     localPeopleVideoView_->showVideoWithWidth(W_, S_);
     localPeopleVideoView_->setDisplayName("");
     localPeopleVideoView_->setAppearanceWithActive(false);
@@ -534,7 +540,8 @@ void VideosLayoutViewController::contentLayout(const std::vector<std::shared_ptr
     if (views.size() != 3)
         return;
     const int32_t mode = currentContentMode();
-    const double c = SVCLayoutManager::getInstance()->getFullScreenBounds().width() / 2 + 18;
+    const ui::Rect full = SVCLayoutManager::getInstance()->getFullScreenBounds();
+    const double c = std::max(full.width(), full.height()) / 2 + 18;
     switch (mode) {
     case 1:
         localVBtnView_->setFrame(ui::Rect(c, 0, 55, 55));
@@ -561,7 +568,10 @@ void VideosLayoutViewController::contentLayout(const std::vector<std::shared_ptr
     }
 }
 
-void VideosLayoutViewController::startContent(bool isWeb) { contentVideoView_->startContent(isWeb); }
+void VideosLayoutViewController::startContent(bool isWeb)
+{
+    contentVideoView_->startContent(isWeb);
+}
 
 void VideosLayoutViewController::showVideoView(const std::shared_ptr<SVCVideoInfo>& info)
 {
@@ -627,8 +637,11 @@ void VideosLayoutViewController::didFetchMcsParticipant(const ModelsOrNone<Parti
 
 void VideosLayoutViewController::didFetchMcsPartNumbers(const ModelsOrNone<ParticipantModel>& participants)
 {
+    // No list is a failed request, not an empty meeting: the count shown stays.
+    if (!participants)
+        return;
     view();
-    const auto list = participants.value_or(std::vector<std::shared_ptr<ParticipantModel>> {});
+    const auto& list = *participants;
     const std::string count = std::to_string(list.size());
     popViewBtn_->setTitle(count);
     if (popPartController_)
@@ -670,7 +683,10 @@ void VideosLayoutViewController::stopCamera()
     showCameraState(!zr->cameraEnabled());
 }
 
-void VideosLayoutViewController::switchCameraAction() { engine()->switchCamera(); }
+void VideosLayoutViewController::switchCameraAction()
+{
+    engine()->switchCamera();
+}
 
 void VideosLayoutViewController::hangup()
 {
@@ -691,7 +707,7 @@ void VideosLayoutViewController::meetingControlAction()
         meetingManageView_ = std::make_shared<MeetingManagementVC>();
         auto& page = meetingManageView_->view();
         const ui::Rect full = SVCLayoutManager::getInstance()->getFullScreenBounds();
-        page->setFrame(ui::Rect(full.origin, ui::Size(W_, S_)));
+        page->setFrame(ui::Rect(full.origin, ui::Size { W_, S_ }));
         page->setBackgroundColor(ui::Color::black());
         root->addSubview(page);
         placeMeetingPage(meetingPageWebFrame(), meetingPageBackFrame());
@@ -699,8 +715,8 @@ void VideosLayoutViewController::meetingControlAction()
     meetingManageView_->view()->setHidden(false);
     auto login = CloudManager::sharedInstance()->currentLoginInfo();
     // The meeting's own number: on a point-to-point call the title holds a person's name.
-    std::string number = conf_ && conf_->numericId() != 0 ? std::to_string(conf_->numericId())
-                                                         : videoTitleLabel_->text();
+    std::string number
+        = conf_ && conf_->numericId() != 0 ? std::to_string(conf_->numericId()) : videoTitleLabel_->text();
     loadMeetingPage(login ? login->server() : std::string(), number, login ? login->token() : std::string());
     bringToFront(*root, meetingManageView_->view().get());
 }
@@ -723,7 +739,7 @@ void VideosLayoutViewController::callModeUpgradeRequest()
     // Both buttons only close the alert: the call stays as it is.
     upgradeAlert_ = KWAlertView::showAlertWithTitle(std::nullopt, std::string("  远端请求升级为视频通话，同意吗？"),
         std::string("拒绝"), KWAlertView::Texts(std::vector<std::string> { "同意" }), std::string("left"),
-        [](bool, int64_t) { });
+        [](bool, int64_t) {});
 }
 
 // ---- Statistics ----
@@ -770,12 +786,25 @@ void VideosLayoutViewController::hideStatistics()
 
 // ---- Where this screen meets the others ----
 
-std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const { return nullptr; }
+std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const
+{
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->p2pCalledPerson() : nullptr;
+}
 
-std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const { return nullptr; }
+std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const
+{
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->audioOnlyViewController() : nullptr;
+}
 
 void VideosLayoutViewController::closeDashboardVideoView()
 {
+    if (auto dashboard = DashBoardViewController::getInstance()) {
+        dashboard->closeVideoView();
+        return;
+    }
+    // No dashboard (a screen on its own): its window closes the same way.
     ui::Application::shared().setIdleTimerDisabled(false);
     std::weak_ptr<ui::View> weak = view();
     foundation::dispatchMainAfter(0.3, [weak] {
@@ -794,8 +823,8 @@ void VideosLayoutViewController::showDashboard()
 
 void VideosLayoutViewController::refreshMeetingsList() { }
 
-void VideosLayoutViewController::fillParticipantPopUp(const std::shared_ptr<popPartListsViewController>&,
-    const std::vector<std::shared_ptr<ParticipantModel>>&, bool)
+void VideosLayoutViewController::fillParticipantPopUp(
+    const std::shared_ptr<popPartListsViewController>&, const std::vector<std::shared_ptr<ParticipantModel>>&, bool)
 {
 }
 

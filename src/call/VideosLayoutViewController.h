@@ -64,7 +64,8 @@ public:
     // Keeps the call's meeting and shows its name as the title; the type is not used.
     void initConfView(const std::shared_ptr<Conference>& conf, int32_t confType);
     // The local preview over the whole screen, then the control bar set up on the main
-    // queue after this pass.
+    // queue after this pass. The call's layout opens here (the tiles take double taps from
+    // now on) and closes at hang-up.
     void initShowPreview();
     // Once dialled: the title (the point-to-point callee's name, else the meeting's), the
     // restore buttons hidden, the avatar refreshed, the remote tile shown, and the mute and
@@ -119,6 +120,7 @@ public:
     // show what the engine then reports.
     void muteMic();
     void stopCamera();
+    // The engine moves to the other camera.
     void switchCameraAction();
     // Ends the call in the engine, closes the dashboard's call window and returns to the
     // dashboard.

@@ -11,6 +11,7 @@
 #include "components/QNLogWrapper.h"
 #include "components/User.h"
 #include "platform/foundation/AsciiCase.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/SqlDatabase.h"
@@ -20,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -99,10 +101,61 @@ SqlValue columnValue(const SqlStatement& statement, int index)
     }
 }
 
-// The keychain account of one secret: field and row ("password/42").
-std::string secretAccount(const std::string& field, const std::string& row)
+// Names each secret row's generation: the keychain items of a row are those of the
+// generation named here, committed with the row. A row without an entry has the items of
+// generation 0, the form stores had before generations.
+constexpr const char* kSecretRowsTable = "fenwa_secret_rows";
+
+// The keychain account of one secret: field, generation and row ("password@7/42"); the
+// generation 0 has none ("password/42").
+std::string secretAccount(const std::string& field, const std::string& row, int64_t generation)
 {
-    return field + '/' + row;
+    if (generation == 0)
+        return field + '/' + row;
+    return field + '@' + std::to_string(generation) + '/' + row;
+}
+
+struct AccountParts {
+    std::string_view field;
+    std::string_view row;
+    int64_t generation = 0;
+};
+
+// The parts of an account named as above; none for another form.
+std::optional<AccountParts> accountParts(std::string_view account)
+{
+    const size_t slash = account.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    AccountParts parts;
+    parts.row = account.substr(slash + 1);
+    std::string_view head = account.substr(0, slash);
+    const size_t at = head.find('@');
+    parts.field = head.substr(0, at);
+    if (at != std::string_view::npos) {
+        const std::string_view digits = head.substr(at + 1);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parts.generation);
+        if (ec != std::errc() || end != digits.data() + digits.size() || parts.generation <= 0)
+            return std::nullopt;
+    }
+    return parts;
+}
+
+// The generation of each secret row of a table.
+bool secretGenerations(sqlite3* db, const std::string& table, std::unordered_map<std::string, int64_t>& out)
+{
+    SqlStatement statement(db, std::string("select rowName, generation from ") + kSecretRowsTable + " where tableName=?");
+    if (!statement.ok() || statement.bind(1, table) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        out[statement.columnText(0)] = statement.columnInt64(1);
+    return rc == SQLITE_DONE;
+}
+
+bool isDamaged(sqlite3* db)
+{
+    return db && foundation::isSqliteDamage(sqlite3_extended_errcode(db));
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -138,16 +191,49 @@ public:
     std::string fileName() const { return path().filename().string(); }
 };
 
+// What one write (an operation of its own, or a Transaction) does to the keychain beyond
+// its own keychain transaction.
+struct DBManager::Pending {
+    int64_t generation = 0; // of the secrets it writes; chosen at the first
+    // Service -> the accounts that no row names once the write is committed.
+    std::map<std::string, std::set<std::string>> replaced;
+};
+
 struct DBManager::Session {
     Connection& db;
+    Pending* pending = nullptr; // in writes
+
+    // The write's generation: one above every generation ever committed, which the
+    // table's entry of no table and no row keeps, so that deleted rows cannot bring an
+    // old number back while its items may still be there. After a kill the number comes
+    // again; the next write of each row under it replaces all its items.
+    int64_t generation()
+    {
+        if (pending->generation != 0)
+            return pending->generation;
+        int64_t next = 0;
+        {
+            SqlStatement statement(
+                db.get(), std::string("select coalesce(max(generation), 0) + 1 from ") + kSecretRowsTable);
+            if (statement.ok() && statement.step() == SQLITE_ROW)
+                next = statement.columnInt64(0);
+        }
+        SqlStatement keep(db.get(),
+            std::string("replace into ") + kSecretRowsTable + "(tableName, rowName, generation) values ('', '', ?)");
+        if (next > 0 && keep.ok() && keep.bind(1, next) == SQLITE_OK && keep.step() == SQLITE_DONE)
+            pending->generation = next;
+        return pending->generation;
+    }
 };
 
 struct DBManager::Transaction::State {
     std::unique_lock<std::mutex> lock;
     std::unique_ptr<Connection> db;
     std::optional<Keychain::Transaction> keychain;
+    Pending pending;
     bool open = false;
     bool failed = false;
+    bool damaged = false; // an answer said the file is malformed
 };
 
 namespace {
@@ -182,10 +268,13 @@ template <class Body> bool DBManager::withSession(File file, bool write, bool ke
             return false;
         if (keychain && !state.keychain)
             state.keychain.emplace();
-        Session session { *state.db };
+        Session session { *state.db, write ? &state.pending : nullptr };
         const bool ok = body(session);
-        if (!ok && write)
-            state.failed = true;
+        if (!ok) {
+            state.damaged = state.damaged || isDamaged(state.db->get());
+            if (write)
+                state.failed = true;
+        }
         return ok;
     }
 
@@ -193,38 +282,53 @@ template <class Body> bool DBManager::withSession(File file, bool write, bool ke
     if (!path)
         return false;
     std::lock_guard lock(state(file).mutex);
-    Connection db(*path);
-    if (!db.ok()) {
-        if (file == kSystemFile)
-            logError("create system database fail, rc = {}", db.rc());
-        else
-            logError("create user database fail, rc = {}", db.rc());
-        return false;
-    }
-    Session session { db };
-    if (!write)
-        return body(session);
-
-    if (int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-        logError("begin transaction fail, rc = {}, reason = {}", rc, db.errorText());
-        return false;
-    }
-    std::optional<Keychain::Transaction> keychainTransaction;
-    if (keychain)
-        keychainTransaction.emplace();
-    bool ok = body(session);
-    if (ok && keychainTransaction && !keychainTransaction->commit()) {
-        logError("keychain commit fail");
-        ok = false;
-    }
-    if (ok) {
-        if (int rc = db.exec("COMMIT"); rc != SQLITE_OK) {
-            logError("commit fail, rc = {}, reason = {}", rc, db.errorText());
-            ok = false;
+    bool ok = false;
+    bool damaged = false;
+    {
+        Connection db(*path);
+        if (!db.ok()) {
+            if (file == kSystemFile)
+                logError("create system database fail, rc = {}", db.rc());
+            else
+                logError("create user database fail, rc = {}", db.rc());
+            return false;
+        }
+        Pending pending;
+        Session session { db, write ? &pending : nullptr };
+        if (!write) {
+            ok = body(session);
+        } else if (int rc = db.exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+            logError("begin transaction fail, rc = {}, reason = {}", rc, db.errorText());
+        } else {
+            std::optional<Keychain::Transaction> keychainTransaction;
+            if (keychain)
+                keychainTransaction.emplace();
+            ok = body(session);
+            // The new generation's secrets first: until the rows naming it are committed
+            // they are named by nothing, and the old ones stay.
+            if (ok && keychainTransaction && !keychainTransaction->commit()) {
+                logError("keychain commit fail");
+                ok = false;
+            }
+            if (ok) {
+                if (int rc = db.exec("COMMIT"); rc != SQLITE_OK) {
+                    logError("commit fail, rc = {}, reason = {}", rc, db.errorText());
+                    ok = false;
+                }
+            }
+            if (ok)
+                removeReplacedSecrets(pending);
+        }
+        if (!ok) {
+            damaged = isDamaged(db.get());
+            if (write)
+                db.exec("ROLLBACK");
         }
     }
-    if (!ok)
-        db.exec("ROLLBACK");
+    if (damaged) {
+        setAside(*path, "an operation found it malformed");
+        state(file).initialized = false;
+    }
     return ok;
 }
 
@@ -285,13 +389,10 @@ bool DBManager::prepareSystemDB()
         systemDBPath_ = path;
     }
     std::lock_guard lock(systemDB_.mutex);
-    Connection db(path);
-    if (!db.ok()) {
-        logError("create system database fail, rc = {}", db.rc());
+    auto db = openStore(kSystemFile, path);
+    if (!db || !updateDBTables(dbDef_[kSystemDBKey], *db))
         return false;
-    }
-    if (!updateDBTables(dbDef_[kSystemDBKey], db))
-        return false;
+    sweepSecrets(dbDef_[kSystemDBKey], *db);
     systemDB_.initialized = true;
     return true;
 }
@@ -338,15 +439,92 @@ bool DBManager::prepareUserDB()
         userDBPath_ = path;
     }
     std::lock_guard lock(userDB_.mutex);
-    Connection db(path);
-    if (!db.ok()) {
-        logError("create user database fail, rc = {}", db.rc());
+    auto db = openStore(kUserFile, path);
+    if (!db || !updateDBTables(dbDef_[kUserDBKey], *db))
         return false;
-    }
-    if (!updateDBTables(dbDef_[kUserDBKey], db))
-        return false;
+    sweepSecrets(dbDef_[kUserDBKey], *db);
     userDB_.initialized = true;
     return true;
+}
+
+std::unique_ptr<DBManager::Connection> DBManager::openStore(File file, const std::filesystem::path& path)
+{
+    // An empty file would open as an empty store: the account signed out, its rows gone,
+    // and nothing said.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        setAside(path, "empty file");
+    auto db = std::make_unique<Connection>(path);
+    if (db->ok() && !foundation::sqlitePassesQuickCheck(db->get())) {
+        db.reset();
+        setAside(path, "the integrity check failed");
+        db = std::make_unique<Connection>(path);
+    }
+    if (!db->ok()) {
+        logError("create {} database fail, rc = {}", file == kSystemFile ? "system" : "user", db->rc());
+        return nullptr;
+    }
+    return db;
+}
+
+void DBManager::setAside(const std::filesystem::path& path, const char* why)
+{
+    // The per-account file fills again from the server at the next sync; the copy keeps
+    // what was in it.
+    const auto aside = foundation::FileManager::keepAside(path);
+    if (aside)
+        foundation::removeSqliteFile(path);
+    logError("database {} is damaged ({}); kept aside as {}, starting an empty one", path.filename().string(), why,
+        aside ? aside->filename().string() : std::string("nothing (the copy failed)"));
+}
+
+void DBManager::sweepSecrets(const std::vector<const ModelClass*>& classes, Connection& db)
+{
+    if (std::none_of(classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); }))
+        return;
+    // The write lock keeps out a save of another connection, whose new items are named by
+    // nothing until it commits. When it is taken, the next start sweeps.
+    if (db.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+        return;
+    for (const ModelClass* cls : classes) {
+        if (cls->secretColumns().empty())
+            continue;
+        const std::string service = keychainService(db.fileName(), *cls);
+        std::vector<KeychainItem> items;
+        if (Keychain::shared().itemsForService(service, items) != foundation::kKeychainSuccess)
+            continue;
+        std::unordered_map<std::string, int64_t> named;
+        if (!secretGenerations(db.get(), cls->getTableName(), named))
+            continue;
+        std::vector<std::string> orphans;
+        for (const auto& item : items) {
+            const auto parts = accountParts(item.account);
+            if (!parts)
+                continue;
+            const auto it = named.find(std::string(parts->row));
+            if (parts->generation != (it == named.end() ? 0 : it->second))
+                orphans.push_back(item.account);
+        }
+        if (!orphans.empty()) {
+            QNLogWrapper::logInfo(fmt::format("{}: removing {} secrets of unfinished saves", cls->getTableName(), orphans.size()));
+            if (!keychainOk(Keychain::shared().removeItems(service, orphans)))
+                logError("{}: secrets of unfinished saves stay", cls->getTableName());
+        }
+    }
+    db.exec("ROLLBACK");
+}
+
+void DBManager::removeReplacedSecrets(Pending& pending)
+{
+    for (auto& [service, accounts] : pending.replaced) {
+        if (accounts.empty())
+            continue;
+        const std::vector<std::string> list(accounts.begin(), accounts.end());
+        // Left to the next start's sweep when the keychain refuses now.
+        if (!keychainOk(Keychain::shared().removeItems(service, list)))
+            logError("removing replaced secrets fail for {}", service);
+    }
+    pending.replaced.clear();
 }
 
 void DBManager::enterLogoffState()
@@ -367,6 +545,15 @@ void DBManager::resetForTesting()
 
 bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Connection& db)
 {
+    if (std::any_of(classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); })) {
+        const std::string sql = std::string("create table if not exists ") + kSecretRowsTable
+            + "(tableName TEXT NOT NULL, rowName TEXT NOT NULL, generation INTEGER NOT NULL,"
+              " PRIMARY KEY(tableName, rowName)) WITHOUT ROWID";
+        if (int rc = db.exec(sql); rc != SQLITE_OK) {
+            logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
+            return false;
+        }
+    }
     std::set<std::string> tables;
     {
         SqlStatement statement(db.get(), "SELECT tbl_name FROM sqlite_master WHERE type='table'");
@@ -497,9 +684,20 @@ bool DBManager::updateTable(const ModelClass& cls, Connection& db)
         return fail("keychain items of " + table);
     std::vector<std::string> stale;
     for (const auto& item : items) {
-        const std::string field = item.account.substr(0, item.account.find('/'));
-        if (!identityKept || !keptSecrets.count(field))
+        const auto parts = accountParts(item.account);
+        if (!identityKept || !parts || !keptSecrets.count(std::string(parts->field)))
             stale.push_back(item.account);
+    }
+    if (!identityKept && !cls.secretColumns().empty()) {
+        // The rows that named generations are gone.
+        const std::string forget = std::string("delete from ") + kSecretRowsTable + " where tableName=?";
+        bool forgotten;
+        {
+            SqlStatement statement(db.get(), forget);
+            forgotten = prepared(statement, { table }) == SQLITE_OK && statement.step() == SQLITE_DONE;
+        }
+        if (!forgotten)
+            return fail(forget);
     }
     if (!stale.empty() && !keychainOk(Keychain::shared().removeItems(service, stale)))
         return fail("keychain removal for " + table);
@@ -555,11 +753,16 @@ std::optional<DBManager::Models> DBManager::loadRows(
             return false;
         }
         if (!secrets.empty() && !rows.empty()) {
-            // One keychain query for all rows.
+            // One keychain query for all rows, and one for their generations.
             std::vector<KeychainItem> items;
             const long status = Keychain::shared().itemsForService(keychainService(session.db.fileName(), cls), items);
             if (!keychainOk(status)) {
                 logError("loadUsers fail, keychain status = {}", status);
+                return false;
+            }
+            std::unordered_map<std::string, int64_t> generations;
+            if (!items.empty() && !secretGenerations(session.db.get(), cls.getTableName(), generations)) {
+                logError("loadUsers fail, secret generations unreadable");
                 return false;
             }
             if (!items.empty()) {
@@ -571,8 +774,10 @@ std::optional<DBManager::Models> DBManager::loadRows(
                 for (size_t r = 0; r < rows.size(); ++r) {
                     if (rowNames[r].empty())
                         continue;
+                    const auto generation = generations.find(rowNames[r]);
                     for (const Column* column : secrets) {
-                        account = secretAccount(column->name, rowNames[r]);
+                        account = secretAccount(
+                            column->name, rowNames[r], generation == generations.end() ? 0 : generation->second);
                         auto it = byAccount.find(account);
                         if (it != byAccount.end())
                             column->field->setFromStored(*rows[r], *it->second);
@@ -618,7 +823,20 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
             }
             return *slot;
         };
+        const std::string& table = cls.getTableName();
         const std::string service = secrets.empty() ? std::string() : keychainService(session.db.fileName(), cls);
+        int64_t generation = 0;
+        std::optional<SqlStatement> previousOf, name;
+        if (!secrets.empty()) {
+            generation = session.generation();
+            previousOf.emplace(db, std::string("select generation from ") + kSecretRowsTable + " where tableName=? and rowName=?");
+            name.emplace(db, std::string("replace into ") + kSecretRowsTable + "(tableName, rowName, generation) values (?,?,?)");
+            if (generation <= 0 || !previousOf->ok() || !name->ok()) {
+                logError("{} fail, secret generations unwritable: {}", "saveData", session.db.errorText());
+                return false;
+            }
+        }
+        std::set<std::string>* replaced = secrets.empty() ? nullptr : &session.pending->replaced[service];
         std::vector<KeychainItem> stores;
         std::vector<std::string> removals;
         for (const BaseModel* row : rows) {
@@ -634,7 +852,7 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
                     continue;
                 bindValue(statement, index++, column.field->storedValue(*row));
             }
-            const int rc = statement.step();
+            int rc = statement.step();
             statement.reset();
             if (rc != SQLITE_DONE) {
                 logError("{} fail, rc={}", "saveData", rc);
@@ -644,11 +862,32 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
                 continue;
             const std::string rowName
                 = withKey ? key->field->text(*row) : std::to_string(sqlite3_last_insert_rowid(db));
+            // The row moves to this write's generation; its items of the one before go once
+            // the move is committed.
+            previousOf->bind(1, table);
+            previousOf->bind(2, rowName);
+            rc = previousOf->step();
+            const int64_t previous = rc == SQLITE_ROW ? previousOf->columnInt64(0) : 0;
+            previousOf->reset();
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+                name->bind(1, table);
+                name->bind(2, rowName);
+                name->bind(3, generation);
+                rc = name->step();
+                name->reset();
+            }
+            if (rc != SQLITE_DONE) {
+                logError("{} fail, rc={}", "saveData", rc);
+                return false;
+            }
             for (const Column* column : secrets) {
+                if (previous != generation)
+                    replaced->insert(secretAccount(column->name, rowName, previous));
                 std::string value = column->field->text(*row);
-                std::string account = secretAccount(column->name, rowName);
+                std::string account = secretAccount(column->name, rowName, generation);
+                replaced->erase(account);
                 if (value.empty())
-                    removals.push_back(std::move(account));
+                    removals.push_back(std::move(account)); // written earlier in this transaction
                 else
                     stores.push_back({ service, std::move(account), std::string(), std::move(value) });
             }
@@ -675,21 +914,59 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
     const std::string& table = cls.getTableName();
     return withSession(fileOf(cls), true, !secrets.empty(), [&](Session& session) {
         sqlite3* db = session.db.get();
-        std::vector<std::string> rowNames;
-        if (!secrets.empty() && !condition.empty()) {
-            const Column* key = cls.primaryKeyColumn();
-            SqlStatement select(
-                db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
-            if (const int rc = prepared(select, values); rc != SQLITE_OK) {
-                logError("clean {} fail, rc = {}", table, rc);
-                return false;
-            }
-            int rc;
-            while ((rc = select.step()) == SQLITE_ROW)
-                rowNames.push_back(select.columnText(0));
-            if (rc != SQLITE_DONE) {
-                logError("clean {} fail, rc = {}", table, rc);
-                return false;
+        // The rows' items go once the deletion is committed; until then they are the
+        // committed rows' secrets.
+        if (!secrets.empty()) {
+            const std::string service = keychainService(session.db.fileName(), cls);
+            auto& replaced = session.pending->replaced[service];
+            if (condition.empty()) {
+                std::vector<KeychainItem> items;
+                const long status = Keychain::shared().itemsForService(service, items);
+                if (!keychainOk(status)) {
+                    logError("clean {} fail, keychain status = {}", table, status);
+                    return false;
+                }
+                for (auto& item : items)
+                    replaced.insert(std::move(item.account));
+                SqlStatement forget(db, std::string("delete from ") + kSecretRowsTable + " where tableName=?");
+                if (const int rc = prepared(forget, { table }); rc != SQLITE_OK || forget.step() != SQLITE_DONE) {
+                    logError("clean {} fail, reason = {}", table, session.db.errorText());
+                    return false;
+                }
+            } else {
+                const Column* key = cls.primaryKeyColumn();
+                std::unordered_map<std::string, int64_t> generations;
+                if (!secretGenerations(db, table, generations)) {
+                    logError("clean {} fail, reason = {}", table, session.db.errorText());
+                    return false;
+                }
+                SqlStatement select(
+                    db, "select " + (key ? key->name : std::string("rowid")) + " from " + table + ' ' + condition);
+                SqlStatement forget(
+                    db, std::string("delete from ") + kSecretRowsTable + " where tableName=? and rowName=?");
+                if (const int rc = prepared(select, values); rc != SQLITE_OK || !forget.ok()) {
+                    logError("clean {} fail, rc = {}", table, rc == SQLITE_OK ? forget.rc() : rc);
+                    return false;
+                }
+                int rc;
+                while ((rc = select.step()) == SQLITE_ROW) {
+                    const std::string row = select.columnText(0);
+                    const auto it = generations.find(row);
+                    for (const Column* column : secrets)
+                        replaced.insert(secretAccount(column->name, row, it == generations.end() ? 0 : it->second));
+                    if (it == generations.end())
+                        continue;
+                    forget.bind(1, table);
+                    forget.bind(2, row);
+                    rc = forget.step();
+                    forget.reset();
+                    if (rc != SQLITE_DONE)
+                        break;
+                }
+                if (rc != SQLITE_DONE) {
+                    logError("clean {} fail, rc = {}", table, rc);
+                    return false;
+                }
             }
         }
         SqlStatement statement(
@@ -700,28 +977,6 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
         }
         if (const int rc = statement.step(); rc != SQLITE_DONE) {
             logError("clean {} fail, rc = {}", table, rc);
-            return false;
-        }
-        if (secrets.empty())
-            return true;
-        const std::string service = keychainService(session.db.fileName(), cls);
-        long status;
-        if (condition.empty()) {
-            foundation::KeychainQuery query;
-            query.service = service;
-            query.matchAll = true;
-            status = Keychain::shared().remove(query);
-        } else {
-            std::vector<std::string> accounts;
-            accounts.reserve(rowNames.size() * secrets.size());
-            for (const auto& row : rowNames)
-                for (const Column* column : secrets)
-                    accounts.push_back(secretAccount(column->name, row));
-            status
-                = accounts.empty() ? foundation::kKeychainSuccess : Keychain::shared().removeItems(service, accounts);
-        }
-        if (!keychainOk(status)) {
-            logError("clean {} fail, keychain status = {}", table, status);
             return false;
         }
         return true;
@@ -860,6 +1115,8 @@ DBManager::Transaction::Transaction(DBManager& manager, const ModelClass& cls)
     }
     if (int rc = state_->db->exec("BEGIN IMMEDIATE"); rc != SQLITE_OK) {
         logError("begin transaction fail, rc = {}, reason = {}", rc, state_->db->errorText());
+        state_->damaged = isDamaged(state_->db->get());
+        close();
         return;
     }
     state_->open = true;
@@ -876,9 +1133,26 @@ DBManager::Transaction::~Transaction()
         state_->db->exec("ROLLBACK");
         state_->keychain.reset();
     }
+    close();
     auto it = std::find(tTransactions.begin(), tTransactions.end(), this);
     if (it != tTransactions.end())
         tTransactions.erase(it);
+}
+
+void DBManager::Transaction::close()
+{
+    auto& state = *state_;
+    state.keychain.reset(); // rolls back unless committed
+    const auto path = state.db ? std::optional(state.db->path()) : std::nullopt;
+    state.db.reset();
+    if (state.damaged && path) {
+        manager_->setAside(*path, "an operation found it malformed");
+        manager_->state(File(file_)).initialized = false;
+        state.damaged = false;
+    }
+    if (state.lock.owns_lock())
+        state.lock.unlock();
+    state.open = false;
 }
 
 bool DBManager::Transaction::isOpen() const
@@ -896,21 +1170,22 @@ bool DBManager::Transaction::commit()
 
     auto& state = *state_;
     auto finish = [&](bool ok) {
-        if (!ok && state.open)
+        if (!ok && state.open) {
+            state.damaged = state.damaged || isDamaged(state.db->get());
             state.db->exec("ROLLBACK");
-        state.keychain.reset(); // rolls back unless committed
-        state.db.reset();
-        if (state.lock.owns_lock())
-            state.lock.unlock();
+        }
+        if (ok)
+            manager_->removeReplacedSecrets(state.pending);
+        close();
         auto it = std::find(tTransactions.begin(), tTransactions.end(), this);
         if (it != tTransactions.end())
             tTransactions.erase(it);
-        state.open = false;
         return ok;
     };
     if (!state.open || state.failed)
         return finish(false);
-    // The secrets first, so that no committed row names a secret that is missing.
+    // The new generation's secrets first: until the rows naming it are committed they are
+    // named by nothing, and the old ones stay.
     if (state.keychain && !state.keychain->commit()) {
         logError("keychain commit fail");
         return finish(false);

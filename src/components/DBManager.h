@@ -24,8 +24,13 @@ struct sqlite3;
 // Every operation opens its own connection and closes it before returning, unless it runs
 // inside a Transaction on its file. Conditions are statement text written in the source
 // (SqlFragment) with "?" placeholders; their values are always bound. Secret fields are
-// kept in the keychain, one item per row and field, and travel with their rows. Failures
-// are logged; callers get nothing, an empty result or false.
+// kept in the keychain, one item per row and field, and travel with their rows: a write
+// stores its secrets under a new generation, which the file's table of secret rows names
+// in the same commit as the rows, so that a kill at any moment leaves each row with the
+// secrets it was committed with. Items no row names are removed after the commit, and at
+// the next start when a kill came first. A file found damaged (at open, or by an answer
+// that it is malformed) is kept aside as a stamped copy and replaced with an empty one.
+// Failures are logged; callers get nothing, an empty result or false.
 class DBManager {
 public:
     using Models = std::vector<std::shared_ptr<BaseModel>>;
@@ -151,6 +156,8 @@ public:
     private:
         friend class DBManager;
         struct State;
+        // Ends the outermost scope's hold of the file, setting a damaged file aside.
+        void close();
         DBManager* manager_;
         int file_;
         Transaction* root_ = nullptr; // the outermost scope of this file on this thread
@@ -165,6 +172,7 @@ private:
         std::atomic<bool> initialized { false };
     };
     class Connection;
+    struct Pending;
     struct Session;
 
     template <class M> static std::optional<std::vector<std::shared_ptr<M>>> typed(std::optional<Models> models)
@@ -190,6 +198,14 @@ private:
     std::optional<int64_t> currentAccountId();
     bool updateDBTables(const std::vector<const ModelClass*>& classes, Connection& db);
     bool updateTable(const ModelClass& cls, Connection& db);
+    // The file's connection after the checks of a first open: an empty or damaged file is
+    // set aside first. None when it cannot be opened.
+    std::unique_ptr<Connection> openStore(File file, const std::filesystem::path& path);
+    void setAside(const std::filesystem::path& path, const char* why);
+    // Removes the keychain items of the file's classes that no committed row names.
+    void sweepSecrets(const std::vector<const ModelClass*>& classes, Connection& db);
+    // After a commit: the items of the generations it replaced.
+    void removeReplacedSecrets(Pending& pending);
     std::string keychainService(const std::string& fileName, const ModelClass& cls) const;
 
     // Runs body on a connection to the file: the thread's transaction's, or one opened for

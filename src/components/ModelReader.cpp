@@ -1,6 +1,7 @@
 #include "components/ModelReader.h"
 
 #include "components/BaseModel.h"
+#include "platform/foundation/JsonLimits.h"
 
 #include <charconv>
 #include <cmath>
@@ -320,6 +321,10 @@ ModelReader::Outcome ModelReader::readArray(std::string& text, const std::functi
     text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     // A byte-order mark before the text is passed over, as the dictionary form's parser does.
     const size_t skip = std::string_view(text).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    // The checks of values recurse once per level: nesting is limited as the dictionary
+    // form's parser limits it, before anything is read.
+    if (foundation::jsonTextNestsDeeper(std::string_view(text).substr(skip)))
+        return Outcome::Malformed;
     simdjson::ondemand::parser parser;
     try {
         simdjson::ondemand::document document

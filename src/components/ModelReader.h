@@ -83,7 +83,8 @@ public:
     // Reads a JSON text whose top level is an array, giving each element to `element` in
     // order. The text gets room behind its bytes for the vectorised reader. Malformed when
     // the text, anywhere, is no JSON (then `element` may have seen the elements before the
-    // fault); NotAnArray, with nothing given, for any other top level.
+    // fault) and, with nothing given, when it nests deeper than foundation::kMaxJsonDepth;
+    // NotAnArray, with nothing given, for any other top level.
     static Outcome readArray(std::string& text, const std::function<void(Value)>& element);
 
 private:

@@ -126,6 +126,8 @@ public:
     void setIncomingVC(std::shared_ptr<incomingCall> vc) { incomingVC_ = std::move(vc); }
     // The whiteboard container, made on first use with its view hidden; no window's root.
     std::shared_ptr<WhiteManagerVC> whiteManagerVC();
+    // The whiteboard window of the call, none when none was made.
+    const std::shared_ptr<WhiteManagerVC>& madeWhiteManagerVC() const { return whiteManagerVC_; }
     void setWhiteManagerVC(std::shared_ptr<WhiteManagerVC> vc) { whiteManagerVC_ = std::move(vc); }
 
     // Whether the video or the audio window shows (a call is on screen).

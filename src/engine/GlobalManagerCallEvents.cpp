@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "call/BaseVideoVC.h"
+#include "call/CallControlLook.h"
 #include "call/MeetingManagementVC.h"
 #include "call/VideoFunsView.h"
 #include "call/VideoTopView.h"
@@ -59,13 +60,6 @@ std::shared_ptr<Conference> makeConference(const std::string& text, const std::s
 }
 
 std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
-
-// The mute control's text and picture: the button mutes while the microphone is on.
-void showMicState(ui::Label& label, ui::Button& button, bool micOn)
-{
-    label.setText(text(micOn ? "video.control.btn.mute" : "video.control.btn.unmute"));
-    button.setImage(ui::Image::named(micOn ? "icon_mute_on" : "icon_mute_off"));
-}
 
 void stopTimer(const std::shared_ptr<foundation::Timer>& timer)
 {
@@ -137,10 +131,8 @@ void GlobalManager::onCallConnected(const std::shared_ptr<ZRCallInfo>& call)
         if (!video) {
             auto audio = self->audioVC();
             audio->muteLabel()->setHidden(micOn);
-            showMicState(*audio->muteMicLabel(), *audio->muteMicBtn(), micOn);
-            audio->muteSpeakerBtn()->setSelected(false);
-            audio->muteSpeakerBtn()->setImage(ui::Image::named("icon_handsfree_on.png"));
-            audio->AnswerLbl()->setHidden(true);
+            CallControlLook::showMic(*audio->muteMicLabel(), *audio->muteMicBtn(), micOn);
+            CallControlLook::showSpeaker(*audio->muteSpeakerBtn(), *audio->AnswerLbl(), false);
             board->setHidden(true);
             audio->view()->addSubview(board);
             self->commingWindow()->setHidden(true);
@@ -167,9 +159,8 @@ void GlobalManager::onCallConnected(const std::shared_ptr<ZRCallInfo>& call)
         setDeviceOrientation(app && app->orient() == 4 ? 3 : 4);
         screen->videoTopView()->confLbl()->setText(number);
         auto funs = screen->videoFunsView();
-        showMicState(*funs->vorceLbl(), *funs->vorceBtn(), micOn);
-        funs->stopVideoBtn()->setImage(ui::Image::named("icon_local_video"));
-        funs->stopVideoLbl()->setText(text("video.control.btn.stopVideo"));
+        CallControlLook::showMic(*funs->vorceLbl(), *funs->vorceBtn(), micOn);
+        CallControlLook::showCamera(*funs->stopVideoLbl(), *funs->stopVideoBtn(), true);
         screen->showVideoFuns();
         auto info = CloudManager::sharedInstance()->currentLoginInfo();
         const bool control = info && info->appServerType() == kKSVServerType
@@ -254,12 +245,12 @@ void GlobalManager::onMicMutedShow(int32_t muted)
         if (self->isVideo()) {
             auto screen = self->baseVideoVC();
             TotastView::showToast(text(micOn ? "alert.alertlabel.unmute" : "alert.alertlabel.nospeak"), *screen->view());
-            showMicState(*screen->videoFunsView()->vorceLbl(), *screen->videoFunsView()->vorceBtn(), micOn);
+            CallControlLook::showMic(*screen->videoFunsView()->vorceLbl(), *screen->videoFunsView()->vorceBtn(), micOn);
             return;
         }
         auto audio = self->audioVC();
         audio->muteLabel()->setHidden(micOn);
-        showMicState(*audio->muteMicLabel(), *audio->muteMicBtn(), micOn);
+        CallControlLook::showMic(*audio->muteMicLabel(), *audio->muteMicBtn(), micOn);
     });
 }
 

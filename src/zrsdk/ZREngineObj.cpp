@@ -830,6 +830,45 @@ void ZREngineObj::downloadUserImage(const std::string& path)
 void ZREngineObj::uploadUserImage(const std::string& path)
 {
     record("uploadUserImage", { { "path", path } });
+    ZRHttpClient::Request request;
+    {
+        std::lock_guard lock(mutex_);
+        if (!session_ || !session_->user || session_->host.empty())
+            return;
+        request.url = "https://" + session_->host + "/fileServlet?action=avatar&userToken="
+            + ZRHttpClient::escape(session_->user->token());
+        request.timeoutSeconds = simulation_.requestTimeout;
+        request.userAgent = userAgentLocked();
+        request.caFile = rootCA_;
+    }
+    request.method = "POST";
+    request.fileField = "file";
+    request.fileName = "user_icon.jpg";
+    request.fileType = "image/jpeg";
+    std::weak_ptr<ZREngineObj> weak = weak_from_this();
+    foundation::dispatchGlobal([weak, request = std::move(request), path]() mutable {
+        // At most the server's 5 MiB; a larger or missing file is not sent.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec || size == 0 || size > (5u << 20))
+            return;
+        std::ifstream in(path, std::ios::binary);
+        request.fileBytes.assign(std::istreambuf_iterator<char>(in), {});
+        auto response = ZRHttpClient::send(request);
+        std::string address;
+        if (isSuccess(response.status)) {
+            auto answer = nlohmann::json::parse(response.body, nullptr, false);
+            if (answer.is_object() && answer.contains("imageURL") && answer["imageURL"].is_string())
+                address = answer["imageURL"].get<std::string>();
+        }
+        // Only a stored picture is reported complete; a failed upload reports nothing.
+        if (address.empty())
+            return;
+        if (auto self = weak.lock()) {
+            ZREngineObj* engine = self.get();
+            engine->scheduleAfter(0, [engine, address] { engine->emitUploadUserImageComplete(address); });
+        }
+    });
 }
 
 void ZREngineObj::uploadFeedbackFilesWithAddress(

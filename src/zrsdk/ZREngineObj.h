@@ -122,6 +122,9 @@ public:
     // Fetches the signed-in user's avatar ("imageURL") into path over HTTPS, then reports
     // onDownloadUserImageComplete with the path; a failed fetch leaves the file as it was.
     void downloadUserImage(const std::string& path);
+    // Sends the JPEG at path (at most 5 MiB) as the signed-in user's avatar over HTTPS, then
+    // reports onUploadUserImageComplete with the stored picture's address; a failed upload
+    // reports nothing.
     void uploadUserImage(const std::string& path);
     void uploadFeedbackFilesWithAddress(const std::string& path, const std::string& contact,
         const std::string& description, const std::string& address);

@@ -113,6 +113,17 @@ ZRHttpClient::Response ZRHttpClient::send(const Request& request)
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.jsonBody.c_str());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.jsonBody.size()));
     }
+    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(nullptr, &curl_mime_free);
+    if (!request.fileField.empty()) {
+        form.reset(curl_mime_init(c));
+        curl_mimepart* part = curl_mime_addpart(form.get());
+        curl_mime_name(part, request.fileField.c_str());
+        curl_mime_filename(part, request.fileName.c_str());
+        if (!request.fileType.empty())
+            curl_mime_type(part, request.fileType.c_str());
+        curl_mime_data(part, request.fileBytes.data(), request.fileBytes.size());
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, form.get());
+    }
     if (request.method != "GET")
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);

@@ -22,6 +22,12 @@ public:
         std::string url;
         std::string jsonBody; // sent when hasBody
         bool hasBody = false;
+        // A multipart form with one file part, sent when fileField is not empty (in place
+        // of a JSON body).
+        std::string fileField;
+        std::string fileName;
+        std::string fileType;
+        std::string fileBytes;
         double timeoutSeconds = 5.0;
         size_t maxBytes = 1 << 20;
         std::string userAgent;

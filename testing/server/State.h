@@ -164,6 +164,7 @@ public:
         Capabilities capabilities;
         std::string drbVersion = "3.2.1.4512";
         std::map<std::string, nlohmann::json> appVersions; // lower-case app type -> answer
+        std::map<std::string, std::string> storeVersions; // application-store id -> published version
 
         int64_t fixedNow = 0; // setNow; 0: the real clock
         int64_t lastStamp = 0;

@@ -7,6 +7,7 @@
 #include "components/Contact.h"
 #include "meetings/JoinMeetingActionViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 #include <cmath>
@@ -153,8 +154,16 @@ TEST_F(DashBoardCallsTest, VideoDialShowsTheWindowAndDialsInTheEnginesOrder)
 {
     holdSignedInRecord();
     dashboard->setP2pCalledPerson(contact("Lena Berg", "6005"));
+    ui::View::clearRecordedAnimations();
     dashboard->dialCall("6005", true, nullptr);
     EXPECT_FALSE(callWindow()->isHidden());
+    bool flipped = false;
+    for (const auto& animation : ui::View::recordedAnimations())
+        flipped = flipped
+            || (animation.kind == ui::AnimationRecord::Kind::Transition && animation.view.lock() == callWindow()
+                && animation.duration == 0.6
+                && (animation.options & (uint64_t(7) << 20)) == ui::AnimationOption::TransitionFlipFromRight);
+    EXPECT_TRUE(flipped);
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     EXPECT_EQ(dialCalls(), (std::vector<std::string> { "setRemoteVideoWindow", "setLocalVideoWindow", "enableCamera",
                                "enableMic", "setMaxRecvVideo", "switchCamera", "dialOut" }));
@@ -191,6 +200,26 @@ TEST_F(DashBoardCallsTest, ClosingTheCallViewForgetsTheCallAndHidesTheWindowLate
     uitest::advance(0.35);
     EXPECT_TRUE(callWindow()->isHidden());
     EXPECT_TRUE(engineCalls().empty()); // nothing is sent to the engine
+}
+
+TEST_F(DashBoardCallsTest, HangingUpOnTheCallScreenClosesTheCallView)
+{
+    holdSignedInRecord();
+    auto conf = std::make_shared<Conference>();
+    conf->setName("Weekly review");
+    dashboard->setP2pCalledPerson(contact("Lena Berg", "6005"));
+    dashboard->dialCall("6005", true, conf);
+    uitest::pump();
+    EXPECT_EQ(screen()->videoTitleLabel()->text(), "Lena Berg"); // the callee's name, not the meeting's
+    uitest::advance(1.1);
+
+    screen()->hangup();
+    EXPECT_EQ(dashboard->p2pCalledPerson(), nullptr);
+    EXPECT_EQ(dashboard->enterConf(), nullptr);
+    EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+    EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
+    uitest::advance(0.35);
+    EXPECT_TRUE(callWindow()->isHidden());
 }
 
 TEST_F(DashBoardCallsTest, JoinNowSheetIsMadeOnceAndLaidOverTheTabs)

@@ -32,6 +32,13 @@
 
 namespace fenwa::test {
 
+// A dashboard that counts the server-status reports it hears.
+class CountingDashboard : public DashBoardViewController {
+public:
+    void didUpdateServerStatus(int64_t) override { ++reports; }
+    int reports = 0;
+};
+
 // A fresh sandbox, interface and server client, the emulator running, Wi-Fi up, the main
 // window key, and a root navigation of its own that is the shared one.
 class DashBoardFixture : public EmulatorFixture {
@@ -61,6 +68,10 @@ protected:
     }
     void TearDown() override
     {
+        // No call is left running into the next test or the end of the process.
+        if (engine()->currentCall())
+            engine()->hangUp();
+        engine()->settle();
         DashBoardViewController::resetForTesting();
         foundation::RunLoop::main().runPending();
         root.reset();
@@ -74,14 +85,7 @@ protected:
         resetStores();
         removeScratchSandbox(sandboxRoot);
     }
-    static void resetStores()
-    {
-        foundation::Keychain::shared().reset();
-        foundation::UserDefaults::standard().reset();
-        foundation::Bundle::main().resetPreferredLanguages();
-        foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
-        foundation::Device::current().resetForTesting();
-    }
+    static void resetStores() { resetSandboxStores(); }
     static void setNetwork(foundation::ReachabilityStatus status)
     {
         foundation::Reachability::setSimulatedStatus(status);

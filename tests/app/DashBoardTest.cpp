@@ -1,5 +1,6 @@
 #include "app/DashBoardFixture.h"
 
+#include "app/HiddenOrShowTabBar.h"
 #include "app/UITabBarLittleRedDotBadge.h"
 #include "app/signin/LoginViewController.h"
 #include "components/AppVersionInfo.h"
@@ -8,6 +9,8 @@
 #include "controls/KWAlertView.h"
 #include "controls/KWAlertViewStack.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/Label.h"
@@ -16,14 +19,12 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 
+#include <algorithm>
+
 
 namespace {
 
-class CountingDashboard : public DashBoardViewController {
-public:
-    void didUpdateServerStatus(int64_t) override { ++reports; }
-    int reports = 0;
-};
+using fenwa::test::CountingDashboard;
 
 class DashBoardTest : public fenwa::test::DashBoardFixture {
 protected:
@@ -226,6 +227,33 @@ TEST_F(DashBoardTest, NoOfferWithoutFourPartsOrAnHttpsAddress)
     EXPECT_EQ(dashboard->updateAlert(), nullptr);
 }
 
+TEST_F(DashBoardTest, DirectVersionCheckOffersANewerReleaseOrTellsItIsTheLatest)
+{
+    ASSERT_NE(signIn(), nullptr);
+    auto dashboard = showDashboard();
+    uitest::pumpUntil([] { return foundation::globalPendingCount() == 0; });
+    uitest::pump();
+    auto& defaults = foundation::UserDefaults::standard();
+
+    setLocalBuild("1.0.0"); // the emulator offers 1.0.1
+    dashboard->checkVersionAction();
+    ASSERT_TRUE(uitest::pumpUntil([] { return !alerts().empty(); }));
+    EXPECT_TRUE(defaults.boolean(DashBoardViewController::kNeedUpdateKey));
+    EXPECT_EQ(defaults.string(DashBoardViewController::kUpdateUrlKey), "https://apps.fenwa.example/ios/fenwa");
+    const std::string message = alerts().back()->messageLabel()->text();
+    EXPECT_EQ(message.rfind("【新版本号】 1.0.1\n\n【发布日期】 ", 0), 0u) << message;
+    EXPECT_NE(message.find("【版本描述】 Better video in large meetings.\n"), std::string::npos) << message;
+    alerts().back()->dismiss();
+    uitest::advance(1);
+
+    setLocalBuild("1.0.1");
+    defaults.setBool(DashBoardViewController::kShowAlertKey, true);
+    dashboard->checkVersionAction();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !defaults.boolean(DashBoardViewController::kShowAlertKey); }));
+    EXPECT_FALSE(defaults.boolean(DashBoardViewController::kNeedUpdateKey));
+    EXPECT_TRUE(alerts().empty()); // only the short notice, no offer
+}
+
 TEST_F(DashBoardTest, TerminalSettingsAreFetchedOnceFiveSecondsAfterShowing)
 {
     ASSERT_NE(signIn(), nullptr);
@@ -376,6 +404,58 @@ TEST_F(DashBoardTest, TabsKeepTheirPushedScreensExceptTheMeTab)
     uitest::pump();
     EXPECT_EQ(me->viewControllers().size(), 1u);
     EXPECT_EQ(dashboard->selectedIndex(), 3u);
+}
+
+TEST_F(DashBoardTest, MeetingsPageHidesAndShowsTheTabBar)
+{
+    auto dashboard = showDashboard();
+    auto* meetings = dashboard->viewControllers()[0].get();
+    auto& content = *dashboard->view()->subviews().front();
+    const double height = content.frame().height();
+    HiddenOrShowTabBar::hiddenTabBar(*meetings);
+    EXPECT_TRUE(dashboard->tabBar().isHidden());
+    EXPECT_EQ(content.frame().height(), height - 49);
+    HiddenOrShowTabBar::showTabBar(*meetings);
+    EXPECT_FALSE(dashboard->tabBar().isHidden());
+    EXPECT_EQ(content.frame().height(), height);
+}
+
+TEST_F(DashBoardTest, APushOntoATabUsesTheSettingsBarLook)
+{
+    auto dashboard = showDashboard();
+    auto screen = std::make_shared<ui::ViewController>();
+    dashboard->pushViewController(screen, DashBoardViewController::kHistoryTab);
+    uitest::advance(1);
+    EXPECT_EQ(dashboard->selectedIndex(), 1u);
+    auto* history = dynamic_cast<ui::NavigationController*>(dashboard->viewControllers()[1].get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->topViewController(), screen.get());
+    const auto look = history->navigationBar().titleTextAttributes();
+    EXPECT_EQ(look.font, ui::Font::named("Helvetica-Bold", 17));
+    EXPECT_EQ(look.color, ui::Color::whiteColor());
+}
+
+TEST_F(DashBoardTest, APendingCalleeIsDialledHalfASecondAfterShowing)
+{
+    holdSignedInRecord();
+    app->setPendingDialoutCallee("8001");
+    showDashboard();
+    uitest::advance(0.4);
+    auto calls = engineCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "joinConference"), 0);
+    uitest::advance(0.2);
+    calls = engineCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "joinConference"), 1);
+    EXPECT_EQ(app->pendingDialoutCallee(), "");
+
+    // None pending (the usual case): nothing is dialled, not even an empty text.
+    engine()->clearOperations();
+    root->gotoLogin();
+    root->gotoDashboard();
+    uitest::advance(1);
+    calls = engineCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "joinConference"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "dialOut"), 0);
 }
 
 } // namespace

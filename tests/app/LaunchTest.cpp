@@ -113,7 +113,8 @@ TEST_F(LaunchTest, LaunchPreparesEverythingInOrderAndShowsTheSignInScreen)
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(UserNotificationCenter::current().pendingRequests().empty());
     EXPECT_TRUE(application.isIdleTimerDisabled());
-    EXPECT_FALSE(ui::KeyboardManager::shared().isEnabled());
+    // The launch turns the keyboard manager off; the sign-in screen turns it on.
+    EXPECT_TRUE(ui::KeyboardManager::shared().isEnabled());
     EXPECT_EQ(ui::KeyboardManager::shared().toolbarTintColor(), ui::Color::black());
     ASSERT_TRUE(app->window());
     EXPECT_TRUE(app->window()->isKeyWindow());
@@ -314,7 +315,9 @@ TEST_F(LaunchTest, ShareAnswers)
     app->onResp(failed);
     EXPECT_EQ(std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController()), nullptr);
     app->onResp(done);
-    EXPECT_EQ(app->window()->rootViewController(), dashboard);
+    // The shared root navigation is now the dashboard's "me" tab, which builds a dashboard
+    // of its own.
+    EXPECT_NE(std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController()), nullptr);
     // Other answers are ignored.
     BaseResp other;
     app->window()->setRootViewController(std::make_shared<ui::ViewController>());

@@ -157,7 +157,8 @@ TEST_F(RunRoadTest, ServersThatCannotBeUsedGiveOneLineAndNoPassword)
             "the server's certificate is not trusted", {} },
         { "refused account", server->address(), server->caFile(), "liuyang",
             "refused the sign-in of liuyang: The account has been disabled. (2010)",
-            { "/api/rest/v2.0/license", "/api/rest/v2.0/login" } },
+            // The road asks for the password form before the sign-in screen asks again.
+            { "/api/rest/v2.0/license", "/api/rest/v2.0/license", "/api/rest/v2.0/login" } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

@@ -14,10 +14,10 @@
 #include "controls/KWAlertView.h"
 #include "controls/KWAlertViewStack.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/DeviceOrientationCenter.h"
 #include "server/Emulator.h"
 #include "support/LogCapture.h"
 
@@ -31,7 +31,6 @@ using fenwa::test::CallFixture;
 using fenwa::test::expectFrameNear;
 using fenwa::test::LogCapture;
 using ui::Rect;
-
 
 // The screen with its neighbours replaced: what it asks of them is recorded.
 class RecordingVideosLayoutScreen : public VideosLayoutViewController {
@@ -150,9 +149,8 @@ TEST_F(MultiWindowScreenFixture, ControlCentrePositionsFollowTheControllableSett
         EXPECT_EQ(screen->centreX(), c.c);
         const std::shared_ptr<ui::Button> buttons[] = { screen->meetingcontrolBtn(), screen->muteMicBtn(),
             screen->stopCameraBtn(), screen->switchCamera(), screen->hangupBtn() };
-        const std::shared_ptr<ui::Label> labels[]
-            = { screen->meetingcontrolBtnL(), screen->muteL(), screen->cameraL(), screen->switchCameraL(),
-                  screen->hangupL() };
+        const std::shared_ptr<ui::Label> labels[] = { screen->meetingcontrolBtnL(), screen->muteL(), screen->cameraL(),
+            screen->switchCameraL(), screen->hangupL() };
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             const bool shown = i > 0 || c.controllable;
@@ -171,6 +169,10 @@ TEST_F(MultiWindowScreenFixture, ControlCentrePositionsFollowTheControllableSett
 
 TEST_F(MultiWindowScreenFixture, BarsAndRestoreButtonsSitWhereTheLandscapeViewPutsThem)
 {
+    // Before any screen loaded its view, the one asked for is made once, its view not built.
+    auto early = VideosLayoutViewController::getInstance();
+    EXPECT_FALSE(early->isViewLoaded());
+    EXPECT_EQ(VideosLayoutViewController::getInstance(), early);
     makeScreen(ui::Screen::phoneXSize);
     EXPECT_EQ(screen->view()->frame(), Rect(0, 0, 812, 375));
     EXPECT_EQ(screen->videoControlView()->frame(), Rect(0, 297, 812, 75));
@@ -243,12 +245,14 @@ TEST_F(MultiWindowScreenFixture, ContentOverLocalPutsThePreviewInTheSmallCellAnd
         EXPECT_EQ(frameOf(screen->remoteVideoView()), Rect());
         const size_t local = depth(screen->localPeopleVideoView()->view().get());
         EXPECT_GT(local, depth(content->view().get()));
-        for (const auto& bar : { screen->videoTitleView(), screen->videoControlCenterView(), screen->mediaStatisticsView() })
+        for (const auto& bar :
+            { screen->videoTitleView(), screen->videoControlCenterView(), screen->mediaStatisticsView() })
             EXPECT_GT(depth(bar.get()), local);
 
         // Hidden by its minimise button and brought back by its restore button: same frames.
         screen->statisticsHide();
-        ASSERT_TRUE(uitest::tap(*screen->view()->viewWithTag(VideosLayoutViewController::kLocalMiniButtonTag)->subviews().back()));
+        ASSERT_TRUE(uitest::tap(
+            *screen->view()->viewWithTag(VideosLayoutViewController::kLocalMiniButtonTag)->subviews().back()));
         EXPECT_TRUE(screen->localPeopleVideoView()->view()->isHidden());
         EXPECT_FALSE(screen->localVBtnView()->isHidden());
         EXPECT_EQ(screen->currentContentMode(), 1);
@@ -453,6 +457,9 @@ TEST_F(MultiWindowScreenFixture, ParticipantCountsAndListsFromAnyRequest)
     cloud->notifyDelegates([&](CloudManagerDelegate& d) { d.didFetchMcsPartNumbers(people(5)); });
     settle();
     EXPECT_EQ(screen->popViewBtn()->currentTitle(), "5");
+    // A failed request is no count.
+    screen->didFetchMcsPartNumbers(std::nullopt);
+    EXPECT_EQ(screen->popViewBtn()->currentTitle(), "5");
     EXPECT_EQ(screen->popUpFills, (std::vector<size_t> { 2, 4, 5 }));
 }
 
@@ -476,8 +483,7 @@ TEST_F(MultiWindowScreenFixture, ParticipantRequestCarriesTheWholeMeetingNumber)
     // A number past 32 bits stays whole.
     conf->setNumericId(9876543210);
     ASSERT_TRUE(uitest::tap(*screen->popViewBtn()));
-    ASSERT_TRUE(pumpUntil(
-        [&] { return !server.requests("/api/rest/v2.0/meetings/{id}/simpleparticipants").empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !server.requests("/api/rest/v2.0/meetings/{id}/simpleparticipants").empty(); }));
     EXPECT_EQ(server.requests("/api/rest/v2.0/meetings/{id}/simpleparticipants").front().path,
         "/api/rest/v2.0/meetings/9876543210/simpleparticipants");
     settle();
@@ -520,7 +526,8 @@ TEST_F(MultiWindowScreenFixture, PointToPointTitleIsTheCalleeAndMeetingControlLo
     EXPECT_EQ(screen->meetingManageView(), page);
     EXPECT_FALSE(page->view()->isHidden());
     // The meeting's own number, not the name in the title.
-    EXPECT_EQ(screen->pageLoads, (std::vector<std::string> { "meet.example.com 8001 tok", "meet.example.com 8001 tok2" }));
+    EXPECT_EQ(
+        screen->pageLoads, (std::vector<std::string> { "meet.example.com 8001 tok", "meet.example.com 8001 tok2" }));
 }
 
 TEST_F(MultiWindowScreenFixture, UpgradeRequestShowsTheTurnedAlertWhoseButtonsOnlyClose)

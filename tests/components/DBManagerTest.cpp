@@ -228,6 +228,29 @@ TEST_F(DBManagerTest, ASecretLeftInItsColumnMovesToTheKeychainOnTheNextSave)
     EXPECT_EQ(db->loadTableFirstData<User>(int64_t(4))->password(), "legacy");
 }
 
+TEST_F(DBManagerTest, SecretsStoredBeforeGenerationsAreReadAndReplacedOnTheNextSave)
+{
+    ASSERT_TRUE(signIn(57));
+    ASSERT_TRUE(db->saveData(*makeUser(4, "old")));
+    // A store from before: the item named by field and row only, no generation named.
+    ASSERT_TRUE(RawDb(userFile(57)).exec("delete from fenwa_secret_rows"));
+    const std::string service = "fenwa.database/dravik_user_8_57.db/User";
+    ASSERT_EQ(foundation::Keychain::shared().setItems({ { service, "password/4", "", "earlier" } }), 0);
+
+    foundation::Keychain::shared().reset();
+    auto next = std::make_shared<DBManager>(); // its sweep at open keeps the item
+    auto user = next->loadTableFirstData<User>(int64_t(4));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->password(), "earlier");
+    user->setPassword("later");
+    ASSERT_TRUE(next->saveData(*user));
+    const auto items = secrets("dravik_user_8_57.db", "User");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].data, "later");
+    EXPECT_NE(items[0].account, "password/4");
+    EXPECT_EQ(next->loadTableFirstData<User>(int64_t(4))->password(), "later");
+}
+
 TEST_F(DBManagerTest, TextsAreReadAsUtf8)
 {
     ASSERT_TRUE(signIn(57));
@@ -301,19 +324,26 @@ TEST_F(DBManagerTest, AnotherAccountGetsItsOwnFileAndTheFirstStaysUntouched)
     EXPECT_EQ(RawDb(userFile(58)).value("select count(*) from User"), "1");
 }
 
-TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
+TEST_F(DBManagerTest, ACorruptFileIsReplacedAndAnUnreadableOneGivesEmptyResultsAndALogLine)
 {
     {
         std::ofstream out(systemFile(), std::ios::binary);
         out << std::string(8192, 'x');
     }
     LogCapture log;
+    // Kept aside and replaced: signed out, and the per-account file is not known.
     auto logins = db->loadTableData<LoginInfo>();
-    EXPECT_TRUE(!logins || logins->empty());
+    ASSERT_TRUE(logins);
+    EXPECT_TRUE(logins->empty());
     EXPECT_EQ(db->loadTableFirstData<LoginInfo>(), nullptr);
     EXPECT_EQ(db->loadTableData<User>(), std::nullopt);
     EXPECT_FALSE(db->saveData(*makeUser(1, "a")));
-    EXPECT_TRUE(log.contains("fail"));
+    EXPECT_TRUE(log.contains("dravik_system.db is damaged"));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(documents()))
+        if (entry.path().filename().string().rfind("dravik_system.db.corrupt-", 0) == 0)
+            kept.push_back(fileBytes(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string> { std::string(8192, 'x') });
 
     // A good system file, but the account's file is damaged, then unreadable.
     std::filesystem::remove(systemFile());
@@ -323,7 +353,10 @@ TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
         std::ofstream out(userFile(57), std::ios::binary);
         out << "SQLite format 3" << std::string(4096, '\x7f');
     }
-    EXPECT_EQ(fresh->loadTableData<User>(), std::nullopt);
+    auto users = fresh->loadTableData<User>();
+    ASSERT_TRUE(users);
+    EXPECT_TRUE(users->empty());
+    EXPECT_TRUE(log.contains("dravik_user_8_57.db is damaged"));
     EXPECT_EQ(fresh->getInformationItem("AUTO_JOIN_CONF"), "YES");
 
     std::filesystem::remove(userFile(57));
@@ -331,6 +364,7 @@ TEST_F(DBManagerTest, ACorruptOrUnreadableFileGivesEmptyResultsAndALogLine)
     auto third = std::make_shared<DBManager>();
     EXPECT_EQ(third->loadTableData<User>(), std::nullopt);
     EXPECT_TRUE(log.contains("create user database fail"));
+    EXPECT_TRUE(std::filesystem::is_directory(userFile(57))); // not a damaged file: left alone
 }
 
 TEST_F(DBManagerTest, ATransactionCommitsOrRollsBackTogether)

@@ -9,6 +9,7 @@
 #include "components/Endpoint.h"
 #include "components/OngoingConference.h"
 #include "components/User.h"
+#include "platform/foundation/JsonLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,28 @@ TEST(ModelReaderTest, TextThatIsNoJsonAnywhereIsRefusedLikeTheParsedForm)
     for (std::string text : { "{\"a\":[1]}", "5", "\"x\"", "null" }) {
         EXPECT_EQ(ModelReader::readArray(text, [](ModelReader::Value) { FAIL(); }), ModelReader::Outcome::NotAnArray)
             << text;
+    }
+}
+
+TEST(ModelReaderTest, TextNestedDeeperThanTheDictionaryFormTakesIsRefusedBeforeItIsRead)
+{
+    // The list, its dictionary, then arrays in a value no field takes: depth levels in all.
+    auto nested = [](size_t depth) {
+        return "[{\"x\":" + std::string(depth - 2, '[') + std::string(depth - 2, ']') + "}]";
+    };
+    const ModelReader reader(User::modelClass());
+    for (const auto& [depth, outcome] : std::vector<std::pair<size_t, ModelReader::Outcome>> {
+             { 256, ModelReader::Outcome::Read },
+             { 257, ModelReader::Outcome::Malformed },
+             { 30000, ModelReader::Outcome::Malformed },
+         }) {
+        SCOPED_TRACE(depth);
+        std::string text = nested(depth);
+        EXPECT_EQ(foundation::parseJson(text).is_discarded(), outcome == ModelReader::Outcome::Malformed);
+        size_t elements = 0;
+        EXPECT_EQ(ModelReader::readArray(text, [&](ModelReader::Value value) { reader.read(value), ++elements; }),
+            outcome);
+        EXPECT_EQ(elements, outcome == ModelReader::Outcome::Read ? 1u : 0u);
     }
 }
 

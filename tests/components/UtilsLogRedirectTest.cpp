@@ -2,11 +2,9 @@
 // that the test runner's own output stays where it is.
 #include "UtilsFixture.h"
 
-#include <gtest/gtest.h>
+#include "support/ChildProgram.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,29 +24,10 @@ protected:
     // what the child's original standard output and error received.
     std::string runChild()
     {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = std::string(FENWA_TEST_PROGRAMS) + "/log_redirect_child";
-        const std::string root = sandboxRoot.string();
-        const char* argv[] = { program.c_str(), root.c_str(), nullptr };
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string received;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            received.append(buffer, size_t(n));
-        ::close(out[0]);
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << received;
-        return received;
+        const auto run = fenwa::test::runChildProgram(
+            std::string(FENWA_TEST_PROGRAMS) + "/log_redirect_child", { sandboxRoot.string() }, true);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+        return run.output;
     }
 
     static std::string read(const fs::path& path)

@@ -289,6 +289,17 @@ TEST_F(EmulatorTest, BoardPageAndUploadTakeOnlyAnAdmittedToken)
     EXPECT_EQ(internal.Post("/acs/upload", { { "Cookie", "jwt=" + jwt } }, text)->status, 400);
 }
 
+TEST_F(EmulatorTest, ConferenceControlPageIsServedOverHttpsOnly)
+{
+    auto page = clientFor(emu)->Get("/mobile/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    EXPECT_NE(page->body.find("isShowCloseIcon$true"), std::string::npos);
+    httplib::Client edge("127.0.0.1", emu.whiteboardPort());
+    EXPECT_EQ(edge.Get("/mobile/")->status, 404);
+}
+
 TEST(EmulatorSeed, DefaultSeedHasAccountsAndABadSeedIsRefused)
 {
     Emulator seeded;

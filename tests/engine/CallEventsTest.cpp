@@ -9,6 +9,8 @@
 #include "call/WhiteBoardVC.h"
 #include "call/whiteboard/WhiteManagerVC.h"
 #include "call/whiteboard/WhiteboardViewController.h"
+#include "platform/ui/SimulatedWebContent.h"
+#include "platform/ui/WebView.h"
 #include "components/Conference.h"
 #include "components/AcsInfo.h"
 #include "components/ConferenceModel.h"
@@ -291,26 +293,29 @@ TEST_F(CallEventsTest, FeedbackProgressAndANewAvatarAreAnnouncedOnTheMainQueue)
 TEST_F(CallEventsTest, TheFirstConnectStoresTheNumberAnotherNumberDropsThePenSettings)
 {
     auto& defaults = foundation::UserDefaults::standard();
-    auto pens = [&] { return defaults.contains("pencil_color") && defaults.contains("nite_pencil_weight_line"); };
-    defaults.setString("pencil_color", "#ff0000");
-    defaults.setString("nite_pencil_weight_line", "3");
+    auto pens = [&] {
+        return defaults.string("pencil_color").value_or("") + " " + defaults.string("nite_pencil_weight_line").value_or("");
+    };
+    defaults.setString("pencil_color", "RED");
+    defaults.setString("nite_pencil_weight_line", "2");
 
     connect("8001", false);
     EXPECT_TRUE(manager->isDifferentConf());
     EXPECT_EQ(defaults.string("OldConfID"), "8001");
-    EXPECT_TRUE(pens());
+    EXPECT_EQ(pens(), "RED 2");
     end();
 
     connect("8001", false);
     EXPECT_FALSE(manager->isDifferentConf());
-    EXPECT_TRUE(pens());
+    EXPECT_EQ(pens(), "RED 2");
     end();
 
+    // Another conference: the settings are dropped and the call's whiteboard starts from
+    // the defaults.
     connect("8002", false);
     EXPECT_TRUE(manager->isDifferentConf());
     EXPECT_EQ(defaults.string("OldConfID"), "8002");
-    EXPECT_FALSE(defaults.contains("pencil_color"));
-    EXPECT_FALSE(defaults.contains("nite_pencil_weight_line"));
+    EXPECT_EQ(pens(), "BLACK 3");
 }
 
 TEST_F(CallEventsTest, TheMeetingControlButtonShowsOnlyForAControllableKsvCallThatIsNotAVisitors)
@@ -558,6 +563,9 @@ TEST_F(CallServerTest, WhiteboardContentShowsTheBoardOnceWhileItRunsAndNeverWhen
     auto board = manager->whiteManagerVC();
     EXPECT_TRUE(board->view()->isHidden());
     EXPECT_EQ(board->view()->superview(), manager->baseVideoVC()->view().get());
+    // A video call loads the page only when the board runs.
+    auto& page = *ui::SimulatedWebContent::of(*board->whiteVC()->wbWebView());
+    EXPECT_TRUE(page.loads().empty());
 
     // Not started: nothing shows.
     engine->script().onContent(ZRContentInfo::make(true, ZRContentInfo::kWhiteboard));
@@ -572,6 +580,10 @@ TEST_F(CallServerTest, WhiteboardContentShowsTheBoardOnceWhileItRunsAndNeverWhen
     EXPECT_EQ(board->whiteVC()->conf()->numericId(), 8001);
     EXPECT_EQ(board->whiteVC()->conf()->confPassword(), "66");
     EXPECT_EQ(board->whiteVC()->acsInfo(), access);
+    ASSERT_EQ(page.loads().size(), 1u);
+    EXPECT_EQ(page.loads()[0].request.url,
+        "http://127.0.0.1:" + std::to_string(server->whiteboardPort()) + "/acs/index.html?jwt="
+            + access->acsJsonWebToken());
 
     // Again while shown: nothing changes; content off hides it.
     board->whiteVC()->setConf(nullptr);
@@ -586,6 +598,23 @@ TEST_F(CallServerTest, WhiteboardContentShowsTheBoardOnceWhileItRunsAndNeverWhen
     end();
     EXPECT_FALSE(board->view()->superview());
     EXPECT_NE(manager->whiteManagerVC(), board);
+}
+
+TEST_F(CallServerTest, AnAudioCallLoadsItsHiddenBoardAtConnect)
+{
+    cloud->setToken(server->state().issueToken(1001));
+    cloud->setWhiteboardEdgePort(std::to_string(server->whiteboardPort()));
+    connect("8001", false);
+    auto board = manager->whiteManagerVC();
+    EXPECT_TRUE(board->view()->isHidden());
+    EXPECT_EQ(board->view()->superview(), manager->audioVC()->view().get());
+    auto access = cloud->acsInfo();
+    ASSERT_TRUE(access);
+    auto& page = *ui::SimulatedWebContent::of(*board->whiteVC()->wbWebView());
+    ASSERT_EQ(page.loads().size(), 1u);
+    EXPECT_EQ(page.loads()[0].request.url,
+        "http://127.0.0.1:" + std::to_string(server->whiteboardPort()) + "/acs/index.html?jwt="
+            + access->acsJsonWebToken());
 }
 
 } // namespace

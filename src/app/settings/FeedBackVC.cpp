@@ -1,5 +1,7 @@
 #include "app/settings/FeedBackVC.h"
 
+#include "app/ViewControllerCustom.h"
+
 #include "app/settings/DiagnosticArchive.h"
 #include "components/FileTools.h"
 #include "components/GetConfig.h"
@@ -81,6 +83,7 @@ std::string FeedBackVC::uploadAddress()
 void FeedBackVC::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
+    ViewControllerCustom::createBackItem(*this);
     auto& root = *view();
     root.setBackgroundColor(ui::Color::rgb255(239, 239, 244));
     isFirstClick_ = true;

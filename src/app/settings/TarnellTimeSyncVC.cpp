@@ -1,18 +1,12 @@
 #include "app/settings/TarnellTimeSyncVC.h"
 
+#include "app/ViewControllerCustom.h"
 #include "app/settings/BLEScanner.h"
 #include "components/PublicUtil.h"
 #include "platform/services/BluetoothPeripheral.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/DelegateRef.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -29,22 +23,8 @@ const std::shared_ptr<ui::Label>& TarnellTimeSyncVC::scanTarnellLabel()
 
 void TarnellTimeSyncVC::viewDidLoad()
 {
-    ui::ViewController::viewDidLoad();
-    auto back = std::make_shared<ui::Button>(ui::Rect { { 0, 0 }, { 42, 40 } });
-    auto arrow = std::make_shared<ui::ImageView>(ui::Image::named("icon_back"));
-    arrow->setFrame({ { 0, 6 }, { 26, 26 } });
-    back->addSubview(arrow);
-    ui::DelegateRef<TarnellTimeSyncVC> self(this);
-    back->addAction(ui::ControlEvent::TouchUpInside, [self](ui::Control&, const ui::Event*) {
-        auto screen = self.lock();
-        if (screen && screen->navigationController())
-            screen->navigationController()->popViewController(true);
-    });
-    auto holder = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { 42, 40 } });
-    holder->setBackgroundColor(ui::Color::clear());
-    holder->addSubview(back);
-    auto space = ui::BarButtonItem::fixedSpace(-17);
-    navigationItem().setLeftBarButtonItems({ space, std::make_shared<ui::BarButtonItem>(holder) });
+    MineSuperVC::viewDidLoad();
+    ViewControllerCustom::createBackItem(*this);
 
     auto& root = *view();
     root.setBackgroundColor(ui::Color::white(1));
@@ -67,7 +47,7 @@ void TarnellTimeSyncVC::viewDidLoad()
 
 void TarnellTimeSyncVC::viewWillDisappear(bool animated)
 {
-    ui::ViewController::viewWillDisappear(animated);
+    MineSuperVC::viewWillDisappear(animated);
     if (bleScanner_)
         bleScanner_->stopScan();
 }

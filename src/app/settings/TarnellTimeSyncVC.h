@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/MineSuperVC.h"
 #include "app/settings/BLEScannerDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +18,7 @@ class TableView;
 // Lists the accessories in range and connects to the one chosen, with the outcome in a
 // status line. What it reports as a time synchronisation is the connection itself: no
 // time value is written to the accessory.
-class TarnellTimeSyncVC : public ui::ViewController,
+class TarnellTimeSyncVC : public MineSuperVC,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
                           public BLEScannerDelegate {

@@ -41,6 +41,24 @@ void LoginSetServerVC::setButtonEnabled(ui::Button& button, bool enabled)
     button.setAlpha(enabled ? 1.0 : 0.5);
 }
 
+std::shared_ptr<ui::Button> LoginSetServerVC::addHeading(ui::View& root, const std::string& title)
+{
+    const double width = root.bounds().size.width;
+    auto band = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 130 } });
+    band->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
+    root.addSubview(band);
+    auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 80 }, { width - 60, 30 } });
+    heading->setText(title);
+    heading->setFont(ui::Font::boldSystemFont(22));
+    heading->setTextColor(ui::Color::white(1));
+    root.addSubview(heading);
+    auto back = std::make_shared<ui::Button>(ui::Rect { { 10, 30 }, { 42, 40 } });
+    back->setImage(ui::Image::named("icon_back"));
+    back->setAccessibilityLabel("back");
+    root.addSubview(back);
+    return back;
+}
+
 void LoginSetServerVC::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
@@ -48,20 +66,8 @@ void LoginSetServerVC::viewDidLoad()
     root.setBackgroundColor(ui::Color::white(1));
     const double width = root.bounds().size.width;
 
-    auto band = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 130 } });
-    band->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
-    root.addSubview(band);
-    auto heading = std::make_shared<ui::Label>(ui::Rect { { 30, 80 }, { width - 60, 30 } });
-    heading->setText(PublicUtil::multiLanguageString("login.set.server"));
-    heading->setFont(ui::Font::boldSystemFont(22));
-    heading->setTextColor(ui::Color::white(1));
-    root.addSubview(heading);
-
-    auto back = std::make_shared<ui::Button>(ui::Rect { { 10, 30 }, { 42, 40 } });
-    back->setImage(ui::Image::named("icon_back"));
-    back->setAccessibilityLabel("back");
-    back->addTarget(this, &LoginSetServerVC::backVC, ui::ControlEvent::TouchUpInside);
-    root.addSubview(back);
+    addHeading(root, PublicUtil::multiLanguageString("login.set.server"))
+        ->addTarget(this, &LoginSetServerVC::backVC, ui::ControlEvent::TouchUpInside);
 
     serverText_ = std::make_shared<ui::TextField>(ui::Rect { { 30, 150 }, { width - 60, 44 } });
     serverText_->setKeyboardType(ui::KeyboardType::URL);

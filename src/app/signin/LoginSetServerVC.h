@@ -8,6 +8,7 @@
 
 namespace ui {
 class Button;
+class View;
 class TextField;
 }
 
@@ -43,6 +44,9 @@ public:
     static std::string trimmed(const std::string& text);
     // The finish and join buttons: enabled at full opacity, or disabled at half.
     static void setButtonEnabled(ui::Button& button, bool enabled);
+    // The dark band with the title and the back button of the sign-in forms, whose bar is
+    // hidden; the back button is returned for its target.
+    static std::shared_ptr<ui::Button> addHeading(ui::View& root, const std::string& title);
 
 private:
     std::optional<std::string> serverStr_;

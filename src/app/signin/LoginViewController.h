@@ -1,6 +1,9 @@
 #pragma once
 
 #include "controls/TotastView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "server/CloudManagerDelegate.h"
 
@@ -12,18 +15,70 @@
 #include <string>
 
 namespace ui {
-class ProgressOverlay;
+class AlertView;
+class Button;
+class Label;
+class TextField;
 }
 
-// The sign-in screen: account, password and server, handed to the engine's sign-in.
-class LoginViewController : public ui::ViewController, public CloudManagerDelegate, public TotastView::SpinnerScreen {
+// The sign-in screen: account, password and server, handed to the engine's sign-in. The
+// engine answers the call manager, which opens the dashboard or the forced password change.
+class LoginViewController : public ui::ViewController,
+                            public CloudManagerDelegate,
+                            public TotastView::SpinnerScreen,
+                            public ui::TextFieldDelegate,
+                            public ui::ProgressOverlayDelegate {
 public:
+    // How long the sign-in button stays disabled after a tap, and the overlays' lives.
+    static constexpr double kButtonPause = 3.0;
+    static constexpr double kSpinnerLimit = 15.0;
+    static constexpr double kErrorShown = 3.0;
+    // The server label's width is the screen's less these margins (60 + 45 + 10).
+    static constexpr double kServerLabelMargins = 115;
+
     LoginViewController();
     ~LoginViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void touchesBegan(const ui::TouchList& touches, const ui::Event& event) override;
 
     // The overlay shown while signing in; may be none.
     const std::shared_ptr<ui::ProgressOverlay>& HUD() const override { return HUD_; }
     void setHUD(std::shared_ptr<ui::ProgressOverlay> overlay) { HUD_ = std::move(overlay); }
+
+    bool currentIsLogining() const { return currentIsLogining_; }
+    const std::shared_ptr<ui::TextField>& accountTF() const { return accountTF_; }
+    const std::shared_ptr<ui::TextField>& pwdTF() const { return pwdTF_; }
+    const std::shared_ptr<ui::Button>& loginBtn() const { return loginBtn_; }
+    const std::shared_ptr<ui::Label>& companyLb() const { return companyLb_; }
+    const std::shared_ptr<ui::Button>& settingBtn() const { return settingBtn_; }
+    const std::shared_ptr<ui::Button>& vistorBtn() const { return vistorBtn_; }
+    const std::shared_ptr<ui::Label>& serverLbl() const { return serverLbl_; }
+    const std::shared_ptr<ui::Button>& setServerBtn() const { return setServerBtn_; }
+    // The last no-server alert; none before one was shown.
+    const std::shared_ptr<ui::AlertView>& serverAlert() const { return serverAlert_; }
+
+    // The sign-in; the automatic one comes without a sender.
+    void doLogin();
+    void textContentChanged();
+    void refreshLoginControls(bool logining);
+    void refreshLoginState();
+    void setServerFinish();
+    void goSettingAction();
+    void goVistorAction();
+    void goServerAction();
+
+    // The visitor join screen, made by its own code; none while that screen is not there.
+    static std::shared_ptr<ui::ViewController> newVisitorScreen();
+    // The automatic sign-in happens once per process; tests start a new "process".
+    static void resetAutomaticSignInForTesting();
+
+    bool shouldReturn(ui::TextField& field) override;
+    void didLoginWithAccount(const std::shared_ptr<LoginInfo>& info, const std::shared_ptr<CMError>& error) override;
 
     // The server text split for the engine: the port is the last piece after ":" when there
     // are two or more, and the host is the text without ":" and that port. A bracketed IPv6
@@ -71,5 +126,27 @@ public:
     static Capabilities readCapabilities(const nlohmann::json& answer);
 
 private:
+    // The server label's text: "<login.server>：<server>", trimmed.
+    void showServer(const std::string& server);
+    void applyServerLabelLines();
+    // The current overlay becomes the error overlay with the message, for 3 s.
+    void showError(const std::string& message);
+    void showNoServerAlert();
+    void pushServerScreen(std::optional<std::string> server, std::optional<std::string> port);
+    std::shared_ptr<CloudManagerDelegate> asListener();
+
+    bool currentIsLogining_ = false;
     std::shared_ptr<ui::ProgressOverlay> HUD_;
+    std::shared_ptr<ui::TextField> accountTF_;
+    std::shared_ptr<ui::TextField> pwdTF_;
+    std::shared_ptr<ui::Button> loginBtn_;
+    std::shared_ptr<ui::Label> companyLb_;
+    std::shared_ptr<ui::Button> settingBtn_;
+    std::shared_ptr<ui::Button> vistorBtn_;
+    std::shared_ptr<ui::Label> serverLbl_;
+    std::shared_ptr<ui::Button> setServerBtn_;
+    std::shared_ptr<ui::AlertView> serverAlert_;
+    foundation::NotificationCenter::Token serverFinishToken_ {};
+    bool observingServerFinish_ = false;
+    bool focusAccountOnAppear_ = false;
 };

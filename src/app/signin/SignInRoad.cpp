@@ -6,15 +6,16 @@
 #include "components/Contact.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
-#include "components/QNLogWrapper.h"
 #include "components/User.h"
 #include "engine/GlobalManager.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "server/AES128Encrypt.h"
 #include "server/CloudManager.h"
 #include "zrsdk/ZREngineObj.h"
 
@@ -110,56 +111,49 @@ void settle(const std::shared_ptr<ZREngineObj>& engine, double seconds)
     }
 }
 
-// The sign-in screen's road, from the capability query to the engine's answer.
-std::optional<SignInRoad::Error> signIn(const std::string& server, const SignInRoad::Account& account, bool needsAes,
-    RoadObserver& observer, SignInRoad::TransportFailures& failures, bool& usedAes)
+// The sign-in screen's road: the account typed into the screen and its button's sign-in,
+// up to the engine's answer.
+std::optional<SignInRoad::Error> signIn(LoginViewController& screen, const std::string& server,
+    const SignInRoad::Account& account, bool needsAes, RoadObserver& observer, SignInRoad::TransportFailures& failures,
+    bool& usedAes)
 {
     auto manager = GlobalManager::shareManager();
     auto cloud = CloudManager::sharedInstance();
-    // Spaces typed anywhere in the account or the password are never sent.
-    const std::string name = LoginViewController::withoutSpaces(account.name);
-    const std::string password = LoginViewController::withoutSpaces(account.password);
-    if (name.empty() || password.empty())
-        return SignInRoad::Error { "an account name and a password are needed; nothing was sent" };
-    manager->setServer(server);
-    manager->setAccount(name);
-    manager->setPwd(password);
-    manager->setChangeMinePwdVC(false);
-
-    std::string host, port;
-    LoginViewController::splitServer(server, host, port);
-    manager->setPort(port);
-
-    // The capability query has the whole server text, so that the client keeps the port.
-    const json answer = cloud->asyncNeedAES(server);
-    if (!answer.is_object()) {
+    auto unreachable = [&] {
         std::string why = failures.last();
         return SignInRoad::Error { "no usable answer from the server " + server + (why.empty() ? "" : ": " + why) };
+    };
+    // The server as the server setting leaves it.
+    manager->setServer(server);
+    if (needsAes) {
+        // Only the AES form is readable by a server other than the local emulator, so the
+        // road asks first and sends nothing to a server that wants the engine's form.
+        const json answer = cloud->asyncNeedAES(server);
+        if (!answer.is_object())
+            return unreachable();
+        if (!LoginViewController::readCapabilities(answer).encryption)
+            return SignInRoad::Error { "the server " + server + " does not ask for the AES password form, the only one "
+                + "a server other than the local emulator can read; nothing was sent" };
     }
-    const auto capabilities = LoginViewController::readCapabilities(answer);
-    manager->setAppServerType(capabilities.appServerType);
-    auto& defaults = foundation::UserDefaults::standard();
-    usedAes = capabilities.encryption;
-    defaults.setBool("encryption", capabilities.encryption);
-    defaults.setBool("enableChangePassword", capabilities.enableChangePassword);
-    defaults.setBool("enableConfCtrlInCall", capabilities.enableConfCtrlInCall);
-    if (needsAes && !usedAes)
-        return SignInRoad::Error { "the server " + server + " does not ask for the AES password form, the only one "
-            + "a server other than the local emulator can read; nothing was sent" };
 
-    auto engine = manager->zrengiObj();
-    std::optional<std::string> encoded = usedAes ? AES128Encrypt::AES128Encrypt(password)
-                                                 : std::optional(engine->encryptPassword(password));
-    if (!encoded)
-        return SignInRoad::Error { "the password could not be encoded; nothing was sent" };
-
-    QNLogWrapper::logInfo("login:dologin");
-    const int32_t enginePort = LoginViewController::portNumber(port);
-    foundation::dispatchMain([engine, host, enginePort, name, encoded = *encoded] {
-        engine->avlogin(host, enginePort, name, encoded);
-    });
+    screen.accountTF()->setText(account.name);
+    screen.pwdTF()->setText(account.password);
+    screen.textContentChanged();
+    screen.doLogin();
+    // What the screen refused with, before anything reached the engine.
+    auto hud = screen.HUD();
+    if (screen.serverAlert() || (hud && hud->mode() == ui::ProgressOverlayMode::CustomView)) {
+        const std::string shown = hud ? hud->detailsLabelText() : std::string();
+        if (shown == foundation::Bundle::main().localizedString("error.unConnectedServer"))
+            return unreachable();
+        return SignInRoad::Error { "the sign-in screen refused: " + (shown.empty() ? std::string("no server") : shown)
+            + "; nothing was sent" };
+    }
+    usedAes = foundation::UserDefaults::standard().boolean("encryption");
+    const std::string name = manager->account();
 
     // The engine answers within its own request time limit.
+    auto engine = manager->zrengiObj();
     const double wait = engine->simulation().requestTimeout + 2.0;
     pumpUntil([&] { return observer.signedIn() || observer.error(); }, wait);
     if (auto error = observer.error()) {
@@ -214,15 +208,17 @@ void printHoldings(std::ostream& out, const std::string& server, bool usedAes, b
 struct Shell {
     std::shared_ptr<AppDelegate> app = std::make_shared<AppDelegate>();
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<LoginViewController> screen = std::make_shared<LoginViewController>();
 
     Shell()
     {
         ui::Application::shared().setDelegate(app);
         app->setWindow(window);
         auto nav = std::make_shared<RootNavigationViewController>();
-        nav->setViewControllers({ std::make_shared<LoginViewController>() });
+        nav->setViewControllers({ screen });
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
+        screen->view();
     }
 };
 
@@ -262,7 +258,7 @@ std::optional<SignInRoad::Error> SignInRoad::run(
     engine->setAVDelegate(observer);
 
     bool usedAes = false;
-    if (auto error = signIn(server, account, needsAes, *observer, *failures_, usedAes))
+    if (auto error = signIn(*shell.screen, server, account, needsAes, *observer, *failures_, usedAes))
         return error;
     // The preloads of contacts and users, the avatar and the registration the success starts.
     settle(engine, 30.0);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-// The client's main road, as the sign-in screen will run it: the capability query, the
+// The client's main road, run by the sign-in screen: the capability query, the
 // password encoded as the server asks, the engine's sign-in with host and port apart, then
 // the call manager's sign-in success (the account stored, the token handed over, contacts
 // and users preloaded into the account's database). It prints what the client then holds

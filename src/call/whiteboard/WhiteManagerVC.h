@@ -6,11 +6,18 @@
 
 class WhiteboardViewController;
 
-// The container of the whiteboard page that a call screen holds while a board runs.
+// The whiteboard window: the container of the whiteboard screen that the call manager
+// makes when a call connects and places in the current call screen's view. It is no
+// window's root; its view is shown, hidden, grown and shrunk as the board. The hosted
+// screen appears while the container's view is in a window. Main thread.
 class WhiteManagerVC : public ui::ViewController {
 public:
+    // The hosted screen's view.
+    static constexpr int kWhiteViewTag = 1100;
+
+    void loadView() override;
     void viewDidLoad() override;
-    // Makes and places the whiteboard page once.
+    // Makes and places the whiteboard screen, for the kind of call under way; once.
     void createWhite();
 
     const std::shared_ptr<WhiteboardViewController>& whiteVC() const { return whiteVC_; }
@@ -19,6 +26,9 @@ public:
     void setMaxWhiteboardUI(bool value) { maxWhiteboardUI_ = value; }
 
 private:
+    class ContainerView;
+    void didMoveToWindow(bool inWindow);
+
     std::shared_ptr<WhiteboardViewController> whiteVC_;
     bool maxWhiteboardUI_ = true;
 };

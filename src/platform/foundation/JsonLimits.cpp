@@ -5,11 +5,7 @@
 
 namespace foundation {
 
-namespace {
-
-// Whether the text's arrays and objects nest deeper than limit. Exact for JSON text:
-// brackets inside strings are skipped, escapes included.
-bool nestsDeeper(std::string_view text, size_t limit)
+bool jsonTextNestsDeeper(std::string_view text, size_t limit)
 {
     size_t depth = 0;
     bool inString = false;
@@ -32,11 +28,9 @@ bool nestsDeeper(std::string_view text, size_t limit)
     return false;
 }
 
-} // namespace
-
 nlohmann::json parseJson(std::string_view text, bool ignoreComments, size_t maxDepth)
 {
-    if (nestsDeeper(text, maxDepth))
+    if (jsonTextNestsDeeper(text, maxDepth))
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text, nullptr, false, ignoreComments);
 }

@@ -91,6 +91,7 @@ struct Keychain::Impl {
     int depth = 0;
     bool doomed = false;
     bool began = false;
+    bool damaged = false; // an answer said the file is damaged; see recoverIfDamaged
 
     ~Impl() { close(); }
 
@@ -104,6 +105,7 @@ struct Keychain::Impl {
     {
         int rc = db->exec(sql);
         if (rc != SQLITE_OK) {
+            damaged = damaged || isSqliteDamage(rc);
             spdlog::error("keychain: {} failed: {}", sql, db->errorText());
             return false;
         }
@@ -126,9 +128,25 @@ struct Keychain::Impl {
                       " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
                       " data BLOB NOT NULL, PRIMARY KEY(service, account));"
                       "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);");
+        // A damaged page deep in the file would otherwise fail every later query.
+        if (rc == SQLITE_OK && !sqlitePassesQuickCheck(db->get()))
+            rc = SQLITE_CORRUPT;
         if (rc != SQLITE_OK)
             db.reset();
         return rc;
+    }
+
+    // Keeps the damaged file for recovery (a stamped copy, so a later damage keeps the
+    // earlier one) and removes it, so that the next open starts an empty store.
+    bool setAside(const fs::path& file, const char* why)
+    {
+        std::optional<fs::path> aside = FileManager::keepAside(file);
+        bool removed = false;
+        if (aside)
+            removed = removeSqliteFile(file);
+        spdlog::error("keychain: {} is damaged ({}); kept aside as {}; starting an empty keychain", file.string(),
+            why, aside ? aside->string() : std::string("nothing (the copy failed)"));
+        return removed;
     }
 
     // The open connection, opened on first use in the current sandbox.
@@ -140,24 +158,35 @@ struct Keychain::Impl {
         if (!Sandbox::ensurePrivateFolder(folder))
             return nullptr;
         const fs::path file = folder / kFileName;
+        // An empty file would open as an empty store, every secret silently gone.
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec && !setAside(file, "empty file"))
+            return nullptr;
         int rc = openAt(file);
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-            // Keep the damaged file for recovery (a stamped copy, so a later damage keeps
-            // the earlier one) and start an empty store.
-            std::optional<fs::path> aside = FileManager::keepAside(file);
-            std::error_code ec;
-            if (aside)
-                fs::remove(file, ec);
-            spdlog::error("keychain: {} is damaged; moved aside to {}", file.string(),
-                aside ? aside->string() : std::string("nowhere"));
-            rc = aside && !ec ? openAt(file) : rc;
-        }
+        if (isSqliteDamage(rc))
+            rc = setAside(file, sqlite3_errstr(rc)) ? openAt(file) : rc;
         if (rc != SQLITE_OK) {
             spdlog::error("keychain: cannot open {}: {}", file.string(), sqlite3_errstr(rc));
             return nullptr;
         }
         path = file;
         return &*db;
+    }
+
+    // After an answer that the file is damaged: the connection goes (at once, or when a
+    // statement still open on it goes) and the file is set aside, so the next operation
+    // starts an empty store. A transaction open on it fails.
+    void recoverIfDamaged()
+    {
+        if (!damaged)
+            return;
+        damaged = false;
+        const fs::path file = path;
+        close();
+        if (depth > 0)
+            began = false;
+        if (!file.empty())
+            setAside(file, "an operation found it malformed");
     }
 
     // The connection for an operation; none when the transaction it belongs to could not
@@ -173,6 +202,7 @@ struct Keychain::Impl {
     {
         if ((rc & 0xff) == SQLITE_CONSTRAINT)
             return kKeychainDuplicateItem;
+        damaged = damaged || isSqliteDamage(rc);
         spdlog::error("keychain: {} failed: {}", operation, db ? db->errorText() : sqlite3_errstr(rc));
         return kKeychainIO;
     }
@@ -183,6 +213,7 @@ struct Keychain::Impl {
             return;
         doomed = false;
         began = connection() && exec("BEGIN IMMEDIATE");
+        recoverIfDamaged();
     }
 
     // Ends one scope; answers whether the work of the whole transaction is (or will be) kept.
@@ -201,6 +232,7 @@ struct Keychain::Impl {
         }
         began = false;
         doomed = false;
+        recoverIfDamaged();
         return kept;
     }
 
@@ -212,10 +244,13 @@ struct Keychain::Impl {
         SqlDatabase* conn = forWork();
         if (!conn)
             return kKeychainIO;
-        SqlStatement st(conn->get(), sql);
-        if (!st.ok())
-            return failure(operation, st.rc());
-        return work(st);
+        long status;
+        {
+            SqlStatement st(conn->get(), sql);
+            status = st.ok() ? work(st) : failure(operation, st.rc());
+        }
+        recoverIfDamaged();
+        return status;
     }
 
     // Runs a statement that changes rows; answers SQLITE_DONE or the error, and the count.

@@ -34,4 +34,14 @@ private:
     int rc_ = 0;
 };
 
+// SQLite's answers that the file itself is damaged: "database disk image is malformed",
+// "file is not a database".
+bool isSqliteDamage(int rc);
+// PRAGMA quick_check finds the file sound. Failures that say nothing of the file (busy,
+// out of memory) count as sound; damage found on the way does not.
+bool sqlitePassesQuickCheck(sqlite3* db);
+// Removes a database file and its journals, so that a new one starts empty. False, logged,
+// when one of them stays.
+bool removeSqliteFile(const std::filesystem::path& path);
+
 } // namespace foundation

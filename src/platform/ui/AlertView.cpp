@@ -6,6 +6,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -58,6 +59,31 @@ int AlertView::firstOtherButtonIndex() const
     return -1;
 }
 
+void AlertView::setAlertViewStyle(AlertViewStyle style)
+{
+    style_ = style;
+    if (style_ == AlertViewStyle::PlainTextInput && !textField_) {
+        textField_ = std::make_shared<TextField>(Rect(0, 0, boxWidth - 2 * kPadding, 30));
+        textField_->setBackgroundColor(Color::white(1));
+        textField_->setFont(Font::systemFont(15));
+    } else if (style_ == AlertViewStyle::Default) {
+        textField_.reset();
+    }
+}
+
+const std::shared_ptr<TextField>& AlertView::textFieldAtIndex(int index) const
+{
+    static const std::shared_ptr<TextField> none;
+    return index == 0 ? textField_ : none;
+}
+
+std::shared_ptr<Button> AlertView::button(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= buttons_.size())
+        return nullptr;
+    return buttons_[static_cast<size_t>(index)];
+}
+
 void AlertView::build()
 {
     for (auto& s : std::vector<std::shared_ptr<View>>(subviews()))
@@ -71,7 +97,9 @@ void AlertView::build()
     addSubview(titleLabel_);
     messageLabel_ = std::make_shared<Label>();
     messageLabel_->setText(message_);
-    messageLabel_->setFont(Font::systemFont(13));
+    messageLabel_->setFont(messageFont_.value_or(Font::systemFont(13)));
+    if (messageColor_)
+        messageLabel_->setTextColor(*messageColor_);
     messageLabel_->setTextAlignment(TextAlignment::Center);
     messageLabel_->setNumberOfLines(0);
     addSubview(messageLabel_);
@@ -79,7 +107,8 @@ void AlertView::build()
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto b = std::make_shared<Button>();
         b->setTitle(buttonTitle(i));
-        b->setTitleColor(kButtonTitle);
+        auto colour = buttonTitleColors_.find(i);
+        b->setTitleColor(colour != buttonTitleColors_.end() ? colour->second : kButtonTitle);
         b->titleLabel().setFont(i == cancelIndex_ ? Font::boldSystemFont(17) : Font::systemFont(17));
         b->addAction(ControlEvent::TouchUpInside, [self, i](Control&, const Event*) {
             if (auto alert = std::static_pointer_cast<AlertView>(self.lock()))
@@ -88,6 +117,24 @@ void AlertView::build()
         addSubview(b);
         buttons_.push_back(b);
     }
+    if (textField_) {
+        addSubview(textField_);
+        auto update = [self](Control&, const Event*) {
+            if (auto alert = std::static_pointer_cast<AlertView>(self.lock()))
+                alert->updateFirstOtherButton();
+        };
+        textField_->addAction(ControlEvent::EditingChanged, update);
+    }
+    updateFirstOtherButton();
+}
+
+void AlertView::updateFirstOtherButton()
+{
+    auto first = button(firstOtherButtonIndex());
+    if (!first)
+        return;
+    auto d = delegate_.lock();
+    first->setEnabled(!d || d->shouldEnableFirstOtherButton(*this));
 }
 
 void AlertView::layoutSubviews()
@@ -105,6 +152,11 @@ void AlertView::layoutSubviews()
             y += 4;
         messageLabel_->setFrame(Rect(kPadding, y, inner, m.height));
         y += m.height;
+    }
+    if (textField_) {
+        y += 12;
+        textField_->setFrame(Rect(kPadding, y, inner, 30));
+        y += 30;
     }
     y += 20;
     // Two buttons side by side, the cancel button on the left; otherwise one row each,

@@ -3,7 +3,11 @@
 #include "platform/ui/AlertWindowView.h"
 #include "platform/ui/DelegateRef.h"
 
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +18,10 @@ namespace ui {
 class AlertView;
 class Button;
 class Label;
+class TextField;
+
+// The plain style, or one text field under the message.
+enum class AlertViewStyle { Default, PlainTextInput };
 
 // Every operation is optional.
 class AlertViewDelegate {
@@ -22,6 +30,8 @@ public:
     virtual void clickedButtonAtIndex(AlertView& alert, int buttonIndex) { }
     virtual void willDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
     virtual void didDismissWithButtonIndex(AlertView& alert, int buttonIndex) { }
+    // Asked when the alert shows and after each change of its text field.
+    virtual bool shouldEnableFirstOtherButton(AlertView& alert) { return true; }
 };
 
 // The system alert: a title, a message and buttons in a box over a dimmed screen, shown
@@ -53,13 +63,28 @@ public:
     void setDelegate(AlertViewDelegate* delegate) { delegate_.set(delegate); }
     void setDelegate(const std::shared_ptr<AlertViewDelegate>& delegate) { delegate_.set(delegate); }
 
+    // The message's look and a button's title colour, in place of the standard ones.
+    void setMessageFont(const Font& font) { messageFont_ = font; }
+    void setMessageColor(Color color) { messageColor_ = color; }
+    void setButtonTitleColor(int index, Color color) { buttonTitleColors_[index] = color; }
+    const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+    const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+
     void show();
+
+    AlertViewStyle alertViewStyle() const { return style_; }
+    void setAlertViewStyle(AlertViewStyle style);
+    // The text field of the text-input style (index 0); none otherwise.
+    const std::shared_ptr<TextField>& textFieldAtIndex(int index) const;
+    // The button of that index once shown; none before or outside the buttons.
+    std::shared_ptr<Button> button(int index) const;
 
     void layoutSubviews() override;
 
 private:
     void build();
     void buttonTapped(int index);
+    void updateFirstOtherButton();
     void willDismiss(int buttonIndex) override;
     void didDismiss(int buttonIndex) override;
 
@@ -67,7 +92,12 @@ private:
     std::string message_;
     std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
+    AlertViewStyle style_ = AlertViewStyle::Default;
+    std::shared_ptr<TextField> textField_;
     DelegateRef<AlertViewDelegate> delegate_;
+    std::optional<Font> messageFont_;
+    std::optional<Color> messageColor_;
+    std::map<int, Color> buttonTitleColors_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     std::vector<std::shared_ptr<Button>> buttons_;

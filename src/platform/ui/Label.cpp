@@ -57,6 +57,8 @@ Size Label::sizeThatFits(Size size) const
     auto measurer = TextMeasurer::current();
     const TextMeasurer& m = *measurer;
     double maxWidth = numberOfLines_ == 1 ? 0 : size.width;
+    if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0)
+        maxWidth = preferredMaxLayoutWidth_;
     auto layout = m.layout(
         text_, font_, maxWidth, numberOfLines_, numberOfLines_ == 1 ? lineBreakMode_ : LineBreakMode::WordWrap);
     return {std::ceil(layout.size.width), std::ceil(layout.size.height)};

@@ -40,6 +40,10 @@ public:
     double minimumScaleFactor() const { return minimumScaleFactor_; }
     void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
 
+    // The width a multi-line label breaks its text at when it is sized to fit; 0: none.
+    double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+    void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+
     // The size the text needs within the given width (the height is not limited), rounded
     // up to whole points; an empty text needs nothing.
     Size sizeThatFits(Size size) const override;
@@ -56,6 +60,7 @@ public:
 
 private:
     std::string text_;
+    double preferredMaxLayoutWidth_ = 0;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     std::optional<Color> highlightedTextColor_;

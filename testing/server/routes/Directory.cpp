@@ -10,6 +10,8 @@
 //       -> {"version", "packageName", "downloadUrl", "publishTime", "description",
 //          "urgentUpgrade"}; 400 4000 without a type, 404 4004 for a type with no release.
 //          One description for every language.
+//   POST|GET /lookup?id=I    the application store's look-up (outside the REST base), no
+//       token -> {"resultCount", "results": [{"version"}]}; no results for an unknown id.
 #include "server/Emulator.h"
 #include "server/Router.h"
 #include "server/routes/Routes.h"
@@ -67,6 +69,20 @@ void addDirectoryRoutes(Router& router)
             return ex.fail(404, errors::kNotFound, "There is no release for this app type.");
         ex.reply(200, *answer);
     });
+
+    auto lookup = [](Exchange& ex) {
+        const std::string id = ex.query("id");
+        auto version = ex.state.locked([&](const State::Data& data) -> std::optional<std::string> {
+            auto it = data.storeVersions.find(id);
+            return it == data.storeVersions.end() ? std::nullopt : std::optional(it->second);
+        });
+        nlohmann::json results = nlohmann::json::array();
+        if (version)
+            results.push_back({ { "version", *version } });
+        ex.reply(200, { { "resultCount", results.size() }, { "results", results } });
+    };
+    router.add("POST", "/lookup", lookup);
+    router.add("GET", "/lookup", lookup);
 }
 
 } // namespace emulator

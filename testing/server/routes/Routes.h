@@ -40,6 +40,7 @@ void addContactRoutes(Router& router);
 void addGroupRoutes(Router& router);
 void addMeetingRoutes(Router& router);
 void addDirectoryRoutes(Router& router);
+void addConferenceControlRoutes(Router& router);
 
 inline void addAllRoutes(Router& router)
 {
@@ -50,6 +51,7 @@ inline void addAllRoutes(Router& router)
     addGroupRoutes(router);
     addMeetingRoutes(router);
     addDirectoryRoutes(router);
+    addConferenceControlRoutes(router);
 }
 
 } // namespace emulator
