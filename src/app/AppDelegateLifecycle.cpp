@@ -6,6 +6,8 @@
 #include "app/RootNavigationViewController.h"
 #include "app/ViewControllerLLUtils.h"
 #include "app/WXUncaughtExceptionHandler.h"
+#include "call/BaseVideoVC.h"
+#include "call/VideoFunsView.h"
 #include "components/ItemModel.h"
 #include "components/LoginInfo.h"
 #include "components/NetworkStatusMonitor.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceOrientationCenter.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "server/CloudManager.h"
@@ -219,6 +222,15 @@ void AppDelegate::didEnterBackground(ui::Application& app)
 
 void AppDelegate::willEnterForeground(ui::Application& app)
 {
+    // The camera comes back only when the call screen still offers to stop it: the user
+    // did not turn it off before leaving.
+    auto manager = GlobalManager::shareManager();
+    if (auto screen = manager->baseVideoVC()) {
+        const auto& funs = screen->videoFunsView();
+        if (funs && funs->stopVideoLbl()
+            && funs->stopVideoLbl()->text() == PublicUtil::multiLanguageString("video.control.btn.stopVideo"))
+            manager->zrengiObj()->enableCamera(true);
+    }
     app.setApplicationIconBadgeNumber(0);
     services::UserNotificationCenter::current().removeAllPendingRequests();
 }

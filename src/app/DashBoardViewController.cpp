@@ -18,6 +18,7 @@
 #include "contacts/ContactViewController.h"
 #include "contacts/WebContactViewController.h"
 #include "controls/KWAlertView.h"
+#include "meetings/HistoryListViewController.h"
 #include "controls/UIViewLoading.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -151,6 +152,7 @@ bool DashBoardViewController::isSigningInAgain() { return gSigningInAgain.load()
 void DashBoardViewController::registerInterfaces()
 {
     auto& factory = ui::InterfaceFactory::shared();
+    HistoryListViewController::registerInterfaceFile();
     if (!factory.hasStoryboard(kMeetingsStoryboard))
         factory.registerInitialController(kMeetingsStoryboard, [] { return placeholderTab("tab.meetings", kMeetingsTab); });
     if (!factory.hasStoryboard(kHistoryStoryboard))

@@ -20,6 +20,8 @@
 #include "components/TextTools.h"
 #include "components/WhiteBoardStatus.h"
 #include "engine/GlobalManager.h"
+#include "meetings/HistoryDetailsViewController.h"
+#include "meetings/HistoryListViewController.h"
 #include "meetings/JoinMeetingActionViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -428,7 +430,10 @@ void DashBoardViewController::showTalkingView()
 
 void DashBoardViewController::refreshCallRecordList()
 {
-    // The history list and details reload here once they exist.
+    if (auto list = HistoryListViewController::sharedInstance())
+        list->loadData();
+    if (auto details = HistoryDetailsViewController::sharedInstance())
+        details->update();
     showBadge();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ViewControllerLLUtils.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstdlib>
@@ -72,7 +73,9 @@ bool ViewControllerLLUtils::classDefault(const ui::ViewController& screen)
     for (auto it = gClassDefaults.rbegin(); it != gClassDefaults.rend(); ++it)
         if (it->isInstance(screen))
             return it->value;
-    return true;
+    // Image pickers keep the platform's own presentation. (The platform has no alert
+    // controller screen: its alerts are views of their own window.)
+    return dynamic_cast<const ui::ImagePickerController*>(&screen) == nullptr;
 }
 
 void ViewControllerLLUtils::addClassDefault(std::function<bool(const ui::ViewController&)> isInstance, bool value)

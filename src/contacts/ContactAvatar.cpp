@@ -1,5 +1,6 @@
 #include "contacts/ContactAvatar.h"
 
+#include "platform/services/ImageDownloader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
@@ -23,9 +24,15 @@ std::shared_ptr<ui::Image> ContactAvatar::named(const std::string& name)
 void ContactAvatar::load(
     ui::ImageView& imageView, const std::optional<std::string>& address, const std::string& placeholder)
 {
-    imageView.setImage(named(placeholder));
-    // The address is kept on the view for whoever fetches the picture.
     imageView.setAccessibilityLabel(address.value_or(std::string()));
+    auto view = std::dynamic_pointer_cast<ui::ImageView>(imageView.weak_from_this().lock());
+    if (!view) {
+        imageView.setImage(named(placeholder));
+        return;
+    }
+    // A reused cell forgets its earlier row's picture: an empty address only shows the
+    // placeholder.
+    services::ImageDownloader::shared().setImage(view, address.value_or(std::string()), named(placeholder));
 }
 
 std::string ContactAvatar::secureAddress(const std::string& address)

@@ -10,10 +10,12 @@ class ImageView;
 }
 
 // Avatars of the contact screens: the placeholder now, the picture at the address once
-// it has been fetched. Every avatar of these screens goes through here.
+// it has been fetched (through the shared image downloader and its cache). Every avatar
+// of these screens goes through here.
 class ContactAvatar {
 public:
-    // The address the image view was last asked to show; none for the placeholder alone.
+    // The placeholder at once, then the picture at the address; none for the placeholder
+    // alone. The address stays on the view as its accessibility label.
     static void load(ui::ImageView& imageView, const std::optional<std::string>& address, const std::string& placeholder);
     // The address written as text with every "http://" made "https://".
     static std::string secureAddress(const std::string& address);

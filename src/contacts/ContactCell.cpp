@@ -29,10 +29,18 @@ int64_t signedInAccountId()
     return info ? info->accountId() : 0;
 }
 
+// A row without a picture asks nothing of the server.
+std::optional<std::string> avatarAddress(const std::string& imageURL)
+{
+    if (imageURL.empty())
+        return std::nullopt;
+    return PublicUtil::getImageUrl(imageURL);
+}
+
 // One member's avatar in a slot of a mosaic.
 void fillSlot(ui::ImageView& slot, const Contact& member)
 {
-    ContactAvatar::load(slot, PublicUtil::getImageUrl(member.imageURL()), kPlaceholder);
+    ContactAvatar::load(slot, avatarAddress(member.imageURL()), kPlaceholder);
     ContactAvatar::round(slot, slot.frame().height() / 2);
 }
 
@@ -73,7 +81,7 @@ void ContactCell::configureModel(const std::shared_ptr<BaseModel>& model)
     midLabel_->setText("");
     nameAttributedText_ = ui::AttributedString();
     if (auto contact = std::dynamic_pointer_cast<Contact>(model)) {
-        ContactAvatar::load(*contactImageView_, PublicUtil::getImageUrl(contact->imageURL()), kPlaceholder);
+        ContactAvatar::load(*contactImageView_, avatarAddress(contact->imageURL()), kPlaceholder);
         ContactAvatar::round(*contactImageView_, 19);
         nameLabel_->setText(contact->name());
         if (contact->isGroupOwner()) {
@@ -92,7 +100,7 @@ void ContactCell::configureModel(const std::shared_ptr<BaseModel>& model)
         return;
     }
     if (auto user = std::dynamic_pointer_cast<User>(model)) {
-        ContactAvatar::load(*contactImageView_, PublicUtil::getImageUrl(user->imageURL()), kPlaceholder);
+        ContactAvatar::load(*contactImageView_, avatarAddress(user->imageURL()), kPlaceholder);
         ContactAvatar::round(*contactImageView_, 19);
         descLabel_->setText(user->name());
         nameLabel_->setText(user->displayName().empty() ? user->name() : user->displayName());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -128,11 +129,17 @@ int LetterSections::localizedCompare(const std::string& a, const std::string& b)
 
 std::string LetterSections::sortKey(const std::string& text)
 {
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    // The lists are rebuilt from mostly the same names at every fetch: a name's key is
+    // made once. The cache is dropped whole when it grows past any real directory.
+    static auto& cache = *new std::unordered_map<std::string, std::string>;
+    constexpr size_t kMaxCached = 100'000;
     std::lock_guard lock(gIcuMutex);
+    if (auto found = cache.find(text); found != cache.end())
+        return found->second;
     auto* c = collator();
     if (!c)
         return text;
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
     std::string key(unicode.length() * 4 + 16, '\0');
     int32_t size = c->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
     if (size > static_cast<int32_t>(key.size())) {
@@ -141,5 +148,8 @@ std::string LetterSections::sortKey(const std::string& text)
     }
     // The key ends in a zero byte, which compares equal for all keys.
     key.resize(size > 0 ? size - 1 : 0);
+    if (cache.size() >= kMaxCached)
+        cache.clear();
+    cache.emplace(text, key);
     return key;
 }

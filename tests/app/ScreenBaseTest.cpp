@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -72,7 +73,7 @@ TEST_F(ScreenBaseTest, PresentationRuleTable)
 {
     ViewControllerLLUtils::install();
     ViewControllerLLUtils::setClassDefault<PickerLike>(false);
-    enum class Kind { Plain, ClassDefaultNo, SubclassOfIt };
+    enum class Kind { Plain, ClassDefaultNo, SubclassOfIt, ImagePicker };
     struct Row {
         const char* version;
         Kind kind;
@@ -94,6 +95,8 @@ TEST_F(ScreenBaseTest, PresentationRuleTable)
         { "16.2", Kind::SubclassOfIt, std::nullopt, Auto, Auto },
         { "16.2", Kind::ClassDefaultNo, true, Form, Full }, // opted in over its class
         { "16.2", Kind::ClassDefaultNo, false, Form, Form },
+        { "16.2", Kind::ImagePicker, std::nullopt, Form, Form }, // image pickers keep their own style
+        { "16.2", Kind::ImagePicker, true, Form, Full },
     };
     for (const Row& row : rows) {
         foundation::Device::current().setSystemVersion(row.version);
@@ -102,6 +105,7 @@ TEST_F(ScreenBaseTest, PresentationRuleTable)
         case Kind::Plain: presented = std::make_shared<Screen>(); break;
         case Kind::ClassDefaultNo: presented = std::make_shared<PickerLike>(); break;
         case Kind::SubclassOfIt: presented = std::make_shared<PickerLikeSubclass>(); break;
+        case Kind::ImagePicker: presented = std::make_shared<ui::ImagePickerController>(); break;
         }
         presented->setModalPresentationStyle(row.preset);
         if (row.own)

@@ -7,7 +7,10 @@
 #include "server/CloudManager.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ImageDownloader.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -72,6 +75,31 @@ TEST_F(ContactViewControllerTest, ContactsFallIntoLetterSectionsAfterTheMenu)
     EXPECT_EQ(menu->descLabel()->text(), "") << "a menu row is nobody's own entry";
     EXPECT_EQ(menu->contactImageView()->image()->name(), "img_groups.png");
     EXPECT_EQ(ContactViewController::sharedInstance(), tab);
+}
+
+TEST_F(ContactViewControllerTest, AContactsAvatarReplacesThePlaceholderOnceFetched)
+{
+    services::ImageDownloader::shared().reset();
+    auto picture = ui::Image::withColor(ui::Color::rgb255(10, 120, 200), { 24, 24 });
+    server->script("GET", "/images/bob.png", { 200, *ui::ImageCodec::encodePNG(*picture), "image/png" });
+    auto bob = contact(1, 11, "Bob");
+    bob["imageURL"] = "https://" + server->address() + "/images/bob.png";
+    answerContacts({ bob, contact(2, 12, "Cy") });
+    cloud->setCacheContacts(std::vector<std::shared_ptr<Contact>> {});
+    auto tab = showTab();
+    auto& list = table(*tab);
+    auto cellOf = [&](int section) {
+        return std::dynamic_pointer_cast<ContactCell>(tab->cellForRowAtIndexPath(list, ui::IndexPath::forRow(0, section)));
+    };
+    auto bobCell = cellOf(1);
+    ASSERT_TRUE(bobCell);
+    const std::string placeholder = bobCell->contactImageView()->image()->name();
+    EXPECT_FALSE(placeholder.empty());
+    ASSERT_TRUE(pumpUntil([&] { return bobCell->contactImageView()->image()->pixelWidth() == 24 * 1; }));
+    EXPECT_EQ(server->requests("/images/bob.png").size(), 1u);
+    auto cyCell = cellOf(2);
+    EXPECT_EQ(cyCell->contactImageView()->image()->name(), placeholder) << "no address: the placeholder stays";
+    services::ImageDownloader::shared().reset();
 }
 
 TEST_F(ContactViewControllerTest, WithoutACacheTheListLoadsBehindTheOverlayAndEmptyListsShowTheMenuOnly)

@@ -195,6 +195,51 @@ TEST_F(CallEventsTest, ARegistrationRunsTheLinkJoinThatWaitedForIt)
     EXPECT_TRUE(manager->isRegisterSip());
 }
 
+TEST_F(CallEventsTest, ALinkOpenedWhileRegisteredDialsOnceAndALaterRegistrationDoesNotDialAgain)
+{
+    auto info = std::make_shared<LoginInfo>();
+    info->setIsLogined(true);
+    cloud->setCurrentLoginInfo(info);
+    engine->script().onSIPRegister(true);
+    settle();
+
+    EXPECT_TRUE(app->openURL(
+        ui::Application::shared(), "fenwa://joinmeeting/8002/0/Pa55", "com.example.browser", json::object()));
+    settle();
+    auto dials = operationsNamed("dialOut");
+    ASSERT_EQ(dials.size(), 1u);
+    EXPECT_EQ(dials[0].args["number"], "8002*Pa55");
+    EXPECT_EQ(dials[0].args["video"], true);
+    EXPECT_FALSE(app->weChatJoinConf());
+
+    // The meeting ends; the engine registers again (a network change): nothing is dialled.
+    end();
+    engine->script().onSIPRegister(false);
+    engine->script().onSIPRegister(true);
+    settle();
+    EXPECT_EQ(operationsNamed("dialOut").size(), 1u);
+}
+
+TEST_F(CallEventsTest, ReturningToTheForegroundTurnsTheCameraOnOnlyWhileTheScreenOffersToStopIt)
+{
+    struct Case {
+        std::string label; // the camera label's text
+        bool cameraOn;
+    };
+    const Case cases[] = { { PublicUtil::multiLanguageString("video.control.btn.stopVideo"), true },
+        { "Start video", false }, { "", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine->enableCamera(false);
+        manager->baseVideoVC()->videoFunsView()->stopVideoLbl()->setText(c.label);
+        ui::Application::shared().setApplicationIconBadgeNumber(3);
+        app->willEnterForeground(ui::Application::shared());
+        settle();
+        EXPECT_EQ(engine->cameraEnabled(), c.cameraOn);
+        EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    }
+}
+
 TEST_F(CallEventsTest, TheDownloadedAvatarGoesToTheEngineOrTheDefaultPictureWhenItIsEmpty)
 {
     const auto icon = foundation::Sandbox::documents() / "user_icon.jpg";

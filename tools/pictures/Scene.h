@@ -25,5 +25,7 @@ std::vector<Scene> callScenes();
 std::vector<Scene> multiWindowScenes();
 // The shell's own screens.
 std::vector<Scene> shellScenes();
+// The call-history tab, its dial box and the call detail.
+std::vector<Scene> historyScenes();
 
 } // namespace pictures
