@@ -1,5 +1,7 @@
 #include "call/VideosLayoutViewController.h"
 
+#include "call/CallSideMenuView.h"
+
 #include "app/DashBoardViewController.h"
 #include "call/MeetingManagementVC.h"
 #include "call/SVCLayoutManager.h"
@@ -833,13 +835,22 @@ void VideosLayoutViewController::forwardPartNumbersToAudioScreen(const std::shar
 {
 }
 
-void VideosLayoutViewController::placeMeetingPage(const ui::Rect&, const ui::Rect&) { }
+void VideosLayoutViewController::placeMeetingPage(const ui::Rect& webFrame, const ui::Rect& backFrame)
+{
+    if (!meetingManageView_)
+        return;
+    meetingManageView_->webKit()->setFrame(webFrame);
+    meetingManageView_->backBtn()->setFrame(backFrame);
+}
 
-void VideosLayoutViewController::loadMeetingPage(const std::string&, const std::string&, const std::string&) { }
+void VideosLayoutViewController::loadMeetingPage(const std::string& server, const std::string& numericId, const std::string& token)
+{
+    if (meetingManageView_)
+        meetingManageView_->loadMeetingUrl(server, numericId, token);
+}
 
 std::shared_ptr<ui::View> VideosLayoutViewController::makeStatisticsPanel()
 {
-    auto panel = std::make_shared<ui::View>(view()->bounds());
-    panel->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.6));
-    return panel;
+    statisticsMenu_ = CallSideMenuView::forLayoutScreen();
+    return statisticsMenu_->view();
 }

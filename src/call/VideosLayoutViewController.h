@@ -24,6 +24,7 @@ class Contact;
 class KWAlertView;
 class MeetingManagementVC;
 class audioOnlyViewController;
+class CallSideMenuView;
 class popPartListsViewController;
 
 // The multi-window call screen of the dashboard's dial path: one local preview tile, one
@@ -258,6 +259,7 @@ private:
     bool callQualityOneTap_ = false;
     bool controllable_ = false;
     std::shared_ptr<ui::View> mediaStatisticsView_;
+    std::shared_ptr<CallSideMenuView> statisticsMenu_; // the controller of mediaStatisticsView_
     std::shared_ptr<popPartListsViewController> popPartController_;
     std::shared_ptr<MeetingManagementVC> meetingManageView_;
     std::shared_ptr<Conference> conf_;

@@ -76,7 +76,10 @@ void HistoryListViewController::registerInterfaceFile()
     // The tab: the list in a navigation controller.
     factory.registerInitialController(kStoryboard, [] {
         auto list = ui::InterfaceFactory::shared().instantiateViewController(kStoryboard, kListIdentifier);
-        return std::make_shared<ui::NavigationController>(list);
+        list->setTitle(text("tab.history"));
+        auto tab = std::make_shared<ui::NavigationController>(list);
+        tab->tabBarItem().setTitle(list->title());
+        return tab;
     });
     factory.registerController(kStoryboard, kDetailsIdentifier, [] { return std::make_shared<HistoryDetailsViewController>(); });
     factory.registerSegue(kStoryboard, kDetailSegue, { {}, kDetailsIdentifier, ui::StoryboardSegue::Kind::Show, {} });

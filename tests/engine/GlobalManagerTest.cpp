@@ -228,9 +228,13 @@ TEST_F(GlobalManagerTest, SignInStoresTheAccountOffTheMainThreadThenOpensTheDash
     EXPECT_EQ(DashBoardViewController::getInstance(), root->dashBoard());
 
     // The engine heard, in order: the delegate at creation, then the avatar download (whose
-    // end, when it has come already, hands the engine the picture).
+    // end, when it has come already, hands the engine the picture); the history tab's
+    // reads of the call log change nothing and are left out.
     auto ops = engine->operations();
-    auto names = engine->operationNames();
+    std::erase_if(ops, [](const ZROperation& op) { return op.name == "getCallLog"; });
+    std::vector<std::string> names;
+    for (const auto& op : ops)
+        names.push_back(op.name);
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
         (std::vector<std::string> { "setAVDelegate", "downloadUserImage" }));
