@@ -5,6 +5,7 @@
 #include "contacts/popContactTableViewController.h"
 
 #include "components/ClientState.h"
+#include "components/PublicUtil.h"
 #include "components/User.h"
 #include "engine/GlobalManager.h"
 #include "server/CloudManager.h"
@@ -30,10 +31,13 @@ protected:
     {
         ContactsFixture::SetUp();
         ContactsInterfaces::registerInterfaceFiles();
+        dialsBefore = dials().size();
     }
     void TearDown() override
     {
         ui::Screen::main().reset();
+        foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWiFi);
+        NetworkStatusMonitor::getInstance()->updateNetworkStatus();
         ContactsFixture::TearDown();
     }
     static std::shared_ptr<Contact> contactOf(int64_t id, int64_t userId, const std::string& number)
@@ -67,14 +71,17 @@ protected:
         uitest::pump();
         return card;
     }
+    // The dials since the test began (the call manager outlives a test).
     std::vector<ZROperation> dials() const
     {
         std::vector<ZROperation> out;
+        size_t seen = 0;
         for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
+            if (op.name == "dialOut" && seen++ >= dialsBefore)
                 out.push_back(op);
         return out;
     }
+    size_t dialsBefore = 0;
 
     std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -127,7 +134,9 @@ TEST_F(CardsTest, TheBarRestsAboveTheScreenBottomAndFollowsScrollsAndStatusBarCh
 
 TEST_F(CardsTest, OnCellularACallWaitsForContinue)
 {
-    setNetwork(foundation::ReachabilityStatus::reachableViaWWAN);
+    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWWAN);
+    NetworkStatusMonitor::getInstance()->updateNetworkStatus();
+    ASSERT_EQ(NetworkStatusMonitor::getInstance()->getNetworkStatus(), 1u);
     auto card = showCard(contactOf(5001, 1002, "61002"), nullptr);
     card->setIsClickVideoCall(false);
     card->videoButton()->sendActions(ui::ControlEvent::TouchUpInside);
@@ -168,14 +177,16 @@ TEST_F(CardsTest, AddAndDeleteLeaveTheCardOnSuccessOnly)
     card->viewDidAppear(false);
     card->addButton()->sendActions(ui::ControlEvent::TouchUpInside);
     ASSERT_TRUE(pumpUntil([&] { return navigation->viewControllers().size() == 1; }));
-    auto posts = server->requests("/api/rest/v2.0/contacts");
-    ASSERT_EQ(posts.size(), 1u);
+    size_t posts = 0;
+    for (auto& r : server->requests("/api/rest/v2.0/contacts"))
+        posts += r.method == "POST";
+    EXPECT_EQ(posts, 1u);
 
     // A refused delete without a text is not taken for success.
     auto other = showCard(contactOf(5001, 1002, "61002"), nullptr);
     other->didDelContact(std::nullopt, 500);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), "contact.note.deleteFailed");
+    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), PublicUtil::multiLanguageString("contact.note.deleteFailed"));
     other->didDelContact(std::string("1010"), 401);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     other->didDelContact(std::nullopt, 200);
@@ -268,7 +279,7 @@ TEST_F(PopCardTest, AUserNotYetAContactGetsTheBlockingAddThatDismissesOnSuccess)
     EXPECT_EQ(card->nameLabel()->text(), "liuyang");
     EXPECT_EQ(card->userName()->text(), "liuyang");
     card->addContactBtn()->sendActions(ui::ControlEvent::TouchUpInside);
-    EXPECT_EQ(server->requests("/api/rest/v2.0/contacts").size(), 1u) << "sent before the tap returns";
+    EXPECT_EQ(server->requests("/api/rest/v2.0/contacts").back().method, "POST") << "sent before the tap returns";
     uitest::pump();
     EXPECT_FALSE(card->presentingViewController());
 

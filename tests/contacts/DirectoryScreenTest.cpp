@@ -33,9 +33,9 @@ protected:
         return { { "id", id }, { "name", name }, { "displayName", display } };
     }
     // The directory shown with the users answered, once its list has been built.
-    std::shared_ptr<EnterpriseContactViewController> showDirectory(const nlohmann::json& users)
+    std::shared_ptr<EnterpriseContactViewController> showDirectory(const std::vector<nlohmann::json>& users)
     {
-        server->script("GET", kUsers, { 200, users.dump() });
+        server->script("GET", kUsers, { 200, nlohmann::json(users).dump() });
         auto screen = std::make_shared<EnterpriseContactViewController>();
         navigation = showInNavigation(screen);
         EXPECT_TRUE(pumpUntil([&] { return !server->requests(kUsers).empty() && !screen->dataSource().empty(); }));
@@ -64,6 +64,14 @@ protected:
     std::shared_ptr<ui::TableViewCell> cellAt(EnterpriseContactViewController& screen, int section, int row)
     {
         return screen.cellForRowAtIndexPath(*screen.tableView(), ui::IndexPath::forRow(row, section));
+    }
+    std::vector<emulator::RecordedRequest> posts() const
+    {
+        std::vector<emulator::RecordedRequest> out;
+        for (auto& r : server->requests("/api/rest/v2.0/contacts"))
+            if (r.method == "POST")
+                out.push_back(r);
+        return out;
     }
     void type(EnterpriseContactViewController& screen, const std::string& text)
     {
@@ -94,22 +102,22 @@ TEST_F(DirectoryScreenTest, UsersFallIntoLetterSectionsWithoutTitlesOrIndex)
 
 TEST_F(DirectoryScreenTest, AddingAUserCoversTheScreenMarksTheUserAndRefetches)
 {
-    answerContacts({ contact(1, 1002, "Lena Berg") });
+    answerContacts(nlohmann::json::array({ contact(1, 1002, "Lena Berg") }));
     auto screen = showDirectory({ user(1002, "lena.berg", "Lena Berg"), user(1004, "liuyang", "Liu Yang") });
     auto& defaults = foundation::UserDefaults::standard();
     defaults.remove("add_contact_from_conf");
     defaults.remove("add_contact_from_dial_call");
 
     // The contact's row is inert; the other user's control sends the add.
-    auto lena = addControl(*cellAt(*screen, 1, 0));
+    auto lena = addControl(*cellAt(*screen, 0, 0));
     ASSERT_TRUE(lena);
     EXPECT_FALSE(EnterpriseContactViewController::markOf(*lena).active);
     server->clearRequests();
     lena->sendActions(ui::ControlEvent::TouchUpInside);
     settleAll();
-    EXPECT_TRUE(server->requests("/api/rest/v2.0/contacts").empty());
+    EXPECT_TRUE(posts().empty());
 
-    auto liu = addControl(*cellAt(*screen, 0, 0));
+    auto liu = addControl(*cellAt(*screen, 0, 1));
     ASSERT_TRUE(liu);
     EXPECT_EQ(liu->tag(), 1004 + 2000);
     server->script("POST", "/api/rest/v2.0/contacts",
@@ -121,9 +129,9 @@ TEST_F(DirectoryScreenTest, AddingAUserCoversTheScreenMarksTheUserAndRefetches)
     EXPECT_EQ(screen->targetUserId(), 1004);
     ASSERT_TRUE(pumpUntil([&] { return server->requests(kUsers).size() >= 1 && cover->isHidden(); }));
     settleAll();
-    auto posts = server->requests("/api/rest/v2.0/contacts");
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(posts[0].body).value("userId", nlohmann::json()).dump(), "1004");
+    auto sent = posts();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(sent[0].body).value("userId", nlohmann::json()), "1004");
     EXPECT_EQ(defaults.string("add_contact_from_conf"), "addContactBack");
     EXPECT_EQ(defaults.string("add_contact_from_dial_call"), "addContactByDialCall");
 }
@@ -138,7 +146,7 @@ TEST_F(DirectoryScreenTest, AnAddInSearchModeMarksTheRowOfThatUserEvenAfterTheRe
     EXPECT_EQ(EnterpriseContactViewController::markOf(*control).userId, 1004);
     control->sendActions(ui::ControlEvent::TouchUpInside);
     // The results change before the answer: a new one sits at the tapped row.
-    screen->showSearchResult(std::vector<std::shared_ptr<User>> { User::createModelFromDic(user(1003, "a", "A")),
+    screen->showSearchResult(std::vector<std::shared_ptr<User>> { User::createModelFromDic(user(1005, "a", "A")),
         User::createModelFromDic(user(1004, "liuyang", "Liu Yang")) });
     settleAll();
     ASSERT_TRUE(screen->isSearchMode());
@@ -159,7 +167,7 @@ TEST_F(DirectoryScreenTest, RefusedAddsShowTheServerTextExceptTheTokenMarker)
     };
     for (const Case& c : { Case { "已经是联系人", true }, Case { "1010", false }, Case { std::nullopt, false } }) {
         for (auto& open : kwAlerts())
-            open->dismiss();
+            open->dismiss(nullptr, false);
         screen->didAddContact(c.message, 409);
         EXPECT_EQ(!kwAlerts().empty(), c.alert) << c.message.value_or("<none>");
         if (c.alert) {

@@ -218,7 +218,7 @@ TEST_F(GroupScreensTest, RemovalsReloadOnSuccessAndATokenFailureOrAFailedReloadC
     ASSERT_TRUE(pumpUntil([&] { return memberIds(*screen).size() == 3; }));
 
     // A member row shows the owner's mark when it is the owner.
-    auto owner = members[1];
+    auto owner = screen->group()->contacts().models<Contact>()[0];
     screen->group()->setOwnerId(owner->userId());
     screen->tableView()->reloadData();
     screen->cellForRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(1, 0));
@@ -238,8 +238,8 @@ TEST_F(GroupScreensTest, TheMemberCardComesFromTheTallSceneOnAn812PointScreen)
     auto screen = showGroup();
     auto member = screen->group()->contacts().models<Contact>().front();
     screen->openCard(member);
-    uitest::pump();
-    auto card = dynamic_cast<popContactTableViewController*>(screen->presentedViewController());
+    uitest::advance(1);
+    auto card = dynamic_cast<popContactTableViewController*>(navigation->presentedViewController());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->selectedContact(), member);
     EXPECT_FALSE(card->selectedEnterpriseContact());
