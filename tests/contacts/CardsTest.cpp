@@ -142,7 +142,7 @@ TEST_F(CardsTest, OnCellularACallWaitsForContinue)
     card->videoButton()->sendActions(ui::ControlEvent::TouchUpInside);
     ASSERT_FALSE(kwAlerts().empty());
     auto ask = kwAlerts().back();
-    EXPECT_EQ(ask->titleLabel()->text(), "call.list.note.warmPrompt");
+    EXPECT_EQ(ask->titleLabel()->text(), "Mobile data");
     ask->dismissWithClickedButtonIndex(0, false);
     settleAll();
     EXPECT_TRUE(dials().empty());
@@ -160,13 +160,13 @@ TEST_F(CardsTest, NoCallNumberOrADirectoryUserStartsNothing)
 {
     auto card = showCard(contactOf(5001, 1002, ""), nullptr);
     card->audioButton()->sendActions(ui::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(pumpUntil([] { return uitest::findByText("contact.note.pleaseAllotCallID") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([] { return uitest::findByText("This contact has no call number yet") != nullptr; }));
     EXPECT_TRUE(dials().empty());
 
     auto user = showCard(nullptr, userOf(1004, false));
     user->startCall(true);
     ASSERT_FALSE(kwAlerts().empty());
-    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), "contact.note.cannotCallContact");
+    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), "Add this user to your contacts to call them");
     settleAll();
     EXPECT_TRUE(dials().empty());
 }
@@ -186,7 +186,7 @@ TEST_F(CardsTest, AddAndDeleteLeaveTheCardOnSuccessOnly)
     auto other = showCard(contactOf(5001, 1002, "61002"), nullptr);
     other->didDelContact(std::nullopt, 500);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), PublicUtil::multiLanguageString("contact.note.deleteFailed"));
+    EXPECT_EQ(kwAlerts().back()->messageLabel()->text(), "The contact could not be deleted");
     other->didDelContact(std::string("1010"), 401);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     other->didDelContact(std::nullopt, 200);

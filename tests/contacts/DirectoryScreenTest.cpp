@@ -8,6 +8,7 @@
 
 #include "components/User.h"
 #include "controls/JKSearchBar.h"
+#include "components/PublicUtil.h"
 #include "server/CloudManager.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -220,7 +221,7 @@ TEST_F(DirectoryScreenTest, NobodyFoundShowsOneInertGreyRowAndClearKeepsResultsW
     auto& table = *screen->tableView();
     ASSERT_EQ(screen->numberOfRowsInSection(table, 0), 1);
     auto cell = std::dynamic_pointer_cast<MultiSelectSearchResultTableViewCell>(cellAt(*screen, 0, 0));
-    EXPECT_EQ(cell->contentLabel()->text(), "contact.noSearchResult");
+    EXPECT_EQ(cell->contentLabel()->text(), "No matching user");
     EXPECT_EQ(cell->contentLabel()->textColor(), ui::Color::rgb255(145, 145, 145));
     EXPECT_FALSE(addControl(*cell));
     screen->didSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 0));

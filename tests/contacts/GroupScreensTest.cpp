@@ -9,6 +9,7 @@
 
 #include "components/Group.h"
 #include "controls/KWAlertView.h"
+#include "components/PublicUtil.h"
 #include "server/CloudManager.h"
 
 #include "platform/ui/AlertView.h"
@@ -175,7 +176,7 @@ TEST_F(GroupScreensTest, MembersShowTheOwnerAndOnlyNewIdsAreSent)
     auto& table = *screen->tableView();
     ASSERT_EQ(screen->numberOfRowsInSection(table, 0), 4);
     auto add = std::dynamic_pointer_cast<ContactCell>(screen->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, 0)));
-    EXPECT_EQ(add->nameLabel()->text(), "group.title.addGroupMember");
+    EXPECT_EQ(add->nameLabel()->text(), "Add members");
     EXPECT_FALSE(add->icon_arrow_img()->isHidden());
 
     // The picker gets the members as fixed rows.
