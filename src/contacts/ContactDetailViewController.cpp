@@ -441,7 +441,11 @@ void ContactDetailViewController::narrowImage() { zoom_.zoomOut(); }
 
 // --- Table ---
 
-int ContactDetailViewController::numberOfSections(ui::TableView&) { return 3; }
+int ContactDetailViewController::numberOfSections(ui::TableView&)
+{
+    // The delete row only while its button shows.
+    return delContactBtn_ && !delContactBtn_->isHidden() ? 3 : 2;
+}
 
 int ContactDetailViewController::numberOfRowsInSection(ui::TableView&, int section)
 {

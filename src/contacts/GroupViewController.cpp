@@ -46,6 +46,7 @@ void GroupViewController::viewDidLoad()
     createNavItem();
     auto* table = tableView();
     table->setSeparatorColor(ui::Color::rgb255(223, 223, 223, 0.8));
+    table->setRowHeight(kRowHeight);
     table->registerCellFactory(kCell, [](const std::string& id) { return std::make_shared<ContactCell>(id); });
 }
 

@@ -19,6 +19,8 @@ public:
     static constexpr const char* kDetailSegue = "groupDetailSegue";
     static constexpr const char* kCell = "groupCell";
     static constexpr int kEmptyViewTag = 10;
+    // The name over a line of the members' avatars.
+    static constexpr double kRowHeight = 84;
 
     GroupViewController();
     ~GroupViewController() override;

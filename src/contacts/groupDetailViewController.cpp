@@ -63,6 +63,7 @@ void groupDetailViewController::viewDidLoad()
         *this, ui::Image::named("barbuttonicon_more"), &groupDetailViewController::showMenuOnView);
     CloudManager::sharedInstance()->addDelegate(std::dynamic_pointer_cast<CloudManagerDelegate>(sharedController()));
     listening_ = true;
+    tableView()->setRowHeight(52);
     tableView()->registerCellFactory(kCell, [](const std::string& id) { return std::make_shared<ContactCell>(id); });
 }
 
@@ -295,7 +296,11 @@ std::shared_ptr<ui::TableViewCell> groupDetailViewController::cellForRowAtIndexP
         cell->configureModel(nullptr);
         cell->contactImageView()->setImage(ContactAvatar::named("img_add_contacts.png"));
         cell->nameLabel()->setText(text("group.title.addGroupMember"));
-        cell->icon_arrow_img()->setHidden(false);
+        auto& arrow = *cell->icon_arrow_img();
+        const ui::Size size = arrow.image() ? arrow.image()->size() : ui::Size();
+        arrow.setFrame(ui::Rect(tableView.bounds().width() - size.width - 15, (tableView.rowHeight() - size.height) / 2,
+            size.width, size.height));
+        arrow.setHidden(false);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
         return cell;
     }

@@ -35,7 +35,7 @@ const char* popContactTableViewController::identifierForScreen()
 }
 
 popContactTableViewController::popContactTableViewController()
-    : ui::TableViewController(ui::TableViewStyle::Grouped)
+    : ui::TableViewController(ui::TableViewStyle::Plain)
 {
 }
 
@@ -127,6 +127,7 @@ void popContactTableViewController::viewDidLoad()
             self->zoomImage();
     }));
     tableView()->setContentInsetAdjustmentBehavior(ui::ScrollViewContentInsetAdjustment::Never);
+    tableView()->setTableFooterView(std::make_shared<ui::View>()); // no empty rows below the card
     setAutomaticallyAdjustsScrollViewInsets(false);
 }
 

@@ -150,6 +150,7 @@ void scenePopCard(Stage& stage)
     show(stage, root);
     auto card = std::make_shared<popContactTableViewController>();
     card->setSelectedEnterpriseContact(userOf(kPeople[3]));
+    card->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
     root->presentViewController(card, false);
     stage.window().layoutIfNeeded();
     settle();
