@@ -4,6 +4,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -29,6 +31,18 @@ void AvatarZoom::zoomIn(ui::Window& window, const ui::Rect& from, std::shared_pt
     auto zoomed = fullImageView_;
     ui::View::animate(0.5, [zoomed, screen] { zoomed->setFrame(screen); },
         [](bool) { ui::Application::shared().setStatusBarHidden(true); });
+}
+
+void AvatarZoom::zoomInFromRow(ui::TableView& table, ui::TableViewCell& row, int avatarTag, std::function<void()> onTap)
+{
+    auto* avatar = dynamic_cast<ui::ImageView*>(row.contentView().viewWithTag(avatarTag));
+    auto* window = table.window();
+    if (!avatar || !window)
+        return;
+    const ui::Rect r = row.frame();
+    const ui::Rect a = avatar->frame();
+    zoomIn(*window, ui::Rect(r.x() + a.x(), r.y() + a.y() - table.contentOffset().y, a.width(), a.height()),
+        avatar->image(), std::move(onTap));
 }
 
 void AvatarZoom::zoomOut()

@@ -8,6 +8,8 @@
 namespace ui {
 class Image;
 class ImageView;
+class TableView;
+class TableViewCell;
 class Window;
 }
 
@@ -19,6 +21,9 @@ public:
     // Nothing while the picture is already shown.
     void zoomIn(ui::Window& window, const ui::Rect& from, std::shared_ptr<ui::Image> image,
         std::function<void()> onTap);
+    // From the avatar (the subview with the tag of the row's content) where it is on screen
+    // now: the row's place plus the avatar's, less the table's scroll.
+    void zoomInFromRow(ui::TableView& table, ui::TableViewCell& row, int avatarTag, std::function<void()> onTap);
     void zoomOut();
 
     const std::shared_ptr<ui::ImageView>& fullImageView() const { return fullImageView_; }

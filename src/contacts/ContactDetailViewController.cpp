@@ -181,49 +181,26 @@ bool ContactDetailViewController::isOwnEntry(const Contact& contact) const
 
 void ContactDetailViewController::fill()
 {
+    const ContactInfoRows::Labels labels { *nameLabel_, *cellphoneLabel_, *telephoneLabel_, *emailLabel_, *userName_,
+        *callNumber_ };
     std::string address;
     if (selectedContact_) {
-        const Contact& c = *selectedContact_;
-        nameLabel_->setText(c.name());
-        cellphoneLabel_->setText(c.cellphone());
-        telephoneLabel_->setText(c.telephone());
-        emailLabel_->setText(c.email());
-        userName_->setText(c.userName());
-        callNumber_->setText(c.callNumber());
-        address = c.imageURL();
-        if (!isOwnEntry(c)) {
+        address = ContactInfoRows::fill(labels, *selectedContact_);
+        if (!isOwnEntry(*selectedContact_)) {
             delContactBtn_->setHidden(false);
             bottomBar_->addSubview(callBar_);
         }
     } else if (selectedEnterpriseContact_) {
-        const User& u = *selectedEnterpriseContact_;
-        nameLabel_->setText(u.displayName().empty() ? u.name() : u.displayName());
-        cellphoneLabel_->setText(u.cellphone());
-        telephoneLabel_->setText(u.telephone());
-        emailLabel_->setText(u.email());
-        userName_->setText(u.name());
-        callNumber_->setText(u.sipUserName());
-        address = u.imageURL();
-        if (!u.thisUserInContacts())
+        address = ContactInfoRows::fill(labels, *selectedEnterpriseContact_);
+        if (!selectedEnterpriseContact_->thisUserInContacts())
             bottomBar_->addSubview(addButton_);
     }
-    if (!address.empty()) {
-        if (address.find("http") == std::string::npos)
-            address = CloudManager::sharedInstance()->rootHttpsUrlBase() + address;
-        ContactAvatar::load(*imageURL_, ContactAvatar::secureAddress(address), "img_default@2x.png");
-        ContactAvatar::round(*imageURL_, 50);
-    } else {
-        imageURL_->setImage(ContactAvatar::named("img_default@2x.png"));
-    }
-    ContactAvatar::round(*imageBorder_, 54);
-    imageURL_->setTag(kAvatarTag);
-    imageURL_->setUserInteractionEnabled(true);
-    imageURL_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [weak = std::weak_ptr<ContactDetailViewController>(
-             std::static_pointer_cast<ContactDetailViewController>(sharedController()))](ui::GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->zoomImage();
-        }));
+    std::weak_ptr<ContactDetailViewController> weak
+        = std::static_pointer_cast<ContactDetailViewController>(sharedController());
+    ContactInfoRows::showAvatar(*imageURL_, *imageBorder_, address, "img_default@2x.png", kAvatarTag, [weak] {
+        if (auto self = weak.lock())
+            self->zoomImage();
+    });
 }
 
 void ContactDetailViewController::viewWillAppear(bool animated)
@@ -421,17 +398,8 @@ void ContactDetailViewController::goBack()
 
 void ContactDetailViewController::zoomImage()
 {
-    auto* avatar = avatarRow_->contentView().viewWithTag(kAvatarTag);
-    auto* window = view()->window();
-    if (!avatar || !window)
-        return;
-    // Where the avatar is on screen now: its row, less the table's scroll.
-    const ui::Rect row = avatarRow_->frame();
-    const ui::Rect a = avatar->frame();
-    const ui::Rect from(row.x() + a.x(), row.y() + a.y() - tableView()->contentOffset().y, a.width(), a.height());
-    std::weak_ptr<ContactDetailViewController> weak
-        = std::static_pointer_cast<ContactDetailViewController>(sharedController());
-    zoom_.zoomIn(*window, from, imageURL_->image(), [weak] {
+    std::weak_ptr<ContactDetailViewController> weak = std::static_pointer_cast<ContactDetailViewController>(sharedController());
+    zoom_.zoomInFromRow(*tableView(), *avatarRow_, kAvatarTag, [weak] {
         if (auto self = weak.lock())
             self->narrowImage();
     });

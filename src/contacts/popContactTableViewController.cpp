@@ -69,82 +69,55 @@ void popContactTableViewController::viewDidLoad()
 {
     ui::TableViewController::viewDidLoad();
     buildRows();
+    const ContactInfoRows::Labels labels { *nameLabel_, *cellphoneLabel_, *telephoneLabel_, *emailLabel_, *userName_,
+        *callNumber_ };
     std::string address;
+    // A JSON null reaches the model as the empty text, so every field here is a text.
     if (selectedContact_) {
-        Contact& c = *selectedContact_;
-        // The model already holds a JSON null as the empty text; the card writes them back
-        // the same, so the caller's object ends with texts in every field.
-        c.setCellphone(c.cellphone());
-        nameLabel_->setText(c.name());
-        cellphoneLabel_->setText(c.cellphone());
-        telephoneLabel_->setText(c.telephone());
-        emailLabel_->setText(c.email());
-        userName_->setText(c.userName());
-        callNumber_->setText(c.callNumber());
-        address = c.imageURL();
+        address = ContactInfoRows::fill(labels, *selectedContact_);
     } else if (selectedEnterpriseContact_) {
-        const User& u = *selectedEnterpriseContact_;
-        nameLabel_->setText(u.displayName().empty() ? u.name() : u.displayName());
-        cellphoneLabel_->setText(u.cellphone());
-        telephoneLabel_->setText(u.telephone());
-        emailLabel_->setText(u.email());
-        userName_->setText(u.name());
-        callNumber_->setText(u.sipUserName());
-        address = u.imageURL();
-        if (!u.thisUserInContacts()) {
-            auto insets = tableView()->contentInset();
-            insets.bottom = kBarHeight;
-            tableView()->setContentInset(insets);
-            const ui::Rect screen = ui::Screen::main().bounds();
-            myView_ = std::make_shared<ui::View>(ui::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
-            myView_->setBackgroundColor(ui::Color::clear());
-            tableView()->addSubview(myView_);
-            addContactBtn_ = std::make_shared<ui::Button>(ui::Rect(15, 0, screen.width() - 30, 44));
-            addContactBtn_->setTitle(text("contact.button.add"));
-            addContactBtn_->setTitleColor(ui::Color::whiteColor());
-            addContactBtn_->titleLabel().setFont(ui::Font::named("Helvetica", 14));
-            if (auto image = ContactAvatar::named("btn_green_all.png"))
-                addContactBtn_->setBackgroundImage(image->resizable(ui::EdgeInsets { 25, 25, 15, 15 }, ui::Image::ResizingMode::Stretch));
-            addContactBtn_->setBackgroundColor(ui::Color::rgb255(240, 72, 72));
-            addContactBtn_->layer().setCornerRadius(4);
-            addContactBtn_->addTarget(this, &popContactTableViewController::addContact, ui::ControlEvent::TouchUpInside);
-            myView_->addSubview(addContactBtn_);
-        }
+        address = ContactInfoRows::fill(labels, *selectedEnterpriseContact_);
+        if (!selectedEnterpriseContact_->thisUserInContacts())
+            buildAddBar();
     }
-    if (!address.empty()) {
-        ContactAvatar::load(*imageURL_, ContactAvatar::secureAddress(PublicUtil::getImageUrl(address)), "img_default.png");
-        ContactAvatar::round(*imageURL_, 50);
-    } else {
-        imageURL_->setImage(ContactAvatar::named("img_default@2x.png"));
-    }
-    ContactAvatar::round(*imageBorder_, 54);
-    imageURL_->setTag(kAvatarTag);
-    imageURL_->setUserInteractionEnabled(true);
     std::weak_ptr<popContactTableViewController> weak
         = std::static_pointer_cast<popContactTableViewController>(sharedController());
-    imageURL_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    ContactInfoRows::showAvatar(*imageURL_, *imageBorder_, address, "img_default.png", kAvatarTag, [weak] {
         if (auto self = weak.lock())
             self->zoomImage();
-    }));
+    });
     tableView()->setContentInsetAdjustmentBehavior(ui::ScrollViewContentInsetAdjustment::Never);
     tableView()->setTableFooterView(std::make_shared<ui::View>()); // no empty rows below the card
     setAutomaticallyAdjustsScrollViewInsets(false);
+}
+
+void popContactTableViewController::buildAddBar()
+{
+    auto insets = tableView()->contentInset();
+    insets.bottom = kBarHeight;
+    tableView()->setContentInset(insets);
+    const ui::Rect screen = ui::Screen::main().bounds();
+    myView_ = std::make_shared<ui::View>(ui::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
+    myView_->setBackgroundColor(ui::Color::clear());
+    tableView()->addSubview(myView_);
+    addContactBtn_ = std::make_shared<ui::Button>(ui::Rect(15, 0, screen.width() - 30, 44));
+    addContactBtn_->setTitle(text("contact.button.add"));
+    addContactBtn_->setTitleColor(ui::Color::whiteColor());
+    addContactBtn_->titleLabel().setFont(ui::Font::named("Helvetica", 14));
+    if (auto image = ContactAvatar::named("btn_green_all.png"))
+        addContactBtn_->setBackgroundImage(image->resizable(ui::EdgeInsets { 25, 25, 15, 15 }, ui::Image::ResizingMode::Stretch));
+    addContactBtn_->setBackgroundColor(ui::Color::rgb255(240, 72, 72));
+    addContactBtn_->layer().setCornerRadius(4);
+    addContactBtn_->addTarget(this, &popContactTableViewController::addContact, ui::ControlEvent::TouchUpInside);
+    myView_->addSubview(addContactBtn_);
 }
 
 void popContactTableViewController::goBack() { dismissViewController(true); }
 
 void popContactTableViewController::zoomImage()
 {
-    auto* avatar = avatarRow_->contentView().viewWithTag(kAvatarTag);
-    auto* window = view()->window();
-    if (!avatar || !window)
-        return;
-    const ui::Rect row = avatarRow_->frame();
-    const ui::Rect a = avatar->frame();
-    const ui::Rect from(row.x() + a.x(), row.y() + a.y() - tableView()->contentOffset().y, a.width(), a.height());
-    std::weak_ptr<popContactTableViewController> weak
-        = std::static_pointer_cast<popContactTableViewController>(sharedController());
-    zoom_.zoomIn(*window, from, imageURL_->image(), [weak] {
+    std::weak_ptr<popContactTableViewController> weak = std::static_pointer_cast<popContactTableViewController>(sharedController());
+    zoom_.zoomInFromRow(*tableView(), *avatarRow_, kAvatarTag, [weak] {
         if (auto self = weak.lock())
             self->narrowImage();
     });

@@ -65,6 +65,7 @@ public:
 
 private:
     void buildRows();
+    void buildAddBar();
 
     std::shared_ptr<Contact> selectedContact_;
     std::shared_ptr<User> selectedEnterpriseContact_;
