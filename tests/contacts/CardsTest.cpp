@@ -154,6 +154,9 @@ TEST_F(CardsTest, OnCellularACallWaitsForContinue)
     EXPECT_TRUE(card->isClickVideoCall());
     EXPECT_EQ(dials().front().args.dump().find("61002") != std::string::npos, true) << dials().front().args.dump();
     settleAll();
+    // The call ends, so that its windows leave the screen.
+    GlobalManager::shareManager()->zrengiObj()->hangUp();
+    settleAll();
 }
 
 TEST_F(CardsTest, NoCallNumberOrADirectoryUserStartsNothing)
