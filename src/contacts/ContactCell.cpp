@@ -175,7 +175,12 @@ void ContactCell::layoutSubviews()
     const ui::Rect bounds = contentView().bounds();
     const double width = std::max(0.0, bounds.width() - 63 - 100);
     const bool twoLines = !descLabel_->text().empty();
-    nameLabel_->setFrame(ui::Rect(63, twoLines ? bounds.height() / 2 - 20 : (bounds.height() - 20) / 2, width, 20));
+    if (groupImagesView_->viewWithTag(kMosaicTag)) {
+        // A group row: its name above the members' avatars.
+        nameLabel_->setFrame(ui::Rect(15, 8, std::max(0.0, bounds.width() - 30), 20));
+    } else {
+        nameLabel_->setFrame(ui::Rect(63, twoLines ? bounds.height() / 2 - 20 : (bounds.height() - 20) / 2, width, 20));
+    }
     descLabel_->setFrame(ui::Rect(63, bounds.height() / 2 + 2, width, 16));
     midLabel_->setFrame(ui::Rect(63, (bounds.height() - 16) / 2, width, 16));
     addContentBtn_->setFrame(ui::Rect(bounds.width() - 75, (bounds.height() - 26) / 2, 60, 26));

@@ -3,6 +3,7 @@
 #include "contacts/ContactAvatar.h"
 #include "contacts/ContactCell.h"
 #include "contacts/ContactDetailViewController.h"
+#include "contacts/ContactsInterfaces.h"
 #include "contacts/LetterSections.h"
 #include "contacts/WebContactViewController.h"
 
@@ -73,6 +74,7 @@ ContactViewController::~ContactViewController()
 void ContactViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
+    ContactsInterfaces::registerInterfaceFiles();
     createNavItem();
     auto* table = tableView();
     table->setRowHeight(kRowHeight);
@@ -383,8 +385,8 @@ void ContactViewController::didSelectRowAtIndexPath(ui::TableView& tableView, co
     } else if (auto contact = contactAt(indexPath)) {
         const bool tall = ui::Screen::main().bounds().height() == 812;
         auto card = std::dynamic_pointer_cast<ContactDetailViewController>(ui::InterfaceFactory::shared()
-                .instantiateViewController(
-                    "ContactDetailViewController", tall ? "contactDeatilxSegue" : "contactDeatilSegue"));
+                .instantiateViewController(ContactDetailViewController::kListStoryboard,
+                    tall ? ContactDetailViewController::kListTallIdentifier : ContactDetailViewController::kListIdentifier));
         if (card) {
             card->setSelectedEnterpriseContact(nullptr);
             card->setSelectedContact(contact);

@@ -19,6 +19,8 @@ std::vector<Scene> popUpScenes();
 std::vector<Scene> controlScenes();
 // The contacts tab and the pickers.
 std::vector<Scene> contactScenes();
+// The enterprise directory, the cards and the groups.
+std::vector<Scene> directoryScenes();
 // The connecting and incoming screens of calls.
 std::vector<Scene> callScenes();
 // The multi-window call screen of the dashboard's dial path.

@@ -36,6 +36,8 @@ int main(int argc, char** argv)
         scenes.push_back(scene);
     for (auto& scene : pictures::contactScenes())
         scenes.push_back(scene);
+    for (auto& scene : pictures::directoryScenes())
+        scenes.push_back(scene);
     for (auto& scene : pictures::callScenes())
         scenes.push_back(scene);
     for (auto& scene : pictures::multiWindowScenes())
