@@ -1,6 +1,7 @@
 #include "call/VideosLayoutViewController.h"
 
 #include "call/CallSideMenuView.h"
+#include "platform/ui/WebView.h"
 
 #include "app/DashBoardViewController.h"
 #include "call/MeetingManagementVC.h"
