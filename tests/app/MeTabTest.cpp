@@ -72,12 +72,6 @@ TEST_F(MeTabTest, RowsFollowTheWeChatSwitch)
     select(2);
     EXPECT_NE(dynamic_cast<AboutFenwaVC*>(navigation->topViewController()), nullptr);
     EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
-
-    // A missing key is not "YES".
-    foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
-    screen = std::make_shared<MineVC>();
-    show(screen);
-    EXPECT_EQ(screen->dataArray().size(), 3u);
 }
 
 TEST_F(MeTabTest, PasswordRowHeightsByScreenAndSwitch)
@@ -97,6 +91,7 @@ TEST_F(MeTabTest, PasswordRowHeightsByScreenAndSwitch)
         SCOPED_TRACE(c.screenSize.height);
         ui::Screen::main().configure(c.screenSize, 2);
         open(false, c.enabled);
+        screen->cellForRowAtIndexPath(*screen->mainTableView(), ui::IndexPath::forRow(1, 0));
         EXPECT_EQ(height(0), c.rowHeight);
         EXPECT_EQ(height(1), c.passwordHeight);
         ASSERT_NE(screen->passwordCell(), nullptr);

@@ -26,7 +26,7 @@ protected:
     {
         screen->buttonMethod(button.get());
         uitest::pump();
-        auto* alert = dynamic_cast<ui::AlertController*>(screen->presentedViewController());
+        auto* alert = dynamic_cast<ui::AlertController*>(navigation->presentedViewController());
         ASSERT_NE(alert, nullptr);
         ASSERT_EQ(alert->textFields().size(), 1u);
         alert->textFields()[0]->setText(typed);
@@ -70,7 +70,7 @@ TEST_F(QosScreensTest, InputAlertTakesDigitsOnly)
     open();
     screen->buttonMethod(screen->dvideoBtn().get());
     uitest::pump();
-    auto* alert = dynamic_cast<ui::AlertController*>(screen->presentedViewController());
+    auto* alert = dynamic_cast<ui::AlertController*>(navigation->presentedViewController());
     ASSERT_NE(alert, nullptr);
     auto& field = *alert->textFields()[0];
     EXPECT_EQ(field.placeholder(), "0-63");
@@ -83,7 +83,7 @@ TEST_F(QosScreensTest, InputAlertTakesDigitsOnly)
     uitest::pump();
     ui::Button other;
     screen->buttonMethod(&other);
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
 TEST_F(QosScreensTest, SchemeAndDelayChoicesShowInTheLabels)

@@ -58,6 +58,11 @@ protected:
         screen->didSelectRowAtIndexPath(*screen->mainTabview(), ui::IndexPath::forRow(row, section));
         uitest::pump();
     }
+    std::string messageShown() const
+    {
+        auto* overlay = ui::ProgressOverlay::overlayFor(*screen->view());
+        return overlay ? overlay->labelText() : std::string("(none)");
+    }
     static std::vector<std::string> engineCalls(const std::string& name)
     {
         std::vector<std::string> out;
@@ -155,7 +160,7 @@ TEST_F(SettingsListTest, DiagnosticMailAttachesEveryLogButTheOldArchive)
     open(false);
     select(2, 0);
 
-    auto* composer = dynamic_cast<MailComposeViewController*>(screen->presentedViewController());
+    auto* composer = dynamic_cast<MailComposeViewController*>(navigation->presentedViewController());
     ASSERT_NE(composer, nullptr);
     const auto& mail = composer->mail();
     EXPECT_EQ(mail.subject, "Meet" + text("conf.questionDiagnose"));
@@ -172,8 +177,8 @@ TEST_F(SettingsListTest, DiagnosticMailAttachesEveryLogButTheOldArchive)
 
     composer->send();
     uitest::advance(1);
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
-    EXPECT_NE(uitest::findByText(text("alert.sendSuccess")), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(messageShown(), text("alert.sendSuccess"));
 }
 
 TEST_F(SettingsListTest, NoMailAccountAlertsAndMakesNoArchive)
@@ -183,20 +188,20 @@ TEST_F(SettingsListTest, NoMailAccountAlertsAndMakesNoArchive)
     select(2, 0);
     ASSERT_NE(screen->noMailAlert(), nullptr);
     EXPECT_EQ(screen->noMailAlert()->message(), text("set.log.email.notSet"));
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(documents() + "/Log/log.zip"));
 }
 
 TEST_F(SettingsListTest, ArchiveThatCannotBeMadeSendsNoMail)
 {
-    // A folder where the archive should go: it cannot be written.
-    std::filesystem::create_directories(documents() + "/Log/log.zip/blocked");
-    writeFile(documents() + "/Log/log.zip/blocked/x", "x");
+    // A file where the log folder should be: no archive can be made in it.
+    std::filesystem::remove_all(documents() + "/Log");
+    writeFile(documents() + "/Log", "x");
     open(false);
     select(2, 0);
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_TRUE(MailComposeViewController::outbox().empty());
-    EXPECT_NE(uitest::findByText(text("alert.sendFailure")), nullptr);
+    EXPECT_EQ(messageShown(), text("alert.sendFailure"));
 }
 
 TEST_F(SettingsListTest, MailResultsAreToldAfterTheComposerCloses)
@@ -210,13 +215,15 @@ TEST_F(SettingsListTest, MailResultsAreToldAfterTheComposerCloses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
+        uitest::advance(1);
         open(false);
         select(2, 0);
-        auto* composer = dynamic_cast<MailComposeViewController*>(screen->presentedViewController());
+        uitest::advance(1);
+        auto* composer = dynamic_cast<MailComposeViewController*>(navigation->presentedViewController());
         ASSERT_NE(composer, nullptr);
         (composer->*c.act)();
         uitest::advance(1);
-        EXPECT_NE(uitest::findByText(text(c.key)), nullptr);
+        EXPECT_EQ(messageShown(), text(c.key));
     }
 }
 

@@ -25,5 +25,7 @@ std::vector<Scene> callScenes();
 std::vector<Scene> multiWindowScenes();
 // The shell's own screens.
 std::vector<Scene> shellScenes();
+// The "me" tab and its settings screens.
+std::vector<Scene> settingsScenes();
 
 } // namespace pictures

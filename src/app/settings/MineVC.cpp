@@ -301,8 +301,12 @@ void MineVC::didValidatePassword(const std::optional<std::string>& message, int3
         if (!screen)
             return;
         if (!message || message->empty()) {
+            auto& factory = ui::InterfaceFactory::shared();
+            if (!factory.hasStoryboard(UpdatePasswordViewController::kStoryboard))
+                factory.registerController(UpdatePasswordViewController::kStoryboard,
+                    UpdatePasswordViewController::kIdentifier, [] { return std::make_shared<UpdatePasswordViewController>(); });
             auto change = std::dynamic_pointer_cast<UpdatePasswordViewController>(
-                ui::InterfaceFactory::shared().instantiateViewController(
+                factory.instantiateViewController(
                     UpdatePasswordViewController::kStoryboard, UpdatePasswordViewController::kIdentifier));
             std::string typed = std::move(screen->password_);
             screen->password_.clear();

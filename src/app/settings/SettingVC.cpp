@@ -25,6 +25,7 @@
 #include "platform/ui/TableView.h"
 #include "zrsdk/ZREngineObj.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -235,6 +236,9 @@ void SettingVC::CloseZipFile()
     const std::string zip = logs + "/log.zip";
     if (FileTools::isExistWithFile(zip))
         FileTools::deleteTheFileWithFilePath(zip);
+    // A client that has logged nothing yet still sends the engine logs.
+    std::error_code ignored;
+    std::filesystem::create_directories(logs, ignored);
 
     std::vector<DiagnosticArchive::Entry> entries;
     for (const auto& name : DiagnosticArchive::listFolder(logs)) {
