@@ -85,7 +85,8 @@ void QosViewController::buildLayout()
         parent.addSubview(value);
         parent.addSubview(button);
     };
-    auto top = std::make_shared<ui::View>(ui::Rect { 0, 20, width, 88 });
+    const double barBottom = NavigationbarHeight();
+    auto top = std::make_shared<ui::View>(ui::Rect { 0, barBottom + 20, width, 88 });
     top->setBackgroundColor(ui::Color::rgb255(255, 255, 255));
     root.addSubview(top);
     row(0, "Delay", delayType_, qosdelayBtn_, *top);
@@ -96,7 +97,7 @@ void QosViewController::buildLayout()
     qosTypeBtn_->addTarget(this, &QosViewController::qostypeMethod, ui::ControlEvent::TouchUpInside);
 
     for (auto* group : { &precedenceView_, &diffservView_ }) {
-        *group = std::make_shared<ui::View>(ui::Rect { 0, 128, width, 88 });
+        *group = std::make_shared<ui::View>(ui::Rect { 0, barBottom + 128, width, 88 });
         (*group)->setBackgroundColor(ui::Color::rgb255(255, 255, 255));
         root.addSubview(*group);
     }
