@@ -1,6 +1,5 @@
 #include "app/settings/LoginSettingVC.h"
 
-#include "app/ViewControllerCustom.h"
 #include "app/settings/AboutFenwaVC.h"
 #include "app/settings/CellNib.h"
 #include "app/settings/SettingVC.h"
@@ -23,18 +22,8 @@ void LoginSettingVC::viewDidLoad()
 
 void LoginSettingVC::createUI()
 {
-    auto& root = *view();
-    mainTabview_ = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Grouped);
-    mainTabview_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    mainTabview_ = SettingVC::addSettingsList(*this, this, this);
     CellNib::registerWith<LoginSettingCell>(*mainTabview_, LoginSettingCell::kNib, LoginSettingCell::kNib);
-    mainTabview_->setDelegate(this);
-    mainTabview_->setDataSource(this);
-    mainTabview_->setTableHeaderView(std::make_shared<ui::View>());
-    mainTabview_->setTableFooterView(std::make_shared<ui::View>());
-    mainTabview_->setContentInset({ -25, 0, 0, 0 });
-    root.addSubview(mainTabview_);
-    setMineNav();
-    ViewControllerCustom::createBackItem(*this);
 }
 
 void LoginSettingVC::viewWillAppear(bool animated)

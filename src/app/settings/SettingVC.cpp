@@ -110,18 +110,26 @@ void SettingVC::setupUI()
         { { text("set.feedinfo"), false } },
         { { text("set.feedback"), false } },
     };
-    auto& root = *view();
-    mainTabview_ = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Grouped);
-    mainTabview_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    mainTabview_ = addSettingsList(*this, this, this);
     CellNib::registerWith<SettingCell>(*mainTabview_, SettingCell::kNib, SettingCell::kNib);
-    mainTabview_->setDelegate(this);
-    mainTabview_->setDataSource(this);
-    mainTabview_->setTableHeaderView(std::make_shared<ui::View>());
-    mainTabview_->setTableFooterView(std::make_shared<ui::View>());
-    mainTabview_->setContentInset({ -25, 0, 0, 0 });
-    root.addSubview(mainTabview_);
-    setMineNav();
-    ViewControllerCustom::createBackItem(*this);
+}
+
+std::shared_ptr<ui::TableView> SettingVC::addSettingsList(
+    MineSuperVC& screen, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate)
+{
+    auto& root = *screen.view();
+    auto table = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Grouped);
+    table->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    table->setDelegate(delegate);
+    table->setDataSource(dataSource);
+    table->setTableHeaderView(std::make_shared<ui::View>());
+    table->setTableFooterView(std::make_shared<ui::View>());
+    // The first row sits close under the bar.
+    table->setContentInset({ -25, 0, 0, 0 });
+    root.addSubview(table);
+    screen.setMineNav();
+    ViewControllerCustom::createBackItem(screen);
+    return table;
 }
 
 void SettingVC::viewWillAppear(bool animated)

@@ -52,6 +52,10 @@ public:
     static std::string rateText();
     // The attachment's name: display name, "Version:", short version, "_log.zip".
     static std::string attachmentName(const std::string& displayName, const std::string& version);
+    // The grouped list of the settings screens on the screen's view, with the bar look
+    // and the back item.
+    static std::shared_ptr<ui::TableView> addSettingsList(
+        MineSuperVC& screen, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate);
 
     void setEnableHD(ui::Switch* sender);
     void setCallframRate(ui::Switch* sender);
