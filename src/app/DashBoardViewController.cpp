@@ -5,6 +5,7 @@
 #include "app/RootNavigationViewController.h"
 #include "app/TabPlaceholderViewController.h"
 #include "app/UITabBarLittleRedDotBadge.h"
+#include "app/settings/MineVC.h"
 #include "app/settings/AboutFenwaVC.h"
 #include "components/AccountPassword.h"
 #include "components/AppVersionInfo.h"
@@ -209,8 +210,9 @@ void DashBoardViewController::initTabViewControllers()
     auto contacts = factory.instantiateInitialViewController(kContactsStoryboard);
     if (contacts)
         contacts->tabBarItem().setTitle(text("contact.title"));
-    auto mine = std::make_shared<TabPlaceholderViewController>(
-        text("set.me"), tabImage(kTabLooks[kMeTab].normal, ui::Image::RenderingMode::AlwaysOriginal));
+    // The one "me" tab of the dashboard.
+    auto mine = std::make_shared<MineVC>();
+    mine->setTitle(text("set.me"));
     auto me = std::make_shared<RootNavigationViewController>(mine);
     me->tabBarItem().setTitle(text("set.me"));
     setViewControllers({ meetings, history, contacts, me });

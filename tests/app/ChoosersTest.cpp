@@ -8,6 +8,8 @@
 #include "app/settings/SpeedSettingCell.h"
 #include "app/settings/SpeedSettingVC.h"
 #include "app/settings/SpeedVC.h"
+#include "components/NetworkStatusMonitor.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -69,7 +71,11 @@ TEST_F(ChoosersTest, AChosenRateIsStoredAppliedAndShownOnReturn)
         EXPECT_EQ(cell->nameLabel()->textColor() == ui::Color::rgb255(240, 72, 72), current) << row;
     }
     engine()->clearOperations();
+    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWWAN);
+    NetworkStatusMonitor::getInstance()->updateNetworkStatus();
     list->didSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 0));
+    foundation::Reachability::setSimulatedStatus(std::nullopt);
+    NetworkStatusMonitor::getInstance()->updateNetworkStatus();
     uitest::advance(1);
     EXPECT_EQ(foundation::UserDefaults::standard().string(SpeedSettingVC::kCellularKey), "128");
     EXPECT_EQ(foundation::UserDefaults::standard().string(SpeedSettingVC::kWifiKey), std::nullopt);

@@ -29,5 +29,7 @@ std::vector<Scene> multiWindowScenes();
 std::vector<Scene> shellScenes();
 // The call-history tab, its dial box and the call detail.
 std::vector<Scene> historyScenes();
+// The "me" tab and its settings screens.
+std::vector<Scene> settingsScenes();
 
 } // namespace pictures

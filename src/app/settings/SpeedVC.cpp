@@ -3,6 +3,7 @@
 #include "app/ViewControllerCustom.h"
 #include "app/settings/SpeedSettingCell.h"
 #include "app/settings/SpeedSettingVC.h"
+#include "components/NetworkStatusMonitor.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
 #include "engine/GlobalManager.h"
@@ -18,6 +19,12 @@ const std::vector<std::string>& SpeedVC::speedArr()
 {
     static const std::vector<std::string> rates { "128", "256", "384", "512", "768", "1024", "1536", "2048" };
     return rates;
+}
+
+bool SpeedVC::appliesNow(int32_t speedType, uint32_t networkStatus)
+{
+    constexpr uint32_t kCellular = 1, kWifi = 2;
+    return speedType == 0 ? networkStatus == kWifi : networkStatus == kCellular;
 }
 
 std::string SpeedVC::currentRate() const
@@ -55,10 +62,13 @@ void SpeedVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& index
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setString(speedType_ == 0 ? SpeedSettingVC::kWifiKey : SpeedSettingVC::kCellularKey, rate);
     defaults.synchronize();
-    int32_t kbps = 0;
-    std::from_chars(rate.data(), rate.data() + rate.size(), kbps);
-    GlobalManager::shareManager()->zrengiObj()->setBandwidth(kbps);
-    QNLogWrapper::logInfo("zrengine.setBandwidth(" + rate + ")");
+    // The rate of the other network kind waits until that kind is in use.
+    if (appliesNow(speedType_, NetworkStatusMonitor::getInstance()->getNetworkStatus())) {
+        int32_t kbps = 0;
+        std::from_chars(rate.data(), rate.data() + rate.size(), kbps);
+        GlobalManager::shareManager()->zrengiObj()->setBandwidth(kbps);
+        QNLogWrapper::logInfo("zrengine.setBandwidth(" + rate + ")");
+    }
     if (auto* nav = navigationController())
         nav->popViewController(true);
 }

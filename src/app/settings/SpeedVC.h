@@ -14,10 +14,13 @@ class TableView;
 }
 
 // The rate list of one network kind: the offered rates with the current one in red; a
-// choice is stored, applied to the engine at once, and the list closes.
+// choice is stored, applied to the engine when its network kind is in use, and the list closes.
 class SpeedVC : public MineSuperVC, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     static const std::vector<std::string>& speedArr();
+    // Whether a rate chosen for that kind goes to the engine now: only while that kind of
+    // network (monitor status 1 cellular, 2 Wi-Fi) is the one in use.
+    static bool appliesNow(int32_t speedType, uint32_t networkStatus);
 
     void setSpeedForArr(std::vector<std::string> rates) { speedForArr_ = std::move(rates); }
     void setSpeedType(int32_t type) { speedType_ = type; }
