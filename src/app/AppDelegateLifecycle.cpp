@@ -419,6 +419,9 @@ void AppDelegate::joinConf(const std::string& conference, bool withVideoEnable)
     if (!PublicUtil::validateSipServer())
         return;
     foundation::dispatchMain([conference, withVideoEnable] {
+        // A link joins a meeting, never the person the history dialled last.
+        if (auto dashboard = DashBoardViewController::getInstance())
+            dashboard->setP2pCalledPerson(nullptr);
         GlobalManager::shareManager()->joinMeetingWithUserName(
             conference.substr(0, conference.find('*')), conference, withVideoEnable);
     });

@@ -788,16 +788,23 @@ void VideosLayoutViewController::hideStatistics()
 
 std::shared_ptr<Contact> VideosLayoutViewController::pointToPointCallee() const
 {
-    return nullptr;
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->p2pCalledPerson() : nullptr;
 }
 
 std::shared_ptr<audioOnlyViewController> VideosLayoutViewController::dashboardAudioScreen() const
 {
-    return nullptr;
+    auto dashboard = DashBoardViewController::getInstance();
+    return dashboard ? dashboard->audioOnlyViewController() : nullptr;
 }
 
 void VideosLayoutViewController::closeDashboardVideoView()
 {
+    if (auto dashboard = DashBoardViewController::getInstance()) {
+        dashboard->closeVideoView();
+        return;
+    }
+    // No dashboard (a screen on its own): its window closes the same way.
     ui::Application::shared().setIdleTimerDisabled(false);
     std::weak_ptr<ui::View> weak = view();
     foundation::dispatchMainAfter(0.3, [weak] {

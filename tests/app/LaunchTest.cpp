@@ -314,7 +314,9 @@ TEST_F(LaunchTest, ShareAnswers)
     app->onResp(failed);
     EXPECT_EQ(std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController()), nullptr);
     app->onResp(done);
-    EXPECT_EQ(app->window()->rootViewController(), dashboard);
+    // The shared root navigation is now the dashboard's "me" tab, which builds a dashboard
+    // of its own.
+    EXPECT_NE(std::dynamic_pointer_cast<DashBoardViewController>(app->window()->rootViewController()), nullptr);
     // Other answers are ignored.
     BaseResp other;
     app->window()->setRootViewController(std::make_shared<ui::ViewController>());

@@ -1,5 +1,7 @@
 #include "support/SandboxFixture.h"
 
+#include "app/DashBoardFixture.h"
+
 #include "app/AppDelegate.h"
 #include "app/DashBoardViewController.h"
 #include "app/RootNavigationViewController.h"
@@ -14,11 +16,7 @@
 
 namespace {
 
-class CountingDashboard : public DashBoardViewController {
-public:
-    void didUpdateServerStatus(int64_t) override { ++reports; }
-    int reports = 0;
-};
+using fenwa::test::CountingDashboard;
 
 class RootNavigationTest : public fenwa::test::SandboxFixture {
 protected:

@@ -497,11 +497,16 @@ TEST_F(GlobalManagerTest, AnEngineSignInAtTheServerEndsOnTheDashboardWithTheAcco
     EXPECT_EQ(accounts[0]->token(), "tok-7f3a9c51e2");
     EXPECT_EQ(cloud->token(), "tok-7f3a9c51e2");
     EXPECT_EQ(AccountPassword::load(1001), "Fenwa#2024");
-    EXPECT_EQ(window->rootViewController(), RootNavigationViewController::sharedInstance()->dashBoard());
+    // The dashboard shows; its "me" tab has since become the shared root navigation.
+    EXPECT_NE(std::dynamic_pointer_cast<DashBoardViewController>(window->rootViewController()), nullptr);
     auto names = engine->operationNames();
-    // The avatar's download ends with the picture handed to the engine.
-    EXPECT_EQ(names,
-        (std::vector<std::string> { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage", "setUserImage" }));
+    // The avatar's download ends with the picture handed to the engine. (The scripted token
+    // is no session of the server's, so the dashboard's own requests may be refused with
+    // 1010 and sign in again after these.)
+    const std::vector<std::string> signIn { "setAVDelegate", "encryptPassword", "avlogin", "downloadUserImage",
+        "setUserImage" };
+    ASSERT_GE(names.size(), signIn.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + signIn.size()), signIn);
 
     foundation::TrustStore::setCAFile("");
     server.stop();

@@ -35,14 +35,7 @@ protected:
         removeScratchSandbox(sandboxRoot);
     }
 
-    static void resetStores()
-    {
-        foundation::Keychain::shared().reset();
-        foundation::UserDefaults::standard().reset();
-        foundation::Bundle::main().resetPreferredLanguages();
-        foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
-        foundation::Device::current().resetForTesting();
-    }
+    static void resetStores() { resetSandboxStores(); }
 
     std::filesystem::path sandboxRoot;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "components/DBManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,17 @@ inline void removeScratchSandbox(const std::filesystem::path& root)
 {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+}
+
+// Every store empty again, and the bundle's languages, information overrides and the
+// device facts the defaults.
+inline void resetSandboxStores()
+{
+    foundation::Keychain::shared().reset();
+    foundation::UserDefaults::standard().reset();
+    foundation::Bundle::main().resetPreferredLanguages();
+    foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
+    foundation::Device::current().resetForTesting();
 }
 
 } // namespace fenwa::test

@@ -1,6 +1,8 @@
 // The server, feedback, accessory and keypad screens of the shell in their main states.
 #include "Scene.h"
 
+#include "app/DashBoardViewController.h"
+#include "app/RootNavigationViewController.h"
 #include "app/settings/BLEScanner.h"
 #include "app/settings/FeedBackVC.h"
 #include "app/settings/TarnellTimeSyncVC.h"
@@ -86,6 +88,29 @@ void sceneKeypad(Stage& stage)
     stage.shoot("keypad-echo");
 }
 
+// The dashboard on each of its tabs, missed calls dotting the history tab and a number on
+// the contacts tab.
+void sceneDashboard(Stage& stage)
+{
+    DashBoardViewController::resetForTesting();
+    DashBoardViewController::retainMissingCallFlag();
+    auto root = std::make_shared<RootNavigationViewController>();
+    root->view();
+    root->gotoDashboard();
+    uitest::pump();
+    auto dashboard = root->dashBoard();
+    if (!stage.check(dashboard != nullptr, "a dashboard"))
+        return;
+    dashboard->didTabBadgeUpdate("3", DashBoardViewController::kContactsTab);
+    const char* names[] = { "dashboard-meetings", "dashboard-history", "dashboard-contacts", "dashboard-me" };
+    for (int tab = 0; tab < DashBoardViewController::kTabCount; ++tab) {
+        dashboard->tabTapped(static_cast<size_t>(tab));
+        stage.shoot(names[tab]);
+    }
+    DashBoardViewController::resetMissingCallFlag();
+    DashBoardViewController::resetForTesting();
+}
+
 } // namespace
 
 std::vector<Scene> shellScenes()
@@ -95,6 +120,7 @@ std::vector<Scene> shellScenes()
         { "feedback", Stage::Backdrop::White, sceneFeedback },
         { "accessory", Stage::Backdrop::White, sceneAccessory },
         { "keypad", Stage::Backdrop::White, sceneKeypad },
+        { "dashboard", Stage::Backdrop::White, sceneDashboard },
     };
 }
 
