@@ -25,5 +25,7 @@ std::vector<Scene> callScenes();
 std::vector<Scene> multiWindowScenes();
 // The shell's own screens.
 std::vector<Scene> shellScenes();
+// The meetings list and the meeting form.
+std::vector<Scene> meetingScenes();
 
 } // namespace pictures
