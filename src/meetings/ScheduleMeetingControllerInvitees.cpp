@@ -366,12 +366,13 @@ void ScheduleMeetingController::buildMenus()
             *caption = label;
     };
     menu(scheduleMenuView_);
-    entry(*scheduleMenuView_, width / 4 - 15, "icon_edit.png", "conf.menu.edit", &ScheduleMeetingController::doEditMeeting,
-        &editSchedBtn_, &editSchedLbl_);
-    entry(*scheduleMenuView_, width / 2 - 15, "icon_delete.png", "conf.menu.cancel", &ScheduleMeetingController::doDeleteConf,
+    // Edit last, so that without sharing it takes the share entry's place.
+    entry(*scheduleMenuView_, width / 2 - 115, "icon_delete.png", "conf.menu.cancel", &ScheduleMeetingController::doDeleteConf,
         nullptr, nullptr);
-    entry(*scheduleMenuView_, 3 * width / 4 - 15, "icon_wechat.png", "conf.menu.share",
+    entry(*scheduleMenuView_, width / 2 - 15, "icon_wechat.png", "conf.menu.share",
         &ScheduleMeetingController::sendLinkContent, &weChatSchedBtn_, &weChatSchedLbl_);
+    entry(*scheduleMenuView_, width / 2 + 85, "icon_edit.png", "conf.menu.edit", &ScheduleMeetingController::doEditMeeting,
+        &editSchedBtn_, &editSchedLbl_);
     menu(ongoingMenuView_);
     entry(*ongoingMenuView_, width / 4 - 15, "icon_edit.png", "conf.menu.edit", &ScheduleMeetingController::doEditMeeting,
         &editOngoBtn_, &editOngoLbl_);
