@@ -517,6 +517,14 @@ std::shared_ptr<Conference> ScheduleMeetingController::meetingFromFields() const
     return meeting;
 }
 
+nlohmann::json ScheduleMeetingController::inviteeIds() const
+{
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& item : selectContactItems_)
+        ids.push_back(std::to_string(item->itemId()));
+    return ids;
+}
+
 void ScheduleMeetingController::doScheduleMeeting()
 {
     confirmButton_->setEnabled(false);
@@ -536,10 +544,7 @@ void ScheduleMeetingController::doScheduleMeeting()
         return;
     }
     meeting->setDuration(duration);
-    nlohmann::json ids = nlohmann::json::array();
-    for (const auto& item : selectContactItems_)
-        ids.push_back(std::to_string(item->itemId()));
-    meeting->setContactIds(ids);
+    meeting->setContactIds(inviteeIds());
     waitHUD_->show(true);
     ++pendingSchedules_;
     CloudManager::sharedInstance()->asyncScheduleConference(meeting, false);
@@ -566,12 +571,8 @@ void ScheduleMeetingController::doRightNowSchedule()
     const int64_t end = int64_t(getTimeIntervalByTimeString(endDate_->text()));
     meeting->setStartTime(0);
     meeting->setDuration(end - start);
-    if (!selectContactItems_.empty()) {
-        nlohmann::json ids = nlohmann::json::array();
-        for (const auto& item : selectContactItems_)
-            ids.push_back(std::to_string(item->itemId()));
-        meeting->setContactIds(ids);
-    }
+    if (!selectContactItems_.empty())
+        meeting->setContactIds(inviteeIds());
     waitHUD_->show(true);
     ++pendingSchedules_;
     CloudManager::sharedInstance()->asyncScheduleConference(meeting, true);

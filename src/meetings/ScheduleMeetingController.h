@@ -217,6 +217,8 @@ private:
     void showAlert(const std::string& message);
     // A new meeting from the fields; its start, duration and ids set by the caller.
     std::shared_ptr<Conference> meetingFromFields() const;
+    // The invitees' ids as decimal texts, in grid order.
+    nlohmann::json inviteeIds() const;
     std::shared_ptr<ui::TableViewCell> staticCell(int section, int row) const;
     std::shared_ptr<ScheduleMeetingController> self();
 
