@@ -474,8 +474,10 @@ void ScheduleMeetingController::joinConfByType(int type)
     }
     if (!conference_ || !PublicUtil::validateSipServer())
         return;
-    const std::string number = MeetingInvitation::numberText(*conference_);
-    GlobalManager::shareManager()->joinMeetingWithUserName(number, number, type == 1);
+    // The password goes to the call only, never to the look-up of the other party.
+    const std::string conferenceText = MeetingInvitation::numberText(*conference_);
+    GlobalManager::shareManager()->joinMeetingWithUserName(
+        std::to_string(conference_->numericId()), conferenceText, type == 1);
 }
 
 // ---- sharing ----

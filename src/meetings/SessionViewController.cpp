@@ -12,12 +12,14 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "controls/KWAlertView.h"
+#include "controls/PopTool.h"
 #include "server/CloudManager.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DelegateRef.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFactory.h"
@@ -330,6 +332,33 @@ void SessionViewController::scheduleConf()
 }
 
 void SessionViewController::forwardRoom() { performSegue(kEnterConfSegue); }
+
+void SessionViewController::reservation()
+{
+    ui::DelegateRef<SessionViewController> ref(this);
+    PopTool::sharedInstance()->closeWithBlcok([ref] {
+        if (auto self = ref.lock())
+            self->performSegue(kOpenSegue, std::string("NO"));
+    });
+}
+
+void SessionViewController::startConf()
+{
+    ui::DelegateRef<SessionViewController> ref(this);
+    PopTool::sharedInstance()->closeWithBlcok([ref] {
+        if (auto self = ref.lock())
+            self->performSegue(kOpenSegue, std::string("YES"));
+    });
+}
+
+void SessionViewController::closeAndBack()
+{
+    ui::DelegateRef<SessionViewController> ref(this);
+    PopTool::sharedInstance()->closeWithBlcok([ref] {
+        if (auto self = ref.lock(); self && self->navigationController())
+            self->navigationController()->popViewController(true);
+    });
+}
 
 void SessionViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender)
 {

@@ -73,6 +73,11 @@ public:
     void joinRoom();
     void scheduleConf();
     void forwardRoom();
+    // The pop-up's entries: close it, then open an empty form ("NO" to book, "YES" to start),
+    // or go back one screen.
+    void reservation();
+    void startConf();
+    void closeAndBack();
 
     // Server client.
     void didFetchConferences(const ModelsOrNone<Conference>& conferences) override;

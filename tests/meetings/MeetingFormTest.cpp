@@ -5,6 +5,9 @@
 #include "meetings/UpdateScheduleParams.h"
 #include "controls/WJTextView.h"
 #include "controls/VRPickView.h"
+#include "controls/KWAlertView.h"
+#include "engine/GlobalManager.h"
+#include "zrsdk/ZREngineObj.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -60,6 +63,7 @@ protected:
 
 TEST_F(MeetingFormTest, DefaultTimesAreTheNextFiveMinuteMarkAndTwoHoursOn)
 {
+    setWallMillis(kMay6At1003);
     const std::vector<std::tuple<int64_t, int64_t>> cases = {
         { 10 * 60 + 3, 10 * 60 + 5 }, // 10:03:20
         { 10 * 60 + 4, 10 * 60 + 5 }, // 10:04:59
@@ -112,6 +116,7 @@ TEST_F(MeetingFormTest, EachSituationHasItsTitleFieldsAndBar)
 
 TEST_F(MeetingFormTest, PickedDatesFollowTheStartEndAndOneDayRules)
 {
+    setWallMillis(kMay6At1003);
     auto form = openForm(nullptr, false);
     pick(*form, 0, "2024-05-06 09:00");
     EXPECT_EQ(form->startDate()->text(), "2024-05-06 10:05") << "a start before now changes nothing";
@@ -141,12 +146,12 @@ TEST_F(MeetingFormTest, ChecksRunInOrderAndStopAtTheFirstFailure)
     form->deletePhoto(0);
     ASSERT_TRUE(form->selectContactItems().empty());
     form->confNameField()->setText("");
-    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::notReachable);
-    ASSERT_TRUE(pumpUntil([] { return PublicUtil::isNetNotLink(); }, 5));
+    useNetwork(foundation::ReachabilityStatus::notReachable);
+    ASSERT_TRUE(PublicUtil::isNetNotLink());
     EXPECT_FALSE(form->validateValue());
     EXPECT_EQ(form->lastHintKey(), "error.webDisconnected");
-    foundation::Reachability::setSimulatedStatus(foundation::ReachabilityStatus::reachableViaWiFi);
-    ASSERT_TRUE(pumpUntil([] { return !PublicUtil::isNetNotLink(); }, 5));
+    useNetwork(foundation::ReachabilityStatus::reachableViaWiFi);
+    ASSERT_FALSE(PublicUtil::isNetNotLink());
     EXPECT_FALSE(form->validateValue());
     EXPECT_EQ(form->lastHintKey(), "conf.session.note.writeName");
     form->confNameField()->setText("   ");
@@ -158,6 +163,7 @@ TEST_F(MeetingFormTest, ChecksRunInOrderAndStopAtTheFirstFailure)
 
 TEST_F(MeetingFormTest, ConfirmSendsAPastStartAsZeroWithTheLabelsDurationAndTheInviteesInOrder)
 {
+    setWallMillis(kMay6At1003);
     auto form = openForm(nullptr, false);
     form->reloadCotrollerViewAddItems({ item(31, 13), item(7, 17), item(12, 19) });
     ASSERT_EQ(form->remarkLabel()->text(), text("conf.note.writeRemark"));
@@ -290,6 +296,39 @@ TEST_F(MeetingFormTest, ThePickerResultReplacesTheInviteesWithPeopleOnceEach)
     EXPECT_TRUE(form->isSelectedContact()) << "delete mode stays on";
     form->tapProfileImage(0);
     EXPECT_FALSE(form->cardContact()) << "an avatar opens nothing in delete mode";
+}
+
+} // namespace
+
+namespace {
+
+class MeetingJoinTest : public MeetingFormTest {
+protected:
+    std::vector<ZROperation> dials() const
+    {
+        std::vector<ZROperation> out;
+        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
+            if (op.name == "dialOut")
+                out.push_back(op);
+        return out;
+    }
+};
+
+TEST_F(MeetingJoinTest, AnOngoingMeetingJoinsWithItsNumberAndPasswordAndAsksFirstOnMobileData)
+{
+    auto conference = meeting(5, "ONGOING", kMay6, 9001);
+    conference->setConfPassword("123456");
+    auto form = openForm(conference, true);
+    useNetwork(foundation::ReachabilityStatus::reachableViaWWAN);
+    ASSERT_EQ(NetworkStatusMonitor::getInstance()->getNetworkStatus(), 1u);
+    form->joinConfByVideo();
+    settleAll();
+    EXPECT_TRUE(dials().empty()) << "mobile data asks first";
+    ASSERT_TRUE(form->lastAlert());
+    form->lastAlert()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return !dials().empty(); }));
+    EXPECT_EQ(dials()[0].args["number"], "9001*123456");
+    EXPECT_EQ(dials()[0].args["video"], true);
 }
 
 } // namespace

@@ -71,6 +71,7 @@ TEST_F(MeetingsListTest, RoomShareFollowsTheServerVersion)
 
 TEST_F(MeetingsListTest, AFinishedOnlyListShowsTheGuideAndAStoredListItsCards)
 {
+    setWallMillis(kMay6At1003);
     auto list = showList();
     ASSERT_TRUE(list);
     list->didFetchConferences(std::vector<std::shared_ptr<Conference>> { meeting(1, "FINISHED", kDay) });

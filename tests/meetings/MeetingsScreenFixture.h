@@ -26,7 +26,7 @@
 namespace fenwa::test {
 
 // Account 1001 signed in against the emulator with a window, the meetings screens
-// registered, local time in UTC and the clock at 2024-05-06 10:03:20.
+// registered and local time in UTC; setWallMillis moves the clock to a date.
 class MeetingsScreenFixture : public ContactsFixture {
 protected:
     static constexpr int64_t kMay6At1003 = 1'714'989'800'000;
@@ -36,7 +36,6 @@ protected:
         ::setenv("TZ", "UTC", 1);
         ::tzset();
         ContactsFixture::SetUp();
-        setWallMillis(kMay6At1003);
         MeetingsInterfaces::registerInterfaceFiles();
         AddViewController::registerInterfaceFile();
     }
@@ -53,6 +52,13 @@ protected:
 
     // The manual clock starts at 1'700'000'000'000 ms; its micros count from there.
     void setWallMillis(int64_t millis) { clock->setNowMicros((millis - 1'700'000'000'000) * 1000); }
+
+    // The simulated network, read by the monitor at once.
+    static void useNetwork(foundation::ReachabilityStatus status)
+    {
+        foundation::Reachability::setSimulatedStatus(status);
+        NetworkStatusMonitor::getInstance()->updateNetworkStatus();
+    }
 
     static std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
 
