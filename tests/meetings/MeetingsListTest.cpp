@@ -166,6 +166,8 @@ TEST_F(MeetingsListTest, AFailedCancelKeepsTheMeetingAndTheFormASuccessfulOneClo
     auto list = showList();
     ASSERT_TRUE(list);
     auto shown = meeting(77, "APPROVED", kDay + 12 * kHour);
+    settleAll(); // the appearance's full sync clears the stored meetings first
+    list->viewDidDisappear(false);
     auto db = DBManager::sharedInstance();
     ConferenceModel row;
     row.setConfId(77);

@@ -47,6 +47,7 @@ protected:
         if (timer)
             timer->invalidate();
         cloud->setSendFetchConferencesTimer(nullptr);
+        useNetwork(foundation::ReachabilityStatus::reachableViaWiFi);
         ContactsFixture::TearDown();
     }
 
