@@ -134,10 +134,12 @@ void SessionViewController::buildViews()
     const ui::Rect bounds = view()->bounds();
     const double width = bounds.size.width;
     auto& root = *view();
+    // The view lies under the navigation bar; the content starts below it.
+    const double y0 = navigationController() ? ui::Screen::main().statusBarHeight() + 44 : 0;
     root.setBackgroundColor(ui::Color::rgb255(238, 238, 238));
 
-    roomView_ = std::make_shared<ui::View>(ui::Rect { { 10, 10 }, { width / 2 - 15, 70 } });
-    scheduleView_ = std::make_shared<ui::View>(ui::Rect { { width / 2 + 5, 10 }, { width / 2 - 15, 70 } });
+    roomView_ = std::make_shared<ui::View>(ui::Rect { { 10, y0 + 10 }, { width / 2 - 15, 70 } });
+    scheduleView_ = std::make_shared<ui::View>(ui::Rect { { width / 2 + 5, y0 + 10 }, { width / 2 - 15, 70 } });
     for (auto& entry : { roomView_, scheduleView_ }) {
         entry->setBackgroundColor(ui::Color::whiteColor());
         root.addSubview(entry);
@@ -152,14 +154,14 @@ void SessionViewController::buildViews()
     scheduleTitle->setText(text("conf.addConference"));
     scheduleView_->addSubview(scheduleTitle);
 
-    btn_enterRoom_ = std::make_shared<ui::Button>(ui::Rect { { width - 90, 90 }, { 80, 36 } });
+    btn_enterRoom_ = std::make_shared<ui::Button>(ui::Rect { { width - 90, y0 + 90 }, { 80, 36 } });
     btn_enterRoom_->setTitle(text("conf.room.enter"));
-    confnumtxtBG_ = std::make_shared<ui::ImageView>(ui::Rect { { 10, 90 }, { width - 110, 36 } });
+    confnumtxtBG_ = std::make_shared<ui::ImageView>(ui::Rect { { 10, y0 + 90 }, { width - 110, 36 } });
     root.addSubview(confnumtxtBG_);
     root.addSubview(btn_enterRoom_);
     btn_enterRoom_->addTarget(this, &SessionViewController::forwardRoom, ui::ControlEvent::TouchUpInside);
 
-    const double top = 136;
+    const double top = y0 + 136;
     tableView_ = std::make_shared<ui::TableView>(ui::Rect { { 0, top }, { width, bounds.size.height - top } });
     tableView_->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
     tableView_->registerClass<ConfCell>(kCardIdentifier);
@@ -187,7 +189,7 @@ void SessionViewController::buildViews()
     guideImageView_->setHidden(true);
     root.addSubview(guideImageView_);
 
-    alertView_ = std::make_shared<ui::View>(ui::Rect { { 0, 0 }, { width, 30 } });
+    alertView_ = std::make_shared<ui::View>(ui::Rect { { 0, y0 }, { width, 30 } });
     alertView_->setBackgroundColor(ColorHex::colorWithHexString("FFE4E1"));
     alertLabel_ = std::make_shared<ui::Label>(ui::Rect { { 10, 0 }, { width - 20, 30 } });
     alertLabel_->setTextColor(ColorHex::colorWithHexString("F04848"));
