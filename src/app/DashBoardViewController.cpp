@@ -18,7 +18,6 @@
 #include "contacts/ContactViewController.h"
 #include "contacts/WebContactViewController.h"
 #include "controls/KWAlertView.h"
-#include "meetings/MeetingsInterfaces.h"
 #include "controls/UIViewLoading.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -151,7 +150,6 @@ bool DashBoardViewController::isSigningInAgain() { return gSigningInAgain.load()
 
 void DashBoardViewController::registerInterfaces()
 {
-    MeetingsInterfaces::registerInterfaceFiles();
     auto& factory = ui::InterfaceFactory::shared();
     if (!factory.hasStoryboard(kMeetingsStoryboard))
         factory.registerInitialController(kMeetingsStoryboard, [] { return placeholderTab("tab.meetings", kMeetingsTab); });
