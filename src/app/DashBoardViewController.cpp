@@ -20,6 +20,7 @@
 #include "contacts/WebContactViewController.h"
 #include "controls/KWAlertView.h"
 #include "meetings/HistoryListViewController.h"
+#include "meetings/MeetingsInterfaces.h"
 #include "controls/UIViewLoading.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -154,6 +155,7 @@ void DashBoardViewController::registerInterfaces()
 {
     auto& factory = ui::InterfaceFactory::shared();
     HistoryListViewController::registerInterfaceFile();
+    MeetingsInterfaces::registerInterfaceFiles();
     if (!factory.hasStoryboard(kMeetingsStoryboard))
         factory.registerInitialController(kMeetingsStoryboard, [] { return placeholderTab("tab.meetings", kMeetingsTab); });
     if (!factory.hasStoryboard(kHistoryStoryboard))

@@ -16,6 +16,7 @@
 #include "engine/GlobalManager.h"
 #include "platform/foundation/TrustStore.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -329,6 +330,10 @@ TEST_F(GlobalManagerTest, TheCachesSurviveOnlyASignInAsTheAccountStoredBefore)
     emulator::Emulator server;
     server.start();
     foundation::TrustStore::setCAFile(server.caFile());
+    // The caches are read as the sign-in leaves them: the dashboard's meetings list, which
+    // reads the contacts when it loads, stays a plain screen here.
+    ui::InterfaceFactory::shared().registerInitialController(
+        "Dravik", [] { return std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()); });
     for (const char* path : { "/api/rest/v2.0/contacts", "/api/rest/v2.0/users" })
         server.script("GET", path, { 200, "[]", "application/json", std::chrono::milliseconds(3000) });
     cloud->setServerAddress(server.address());

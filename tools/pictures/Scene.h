@@ -31,5 +31,7 @@ std::vector<Scene> shellScenes();
 std::vector<Scene> historyScenes();
 // The "me" tab and its settings screens.
 std::vector<Scene> settingsScenes();
+// The meetings list and the meeting form.
+std::vector<Scene> meetingScenes();
 
 } // namespace pictures
