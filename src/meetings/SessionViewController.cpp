@@ -1,5 +1,7 @@
 #include "meetings/SessionViewController.h"
 
+#include "app/settings/MineVC.h"
+
 #include "meetings/ConfCell.h"
 #include "meetings/ScheduleMeetingController.h"
 
@@ -307,6 +309,12 @@ void SessionViewController::setDRB()
 
 // The server page face belongs to the page screen; the list stays as stored.
 void SessionViewController::setKSV() { }
+
+void SessionViewController::enterSetting()
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<MineVC>(), true);
+}
 
 void SessionViewController::refreshData() { CloudManager::sharedInstance()->asyncFetchConferencesFromSqlite(); }
 

@@ -78,6 +78,8 @@ public:
     void reservation();
     void startConf();
     void closeAndBack();
+    // The settings entry: a new "me" screen pushed over the list.
+    void enterSetting();
 
     // Server client.
     void didFetchConferences(const ModelsOrNone<Conference>& conferences) override;

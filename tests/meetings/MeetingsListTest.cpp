@@ -1,5 +1,6 @@
 #include "MeetingsScreenFixture.h"
 
+#include "app/settings/MineVC.h"
 #include "meetings/ConfCell.h"
 #include "meetings/MeetingInvitation.h"
 
@@ -88,6 +89,14 @@ TEST_F(MeetingsListTest, AFinishedOnlyListShowsTheGuideAndAStoredListItsCards)
     EXPECT_EQ(card->starTimeLabel()->text(), " 11:00");
     EXPECT_EQ(card->endTimeLabel()->text(), " 12:00");
     EXPECT_EQ(card->timeLabel()->text(), text("time.today"));
+}
+
+TEST_F(MeetingsListTest, TheSettingsEntryPushesANewMeScreen)
+{
+    auto list = showList();
+    list->enterSetting();
+    uitest::advance(1);
+    EXPECT_NE(dynamic_cast<MineVC*>(listNavigation->topViewController()), nullptr);
 }
 
 TEST_F(MeetingsListTest, TwoAppearancesStartOneRefreshTimerAndLeavingStopsIt)
