@@ -88,10 +88,10 @@ void GroupViewController::showEmptyView(bool show)
         auto made = std::make_shared<ui::View>(ui::Rect(0, 0, width, height));
         made->setTag(kEmptyViewTag);
         made->setBackgroundColor(ui::Color::whiteColor());
-        const ui::Point centre(width / 2, height / 2);
+        const ui::Point centre { width / 2, height / 2 };
         auto image = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 110, 132));
         image->setImage(ui::Image::named("image_default_group.png"));
-        image->setCenter(ui::Point(centre.x, centre.y - 180));
+        image->setCenter(ui::Point { centre.x, centre.y - 180 });
         made->addSubview(image);
         auto label = std::make_shared<ui::Label>(ui::Rect(0, height / 2, width - 60, 200));
         label->setCenter(centre);

@@ -21,7 +21,9 @@ public:
                 keyed.emplace_back(row->getFirLetter(), std::move(row));
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::shared_ptr<SectionModel>> sections;
-        for (auto& [letter, row] : keyed) {
+        for (auto& entry : keyed) {
+            const std::string& letter = entry.first;
+            auto& row = entry.second;
             auto found = std::find_if(sections.begin(), sections.end(),
                 [&](const std::shared_ptr<SectionModel>& s) { return s->firstLetter() == letter; });
             if (found == sections.end()) {
