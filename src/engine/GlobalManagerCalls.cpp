@@ -1,6 +1,7 @@
 // The call windows and the three call starts of the call manager.
 
 #include "engine/GlobalManager.h"
+#include "meetings/PeerLookup.h"
 
 #include "call/BaseVideoVC.h"
 #include "call/ConnectingViewController.h"
@@ -341,11 +342,7 @@ void GlobalManager::lookUpParty(const std::string& userName,
     const std::string token = cloud->token();
     const bool ksv = info && info->appServerType() == kKSVServerType;
     const std::string server = info ? info->server() : std::string();
-    const std::string url = cloud->urlBaseV2()
-        + (ksv ? "users/sipNumber/" + CloudManager::percentEncoded(userName)
-                + "?token=" + CloudManager::percentEncoded(token)
-               : "users?token=" + CloudManager::percentEncoded(token)
-                + "&userName=" + CloudManager::percentEncoded(userName));
+    const std::string url = PeerLookup::address(ksv, cloud->urlBaseV2(), token, userName);
     foundation::dispatchGlobal([url, ksv, server, userName, done = std::move(done)] {
         int32_t status = 0;
         Json answer = HttpUtil::httpsGet(url, {}, nullptr, status);
