@@ -42,7 +42,7 @@ fs::path AppOptions::defaultSandbox()
 void AppOptions::usage(std::ostream& out)
 {
     out << "usage: fenwa [--server HOST:PORT] [--ca FILE] [--sandbox DIR] [--device NAME]\n"
-           "             [--script FILE | --headless] [--out DIR]\n"
+           "             [--script FILE | --headless] [--out DIR] [--control-secret FILE]\n"
            "\n"
            "Runs the application: in a desktop window when there is a display, else headless.\n"
            "  --server HOST:PORT  the conferencing server a first launch signs in to\n"
@@ -54,6 +54,9 @@ void AppOptions::usage(std::ostream& out)
            "  --script FILE       headless: walk the screens with the script's lines\n"
            "  --headless          headless without a script: show the first screen, write its picture\n"
            "  --out DIR           where the pictures go (default: fenwa-pictures)\n"
+           "  --control-secret FILE  a script's \"engine content 3 on|off\" also starts or stops the\n"
+           "                      board on the local test server at --server, through its control\n"
+           "                      route, with the secret in the file (the run command makes it)\n"
            "In the window, a mouse press is a touch (with Ctrl, two fingers mirrored about the\n"
            "middle), the keyboard types, and F2 or Ctrl+R turns the device.\n";
 }
@@ -96,6 +99,8 @@ std::optional<std::string> AppOptions::parse(int argc, char** argv, AppOptions& 
             options.script = value;
         } else if (arg == "--out" && take()) {
             options.out = value;
+        } else if (arg == "--control-secret" && take()) {
+            options.controlSecret = fs::absolute(value);
         } else {
             return "bad argument: " + arg;
         }

@@ -18,6 +18,8 @@ struct AppOptions {
     std::filesystem::path script;
     bool forceHeadless = false;
     std::filesystem::path out = "fenwa-pictures";
+    // The secret of a local test server's control route, which a script's board lines use.
+    std::filesystem::path controlSecret;
     bool help = false;
     // Whether a display was there when the options were read.
     bool hasDisplay = false;

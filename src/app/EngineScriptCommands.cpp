@@ -16,7 +16,7 @@ bool allDigits(const std::string& text)
     return !text.empty() && text.size() <= 32 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::string engineLine(const std::vector<std::string>& a)
+std::string engineLine(const std::vector<std::string>& a, const std::optional<ScriptBoardControl>& board)
 {
     auto engine = GlobalManager::shareManager()->zrengiObj();
     const std::string verb = a.empty() ? std::string() : a[0];
@@ -47,7 +47,18 @@ std::string engineLine(const std::vector<std::string>& a)
             && std::from_chars(a[1].data(), a[1].data() + a[1].size(), kind).ec == std::errc();
         if (!parsed || (a[2] != "on" && a[2] != "off"))
             return "engine content takes a kind and on or off";
-        engine->script().onContent(ZRContentInfo::make(a[2] == "on", kind));
+        const bool on = a[2] == "on";
+        if (board && kind == ZRContentInfo::kWhiteboard) {
+            // The client asks the whiteboard server as soon as it hears of the board.
+            auto call = engine->currentCall();
+            if (!call)
+                return std::string("no call whose board to ") + (on ? "start" : "stop");
+            std::string error
+                = board->setStarted(GlobalManager::conferenceText(call->conference_number(), call->password()), on);
+            if (!error.empty())
+                return error;
+        }
+        engine->script().onContent(ZRContentInfo::make(on, kind));
         return {};
     }
     return "engine takes incoming, answer, hangup, drop or content";
@@ -55,10 +66,10 @@ std::string engineLine(const std::vector<std::string>& a)
 
 } // namespace
 
-void addEngineScriptCommands(uitest::ScriptDriver& driver)
+void addEngineScriptCommands(uitest::ScriptDriver& driver, std::optional<ScriptBoardControl> board)
 {
-    driver.addCommand("engine", [](const std::vector<std::string>& arguments) {
-        std::string error = engineLine(arguments);
+    driver.addCommand("engine", [board = std::move(board)](const std::vector<std::string>& arguments) {
+        std::string error = engineLine(arguments, board);
         // The event reaches the screens through the main queue; let it land before the next line.
         if (error.empty())
             GlobalManager::shareManager()->zrengiObj()->settle();

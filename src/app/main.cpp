@@ -1,7 +1,7 @@
 // fenwa: the application.
 //
 //   fenwa [--server HOST:PORT] [--ca FILE] [--sandbox DIR] [--device NAME]
-//         [--script FILE | --headless] [--out DIR]
+//         [--script FILE | --headless] [--out DIR] [--control-secret FILE]
 //
 // With a display it opens one desktop window at the phone's size; without one, or with
 // --script, it runs headless and walks the screens from a script of driver lines (see
@@ -48,11 +48,11 @@ int finish(int status)
     std::_Exit(status);
 }
 
-int runHeadless(const AppOptions& options)
+int runHeadless(const AppOptions& options, std::optional<ScriptBoardControl> board)
 {
     uitest::ScriptDriver driver(std::cout);
     driver.setOutputDirectory(options.out);
-    addEngineScriptCommands(driver);
+    addEngineScriptCommands(driver, std::move(board));
     auto result = options.script.empty() ? driver.run(kDemoScript) : driver.runFile(options.script);
     if (!result.ok) {
         if (result.line > 0)
@@ -79,6 +79,16 @@ int main(int argc, char** argv)
     if (options.help) {
         AppOptions::usage(std::cout);
         return 0;
+    }
+
+    std::optional<ScriptBoardControl> board;
+    if (!options.controlSecret.empty()) {
+        std::string why;
+        board = ScriptBoardControl::open(options.server, options.controlSecret, why);
+        if (!board) {
+            std::cerr << "fenwa: " << why << std::endl;
+            return 2;
+        }
     }
 
     foundation::RunLoop::bindMainThread();
@@ -110,7 +120,7 @@ int main(int argc, char** argv)
     }
 
     if (options.headless())
-        return finish(runHeadless(options));
+        return finish(runHeadless(options, std::move(board)));
 
     try {
         desktop::DesktopHost host({options.device, 0, "Fenwa"});

@@ -85,6 +85,9 @@ public:
     // The meeting's password.
     std::string password() const;
     void setPassword(std::string password);
+    // How the whiteboard server names a call's conference: "number*password", or the
+    // number alone for a meeting without a password.
+    static std::string conferenceText(const std::string& number, const std::string& password);
     bool isVideo() const;
     void setIsVideo(bool value);
     bool isDifferentConf() const;

@@ -46,11 +46,6 @@ namespace {
 constexpr const char* kPenKeys[] = { "pencil_color", "pencil_weight_line", "nite_pencil_color",
     "nite_pencil_weight_line" };
 
-std::string conferenceText(const std::string& number, const std::string& password)
-{
-    return password.empty() ? number : number + "*" + password;
-}
-
 std::shared_ptr<Conference> makeConference(const std::string& text, const std::string& password)
 {
     auto conference = std::make_shared<Conference>();
@@ -68,6 +63,11 @@ void stopTimer(const std::shared_ptr<foundation::Timer>& timer)
 }
 
 } // namespace
+
+std::string GlobalManager::conferenceText(const std::string& number, const std::string& password)
+{
+    return password.empty() ? number : number + "*" + password;
+}
 
 void GlobalManager::setDeviceOrientation(int value)
 {

@@ -50,6 +50,10 @@ struct Options {
     // The TCP listener that stands for the internal SIP server (see SipListener.h).
     bool sipListener = true;
     int sipPort = 0; // 0 picks a free one (see sipPort())
+
+    // The secret that admits a walk's script driver to the control route (routes/Control.cpp);
+    // empty: the route is not there.
+    std::string controlSecret;
 };
 
 // A reply that a test puts in place of a route's own. It matches by method ("*" for any)

@@ -12,19 +12,22 @@
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
 void usage()
 {
     std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--sip-port N] [--cert-dir DIR]\n"
-                 "                    [--seed FILE | --no-seed]\n"
+                 "                    [--seed FILE | --no-seed] [--control-secret FILE]\n"
                  "  --port N             HTTPS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --whiteboard-port N  plain-HTTP port of the whiteboard's internal edge (default 3001)\n"
                  "  --sip-port N         TCP port that stands for the internal SIP server (default 0: a free port)\n"
                  "  --cert-dir DIR       where ca.pem and server.pem are written (default: a temporary folder)\n"
                  "  --seed FILE          seed data from a JSON file instead of the built-in data\n"
-                 "  --no-seed            start with no data\n";
+                 "  --no-seed            start with no data\n"
+                 "  --control-secret FILE  open the control route to whoever holds the secret in the\n"
+                 "                       file (at least 16 characters; the file readable by its owner only)\n";
 }
 
 bool parsePort(const char* text, int& port)
@@ -35,6 +38,31 @@ bool parsePort(const char* text, int& port)
         return false;
     port = static_cast<int>(value);
     return true;
+}
+
+// The control secret: the file's text without its line end. Empty when the file cannot
+// serve: unreadable, shorter than 16 characters, or open to others than its owner.
+std::string readControlSecret(const char* path, std::string& why)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "cannot read the control secret file";
+        return {};
+    }
+    if (info.st_mode & (S_IRWXG | S_IRWXO)) {
+        why = "the control secret file must be readable by its owner only";
+        return {};
+    }
+    std::ifstream file(path);
+    std::string secret;
+    std::getline(file, secret);
+    while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' ' || secret.back() == '\t'))
+        secret.pop_back();
+    if (secret.size() < 16) {
+        why = "the control secret must hold at least 16 characters";
+        return {};
+    }
+    return secret;
 }
 
 } // namespace
@@ -62,6 +90,13 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.seedData = document;
+        } else if (arg == "--control-secret" && hasValue) {
+            std::string why;
+            options.controlSecret = readControlSecret(argv[++i], why);
+            if (options.controlSecret.empty()) {
+                std::cerr << "fenwa-server: " << why << ": " << argv[i] << "\n";
+                return 2;
+            }
         } else if (arg == "--no-seed") {
             options.seed = false;
         } else if (arg == "--help" || arg == "-h") {

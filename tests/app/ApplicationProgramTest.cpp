@@ -43,6 +43,13 @@ protected:
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }
+    emulator::Options emulatorOptions() override
+    {
+        emulator::Options options;
+        options.controlSecret = kControlSecret;
+        return options;
+    }
+    static constexpr const char* kControlSecret = "run-secret-0123456789abcdef";
     Outcome runScript(const std::string& script, std::vector<std::string> more = {})
     {
         std::ofstream(scratch / "walk.txt") << script;
@@ -76,6 +83,25 @@ TEST_F(ApplicationProgramTest, AFailingLineStopsTheWalkWithItsNumberAndStatusOne
     EXPECT_FALSE(fs::exists(scratch / "pictures" / "never.png"));
 }
 
+TEST_F(ApplicationProgramTest, AWalksBoardLineStartsTheBoardOfTheServerItRunsAgainst)
+{
+    const fs::path secret = scratch / "control-secret";
+    std::ofstream(secret) << kControlSecret << "\n";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string jwt = server->state().whiteboardToken("8001");
+    Outcome run = runScript("engine incoming 8001\nengine content 3 on\n", {"--control-secret", secret.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(server->state().whiteboardStarted("8001", jwt), std::optional<bool>(true));
+    run = runScript("engine incoming 8001\nengine content 3 off\n", {"--control-secret", secret.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(server->state().whiteboardStarted("8001", jwt), std::optional<bool>(false));
+
+    // Without the secret the line still plays the engine's side alone.
+    run = runScript("engine incoming 8001\nengine content 3 on\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(server->state().whiteboardStarted("8001", jwt), std::optional<bool>(false));
+}
+
 TEST_F(ApplicationProgramTest, BadArgumentsAreRefusedWithStatusTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -84,6 +110,8 @@ TEST_F(ApplicationProgramTest, BadArgumentsAreRefusedWithStatusTwo)
         {"--ca", "/no/such/file.pem"},
         {"--sandbox"},
         {"--fly"},
+        {"--control-secret", "/no/such/secret"},
+        {"--server", "127.0.0.1:4443", "--control-secret", "/no/such/secret"},
     };
     for (const auto& args : cases) {
         Outcome run = fenwa::test::runProgram(FENWA_PROGRAM, args, scratch);

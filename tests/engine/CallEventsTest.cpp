@@ -2,6 +2,9 @@
 
 #include "support/LogCapture.h"
 
+#include "app/EngineScriptCommands.h"
+#include "platform/testing/ScriptDriver.h"
+
 #include "call/LocalVC.h"
 #include "call/RemoteVC.h"
 #include "call/VideoFunsView.h"
@@ -398,7 +401,9 @@ protected:
     void SetUp() override
     {
         CallEventsTest::SetUp();
-        server = std::make_unique<emulator::Emulator>();
+        emulator::Options options;
+        options.controlSecret = kControlSecret;
+        server = std::make_unique<emulator::Emulator>(options);
         server->start();
         foundation::TrustStore::setCAFile(server->caFile());
         cloud->setServerAddress(server->address());
@@ -419,8 +424,60 @@ protected:
         server->stop();
         foundation::TrustStore::setCAFile("");
     }
+    // A walk's script driver with the board control of a secret file holding the text.
+    std::unique_ptr<uitest::ScriptDriver> walkWithSecret(const std::string& secret)
+    {
+        const std::filesystem::path file = sandboxRoot / ("secret-" + std::to_string(++secretFiles));
+        std::ofstream(file) << secret << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::string why;
+        auto board = ScriptBoardControl::open(server->address(), file, why);
+        EXPECT_TRUE(board) << why;
+        auto driver = std::make_unique<uitest::ScriptDriver>(walkOutput);
+        addEngineScriptCommands(*driver, board);
+        return driver;
+    }
+    static constexpr const char* kControlSecret = "walk-secret-0123456789";
     std::unique_ptr<emulator::Emulator> server;
+    std::ostringstream walkOutput;
+    int secretFiles = 0;
 };
+
+// A walk's board lines: the server reports the far end's board as the line says, and the
+// client, which asks as it hears of the board, shows it or hides it.
+TEST_F(CallServerTest, AWalksBoardLinesStartTheServersBoardAndTheClientShowsIt)
+{
+    cloud->setToken(server->state().issueToken(1001));
+    cloud->setWhiteboardEdgePort(std::to_string(server->whiteboardPort()));
+    auto walk = walkWithSecret(kControlSecret);
+    EXPECT_EQ(walk->runLine("engine content 3 on"), "no call whose board to start");
+
+    connect("8001", true, "66");
+    auto& state = server->state();
+    const std::string jwt = state.whiteboardToken("8001*66");
+    auto board = manager->whiteManagerVC();
+    ASSERT_TRUE(board->view()->isHidden());
+    EXPECT_EQ(walk->runLine("engine content 3 on"), "");
+    settle();
+    EXPECT_EQ(state.whiteboardStarted("8001*66", jwt), std::optional<bool>(true));
+    EXPECT_FALSE(board->view()->isHidden());
+
+    EXPECT_EQ(walk->runLine("engine content 3 off"), "");
+    settle();
+    EXPECT_EQ(state.whiteboardStarted("8001*66", jwt), std::optional<bool>(false));
+    EXPECT_TRUE(board->view()->isHidden());
+
+    // Content of another kind leaves the board as it is.
+    EXPECT_EQ(walk->runLine("engine content 2 on"), "");
+    EXPECT_EQ(state.whiteboardStarted("8001*66", jwt), std::optional<bool>(false));
+
+    // Another secret is refused: nothing starts and nothing shows.
+    auto stranger = walkWithSecret("not-the-walk-secret-000");
+    EXPECT_EQ(stranger->runLine("engine content 3 on"), "the server refused the control secret");
+    settle();
+    EXPECT_EQ(state.whiteboardStarted("8001*66", jwt), std::optional<bool>(false));
+    EXPECT_TRUE(board->view()->isHidden());
+}
 
 TEST_F(CallServerTest, ConferenceTextsThatAreNoMeetingNumberAreRefusedWithNothingDialledOrSent)
 {

@@ -4,6 +4,8 @@
 #include "platform/testing/ScriptDriver.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -68,6 +70,39 @@ TEST_F(EngineScriptCommandsTest, LinesTheEngineCannotPlaySayWhy)
         EXPECT_EQ(driver.runLine(c.line), c.error) << c.line;
     EXPECT_FALSE(engine->currentCall());
     EXPECT_EQ(driver.runLine("engine content 3 on"), "");
+}
+
+TEST_F(EngineScriptCommandsTest, TheBoardControlTakesOnlyALocalServerAndAPrivateSecret)
+{
+    namespace fs = std::filesystem;
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    auto secretFile = [&](const char* name, const char* text, fs::perms perms) {
+        const fs::path file = sandboxRoot / name;
+        std::ofstream(file) << text;
+        fs::permissions(file, perms);
+        return file;
+    };
+    const fs::path good = secretFile("good", "0123456789abcdef\n", ownerOnly);
+    const struct {
+        const char* server;
+        fs::path file;
+        bool opens;
+    } cases[] = {
+        {"127.0.0.1:4443", good, true},
+        {"localhost:4443", good, true},
+        {"10.1.2.3:4443", good, false},
+        {"127.0.0.1.example.com:4443", good, false},
+        {"", good, false},
+        {"127.0.0.1:4443", sandboxRoot / "missing", false},
+        {"127.0.0.1:4443", secretFile("shared", "0123456789abcdef", ownerOnly | fs::perms::group_read), false},
+        {"127.0.0.1:4443", secretFile("short", "0123456789abcde\n", ownerOnly), false},
+        {"127.0.0.1:4443", sandboxRoot, false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(ScriptBoardControl::open(c.server, c.file, why).has_value(), c.opens) << c.server << " " << c.file;
+        EXPECT_EQ(why.empty(), c.opens) << why;
+    }
 }
 
 } // namespace

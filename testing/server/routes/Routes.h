@@ -41,6 +41,7 @@ void addGroupRoutes(Router& router);
 void addMeetingRoutes(Router& router);
 void addDirectoryRoutes(Router& router);
 void addConferenceControlRoutes(Router& router);
+void addControlRoutes(Router& router);
 
 inline void addAllRoutes(Router& router)
 {
@@ -52,6 +53,7 @@ inline void addAllRoutes(Router& router)
     addMeetingRoutes(router);
     addDirectoryRoutes(router);
     addConferenceControlRoutes(router);
+    addControlRoutes(router);
 }
 
 } // namespace emulator
