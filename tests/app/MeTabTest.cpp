@@ -129,6 +129,37 @@ TEST_F(MeTabTest, NameFallsBackToTheAccountAndAvatarToTheDefault)
     EXPECT_EQ(screen->nameLabel()->text(), "Lena Berg");
 }
 
+TEST_F(MeTabTest, TheHeadersButtonsGoBackAndOpenThePersonalInformation)
+{
+    open(false, true);
+    ASSERT_TRUE(screen->backButton() && screen->editButton());
+    // Every row picture and both header buttons' pictures are in the bundle.
+    for (const auto& row : screen->dataArray())
+        EXPECT_NE(ui::Image::named(row.icon), nullptr) << row.icon;
+    EXPECT_NE(screen->backButton()->currentImage(), nullptr);
+    EXPECT_NE(screen->editButton()->currentImage(), nullptr);
+
+    ASSERT_TRUE(uitest::tap(*screen->editButton()));
+    uitest::pump();
+    ASSERT_NE(dynamic_cast<UserVC*>(navigation->topViewController()), nullptr);
+    EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+    uitest::pump();
+
+    // Pushed over another screen, the back button returns to it.
+    EXPECT_FALSE(screen->backButton()->isHidden());
+    ASSERT_TRUE(uitest::tap(*screen->backButton()));
+    uitest::pump();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    // As a tab's own root there is nothing to go back to.
+    auto root = std::make_shared<MineVC>();
+    navigation = std::make_shared<ui::NavigationController>(root);
+    window->setRootViewController(navigation);
+    uitest::pump();
+    EXPECT_TRUE(root->backButton()->isHidden());
+}
+
 TEST_F(MeTabTest, LongPressOpensTheSipScreenOnceWithinNineSeconds)
 {
     open(false, true);

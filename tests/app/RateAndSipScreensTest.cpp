@@ -1,5 +1,6 @@
 #include "app/ShellScreenFixture.h"
 
+#include "app/AppDelegate.h"
 #include "app/settings/NetInformationVC.h"
 #include "app/settings/SIPSettingVC.h"
 #include "app/settings/SpeedVC.h"
@@ -82,6 +83,34 @@ TEST_F(RateAndSipScreensTest, ChosenRateReachesTheEngineOnlyOnItsOwnNetworkKind)
         EXPECT_EQ(bandwidths(), c.applied ? std::vector<int> { 128 } : std::vector<int> {});
         EXPECT_FALSE(isOnTop(list.get()));
     }
+}
+
+// A rate chosen for the kind of network not in use waits for it: when that kind comes, the
+// network handler of the engine set-up sends it, and the other kind's rate when it goes.
+TEST_F(RateAndSipScreensTest, ARateChosenForTheOtherNetworkKindAppliesWhenThatKindComes)
+{
+    foundation::UserDefaults::standard().setString("set_Band_Wifi", "768");
+    setNetwork(ReachabilityStatus::reachableViaWiFi);
+    auto app = std::make_shared<AppDelegate>();
+    app->netWorkChange();
+    auto list = std::make_shared<SpeedVC>();
+    list->setSpeedType(1);
+    list->setSpeedForArr({ "768", "2048" });
+    show(list);
+    engine()->clearOperations();
+    list->didSelectRowAtIndexPath(*list->mainTableView(), ui::IndexPath::forRow(0, 0));
+    uitest::advance(1);
+    EXPECT_TRUE(bandwidths().empty());
+
+    setNetwork(ReachabilityStatus::reachableViaWWAN);
+    uitest::pump();
+    EXPECT_EQ(bandwidths(), std::vector<int> { 128 });
+    setNetwork(ReachabilityStatus::notReachable);
+    uitest::pump();
+    EXPECT_EQ(bandwidths(), std::vector<int> { 128 });
+    setNetwork(ReachabilityStatus::reachableViaWiFi);
+    uitest::pump();
+    EXPECT_EQ(bandwidths(), (std::vector<int> { 128, 768 }));
 }
 
 TEST_F(RateAndSipScreensTest, RegistrationValues)

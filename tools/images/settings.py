@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws the pictures of the "me" area: the application icon of the invitation message and
-the about screen, and the WeChat share buttons.
+the about screen, the WeChat share buttons, the icons of the "me" tab's rows and the edit
+button of its header.
 
     python3 tools/images/settings.py [output folder]   (default: resources/images/settings)
 
 Uses the canvas of controls1.py.
 """
 
+import math
 import os
 import sys
 
@@ -48,6 +50,88 @@ def timeline_mark(c, size):
     c.circle(size / 2, size / 2, size * 0.08, WHITE)
 
 
+# The rows' icons: 24 points, drawn at scale 2 in the accent red on the white rows.
+ICON = 48
+
+
+def gear():
+    c = Canvas(ICON, ICON)
+    m = ICON / 2.0
+
+    def inside(x, y):
+        d = math.hypot(x - m, y - m)
+        if d < 6.5:
+            return False  # the axle's hole
+        if d <= 15.5:
+            return True
+        # Eight teeth, each about 30 degrees wide at the rim.
+        a = (math.atan2(y - m, x - m) + math.pi / 8) % (math.pi / 4)
+        return d <= 21.5 and abs(a - math.pi / 8) <= 0.27
+
+    c.paint(inside, (0, 0, ICON, ICON), RED)
+    return c
+
+
+def padlock():
+    c = Canvas(ICON, ICON)
+    c.arc(24, 18, 9, 4, math.pi, 2 * math.pi, RED)
+    c.segment(15, 18, 15, 23, 4, RED)
+    c.segment(33, 18, 33, 23, 4, RED)
+
+    def body(x, y):
+        if not (9 <= x <= 39 and 22 <= y <= 44):
+            return False
+        qx = min(max(x, 13), 35)
+        qy = min(max(y, 26), 40)
+        if (x - qx) ** 2 + (y - qy) ** 2 > 16:
+            return False
+        keyhole = (x - 24) ** 2 + (y - 31) ** 2 <= 10 or (22.5 <= x <= 25.5 and 31 <= y <= 38)
+        return not keyhole
+
+    c.paint(body, (8, 21, 40, 45), RED)
+    return c
+
+
+def invite():
+    c = Canvas(ICON, ICON)
+    c.circle(19, 15, 8, RED)
+
+    def shoulders(x, y):
+        # The upper half of an ellipse under the head.
+        return y <= 43 and ((x - 19) / 15.0) ** 2 + ((y - 43) / 16.0) ** 2 <= 1
+
+    c.paint(shoulders, (3, 26, 35, 44), RED)
+    c.segment(40, 20, 40, 34, 3.5, RED)
+    c.segment(33, 27, 47, 27, 3.5, RED)
+    return c
+
+
+def info():
+    c = Canvas(ICON, ICON)
+    c.ring(24, 24, 19, 3.5, RED)
+    c.circle(24, 14.5, 2.8, RED)
+    c.segment(24, 21, 24, 34, 4.5, RED)
+    return c
+
+
+def pencil():
+    # The header's edit button: white on the dark header, 22 points.
+    size = 44
+    c = Canvas(size, size)
+    # The pencil lies from the top right to the bottom left.
+    ux, uy = -math.sqrt(0.5), math.sqrt(0.5)  # along the pencil, towards the tip
+    vx, vy = uy, -ux  # across it
+    hx, hy = 33, 11  # the middle of its end
+
+    def at(t, s):
+        return (hx + ux * t + vx * s, hy + uy * t + vy * s)
+
+    c.polygon([at(0, -4), at(0, 4), at(22, 4), at(22, -4)], WHITE)
+    c.polygon([at(24, -4), at(24, 4), at(31, 0)], WHITE)
+    c.segment(8, 38, 36, 38, 2.5, WHITE)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "..", "resources", "images", "settings")
@@ -57,7 +141,12 @@ def main():
     write_png(os.path.join(out, "about_logo@2x.png"), app_icon(140))
     write_png(os.path.join(out, "share_wechat@2x.png"), share_button(chat_mark))
     write_png(os.path.join(out, "share_timeline@2x.png"), share_button(timeline_mark))
-    print("wrote 4 pictures to", out)
+    write_png(os.path.join(out, "icon_setting@2x.png"), gear())
+    write_png(os.path.join(out, "icon_pass@2x.png"), padlock())
+    write_png(os.path.join(out, "icon_invite@2x.png"), invite())
+    write_png(os.path.join(out, "icon_version@2x.png"), info())
+    write_png(os.path.join(out, "icon_edit@2x.png"), pencil())
+    print("wrote 9 pictures to", out)
 
 
 if __name__ == "__main__":

@@ -52,6 +52,11 @@ void sceneMeTab(Stage& stage)
     pushed(stage, std::make_shared<MineVC>());
     stage.shoot("me-tab-invite-no-password");
     foundation::Bundle::main().setInfoOverrides(nlohmann::json::object());
+    // A tab's own root: nothing to go back to.
+    signedInAs("lena.berg", "Lena Berg");
+    stage.window().setRootViewController(std::make_shared<ui::NavigationController>(std::make_shared<MineVC>()));
+    uitest::pump();
+    stage.shoot("me-tab-root");
 }
 
 void sceneSettings(Stage& stage)

@@ -16,6 +16,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Image.h"
@@ -47,11 +48,63 @@ std::string text(const std::string& key) { return PublicUtil::multiLanguageStrin
 
 bool changePasswordEnabled() { return foundation::UserDefaults::standard().boolean(kChangePasswordKey); }
 
+constexpr double kHeaderHeight = 220;
+constexpr double kHeaderButton = 44;
+// The buttons sit under the status bar, which the tab leaves shown over its dark header.
+constexpr double kHeaderButtonTop = 20;
+
+std::shared_ptr<ui::Button> headerButton(const char* image, const ui::Rect& frame, const char* identifier)
+{
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setImage(ui::Image::named(image));
+    button->setAccessibilityIdentifier(identifier);
+    return button;
+}
+
+void registerHeaderNib()
+{
+    auto& factory = ui::InterfaceFactory::shared();
+    if (factory.hasNib(MineVC::kHeaderNib))
+        return;
+    factory.registerNib(MineVC::kHeaderNib, [](ui::Responder* owner) {
+        const double width = ui::Screen::main().bounds().size.width;
+        auto header = std::make_shared<ui::View>(ui::Rect { 0, 0, width, kHeaderHeight });
+        header->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
+        auto border = std::make_shared<ui::ImageView>(ui::Rect { width / 2 - 54, 44, 108, 108 });
+        border->setBackgroundColor(ui::Color::rgb255(255, 255, 255));
+        auto avatar = std::make_shared<ui::ImageView>(ui::Rect { width / 2 - 50, 48, 100, 100 });
+        auto name = std::make_shared<ui::Label>(ui::Rect { 0, 164, width, 30 });
+        name->setTextAlignment(ui::TextAlignment::Center);
+        name->setTextColor(ui::Color::rgb255(255, 255, 255));
+        auto back = headerButton("icon_back", { 4, kHeaderButtonTop, kHeaderButton, kHeaderButton }, "me.back");
+        auto edit = headerButton(
+            "icon_edit", { width - 4 - kHeaderButton, kHeaderButtonTop, kHeaderButton, kHeaderButton }, "me.edit");
+        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>> { border, avatar, name, back, edit })
+            header->addSubview(view);
+        if (auto* screen = dynamic_cast<MineVC*>(owner)) {
+            back->addTarget(screen, &MineVC::gotoBack, ui::ControlEvent::TouchUpInside);
+            edit->addTarget(screen, &MineVC::gotoEditSetView, ui::ControlEvent::TouchUpInside);
+            screen->connectHeader(avatar, border, name, back, edit);
+        }
+        return std::vector<std::shared_ptr<ui::View>> { header };
+    });
+}
+
 } // namespace
 
 MineVC::MineVC() = default;
 
 MineVC::~MineVC() { CloudManager::sharedInstance()->removeDelegate(this); }
+
+void MineVC::connectHeader(std::shared_ptr<ui::ImageView> userImage, std::shared_ptr<ui::ImageView> border,
+    std::shared_ptr<ui::Label> name, std::shared_ptr<ui::Button> back, std::shared_ptr<ui::Button> edit)
+{
+    userImageView_ = std::move(userImage);
+    imageBorder_ = std::move(border);
+    nameLabel_ = std::move(name);
+    backButton_ = std::move(back);
+    editButton_ = std::move(edit);
+}
 
 bool MineVC::longPressGuarded() { return gShowingSip.load(); }
 
@@ -89,21 +142,13 @@ void MineVC::setupUI()
     mainTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     mainTableView_->setScrollEnabled(false);
     root.addSubview(mainTableView_);
+    alertmsg_ = std::make_shared<ui::AlertView>("", text("message.error.password"), this, text("alert.button.ok"));
 
-    // The header: the avatar in its ring over the name.
-    const double width = root.bounds().size.width;
-    auto header = std::make_shared<ui::View>(ui::Rect { 0, 0, width, 220 });
-    header->setBackgroundColor(ui::Color::rgb255(49, 49, 49));
-    imageBorder_ = std::make_shared<ui::ImageView>(ui::Rect { width / 2 - 54, 44, 108, 108 });
-    imageBorder_->setBackgroundColor(ui::Color::rgb255(255, 255, 255));
-    userImageView_ = std::make_shared<ui::ImageView>(ui::Rect { width / 2 - 50, 48, 100, 100 });
-    nameLabel_ = std::make_shared<ui::Label>(ui::Rect { 0, 164, width, 30 });
-    nameLabel_->setTextAlignment(ui::TextAlignment::Center);
-    nameLabel_->setTextColor(ui::Color::rgb255(255, 255, 255));
-    header->addSubview(imageBorder_);
-    header->addSubview(userImageView_);
-    header->addSubview(nameLabel_);
-    mainTableView_->setTableHeaderView(header);
+    registerHeaderNib();
+    if (auto header = ui::InterfaceFactory::shared().loadNibView<ui::View>(kHeaderNib, this))
+        mainTableView_->setTableHeaderView(header);
+    if (!userImageView_ || !imageBorder_ || !nameLabel_)
+        return;
 
     userImageView_->layer().setCornerRadius(50);
     userImageView_->layer().setMasksToBounds(true);
@@ -122,8 +167,6 @@ void MineVC::setupUI()
     imageBorder_->layer().setMasksToBounds(true);
     imageBorder_->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageBorder_->setClipsToBounds(true);
-
-    alertmsg_ = std::make_shared<ui::AlertView>("", text("message.error.password"), this, text("alert.button.ok"));
 }
 
 void MineVC::viewWillAppear(bool animated)
@@ -141,6 +184,12 @@ void MineVC::viewWillAppear(bool animated)
         });
     }
     ui::Application::shared().setStatusBarHidden(false);
+    if (backButton_) {
+        auto* nav = navigationController();
+        backButton_->setHidden(!nav || nav->viewControllers().empty() || nav->viewControllers().front().get() == this);
+    }
+    if (!userImageView_ || !nameLabel_)
+        return;
 
     const std::string avatar = FileTools::getDocumentsFailePath() + "/user_icon.jpg";
     std::shared_ptr<ui::Image> picture;

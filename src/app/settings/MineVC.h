@@ -12,6 +12,7 @@
 
 class MineCell;
 namespace ui {
+class Button;
 class ImageView;
 class Label;
 class TableView;
@@ -31,6 +32,9 @@ public:
     };
     // Seconds after a long press before the next one opens the SIP screen again.
     static constexpr double kLongPressGuard = 9;
+    // The header's interface file: the avatar in its ring over the name, a back button
+    // (gotoBack) at the top left and an edit button (gotoEditSetView) at the top right.
+    static constexpr const char* kHeaderNib = "MineTableHeaderView";
 
     MineVC();
     ~MineVC() override;
@@ -53,6 +57,13 @@ public:
     const std::shared_ptr<ui::ImageView>& userImageView() const { return userImageView_; }
     const std::shared_ptr<ui::ImageView>& imageBorder() const { return imageBorder_; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    // Shown only when the tab was pushed over another screen: a tab's own root has nothing
+    // to go back to.
+    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+    const std::shared_ptr<ui::Button>& editButton() const { return editButton_; }
+    // The header's outlets, as its interface file fills them.
+    void connectHeader(std::shared_ptr<ui::ImageView> userImage, std::shared_ptr<ui::ImageView> border,
+        std::shared_ptr<ui::Label> name, std::shared_ptr<ui::Button> back, std::shared_ptr<ui::Button> edit);
     const std::shared_ptr<MineCell>& passwordCell() const { return passwordCell_; }
     bool canChangePwd() const { return canChangePwd_; }
     const std::shared_ptr<ui::AlertView>& alertmsg() const { return alertmsg_; }
@@ -82,6 +93,8 @@ private:
     std::shared_ptr<ui::ImageView> userImageView_;
     std::shared_ptr<ui::ImageView> imageBorder_;
     std::shared_ptr<ui::Label> nameLabel_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::Button> editButton_;
     std::shared_ptr<MineCell> passwordCell_;
     bool canChangePwd_ = false;
     // Only until it is handed to the password-change screen; never logged or stored.
