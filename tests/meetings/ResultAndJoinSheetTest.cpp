@@ -41,14 +41,12 @@ protected:
     void SetUp() override
     {
         MeetingsScreenFixture::SetUp();
-        WXApi::resetForTesting();
-        WXApi::registerApp("wxfenwa", "https://fenwa.example.com/app/");
+        registerShareKit();
     }
     void TearDown() override
     {
         foundation::Bundle::main().setInfoOverrides(json::object());
         ui::Screen::main().reset();
-        WXApi::resetForTesting();
         MeetingsScreenFixture::TearDown();
     }
     std::shared_ptr<SuccessMeetingController> showResult(const std::shared_ptr<Conference>& conference)
@@ -154,16 +152,7 @@ TEST_F(ResultScreenTest, TheShareButtonIsThereOnlyWithSharingOnAndSendsTheMeetin
     result->sendLinkContent();
     EXPECT_EQ(lastDescription(), text("conf.wechat.shared.meetingId") + " 9001*123456") << "no start, the number only";
 
-    WXApi::setWXAppInstalled(false);
-    result->sendLinkContent();
-    ASSERT_TRUE(result->lastAlert());
-    EXPECT_TRUE(uitest::findByText(text("conf.wechat.notInstalled")));
-    WXApi::setWXAppInstalled(true);
-    useNetwork(foundation::ReachabilityStatus::notReachable);
-    result->sendLinkContent();
-    EXPECT_EQ(WXApi::sentRequests().size(), 2u) << "nothing more was sent";
-    EXPECT_FALSE(result->HUD()->isHidden());
-    EXPECT_TRUE(uitest::findByText(text("error.webDisconnected")));
+    expectRefusedShares(*result);
     uitest::advance(3.5);
     EXPECT_TRUE(result->HUD()->isHidden()) << "the notice goes after 3 s";
 }
@@ -204,14 +193,6 @@ protected:
     {
         DashBoardViewController::resetForTesting();
         MeetingsScreenFixture::TearDown();
-    }
-    std::vector<ZROperation> dials() const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
-                out.push_back(op);
-        return out;
     }
 };
 

@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         MeetingsScreenFixture::SetUp();
-        WXApi::resetForTesting();
-        WXApi::registerApp("wxfenwa", "https://fenwa.example.com/app/");
+        registerShareKit();
+        languages = foundation::Bundle::main().preferredLanguages();
         auto account = cloud->currentLoginInfo();
         ASSERT_TRUE(account);
         account->setSipUserName("0042");
@@ -43,8 +43,7 @@ protected:
     {
         RoomViewController::resetForTesting();
         foundation::Bundle::main().setInfoOverrides(json::object());
-        foundation::Bundle::main().resetPreferredLanguages();
-        WXApi::resetForTesting();
+        foundation::Bundle::main().setPreferredLanguages(languages);
         MeetingsScreenFixture::TearDown();
     }
     // The meetings list in the window, as the tab shows it.
@@ -68,15 +67,8 @@ protected:
         EXPECT_EQ(room, RoomViewController::getInstance());
         return room;
     }
-    std::vector<ZROperation> dials() const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
-                out.push_back(op);
-        return out;
-    }
     std::shared_ptr<ui::NavigationController> listNavigation;
+    std::vector<std::string> languages;
 };
 
 TEST_F(RoomTest, TheRoomIsEightHundredAndTheSipNameAndBothTilesDialThatText)
@@ -133,17 +125,7 @@ TEST_F(RoomTest, SharingSendsTheRoomPageByAccountAndRefusesWithoutNetworkOrChat)
         EXPECT_EQ(request->message->description, text("conf.room.roomId") + " 8000042");
         EXPECT_EQ(request->scene, 0);
     }
-    const size_t sent = WXApi::sentRequests().size();
-    WXApi::setWXAppInstalled(false);
-    room->sendLinkContent();
-    ASSERT_TRUE(room->lastAlert());
-    EXPECT_TRUE(uitest::findByText(text("conf.wechat.notInstalled")));
-    WXApi::setWXAppInstalled(true);
-    useNetwork(foundation::ReachabilityStatus::notReachable);
-    room->sendLinkContent();
-    EXPECT_FALSE(room->HUD()->isHidden());
-    EXPECT_TRUE(uitest::findByText(text("error.webDisconnected")));
-    EXPECT_EQ(WXApi::sentRequests().size(), sent);
+    expectRefusedShares(*room);
 }
 
 using DurationTest = RoomTest;

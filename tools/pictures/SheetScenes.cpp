@@ -12,8 +12,6 @@
 #include "components/LoginInfo.h"
 #include "server/CloudManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/InterfaceFactory.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -22,15 +20,6 @@
 namespace pictures {
 
 namespace {
-
-void settle()
-{
-    auto& loop = foundation::RunLoop::main();
-    for (int i = 0; i < 5; ++i) {
-        loop.runUntil([] { return foundation::globalPendingCount() == 0; }, 5);
-        loop.runPending();
-    }
-}
 
 void signIn()
 {
@@ -65,7 +54,6 @@ void push(Stage& stage, const std::shared_ptr<ui::ViewController>& screen)
     stage.window().layoutIfNeeded();
     navigation->pushViewController(screen, false);
     stage.window().layoutIfNeeded();
-    settle();
 }
 
 std::shared_ptr<ui::ViewController> scene(const char* identifier)
