@@ -3,6 +3,7 @@
 #include "meetings/ScheduleMeetingController.h"
 
 #include "meetings/MyChooseButton.h"
+#include "meetings/SuccessMeetingController.h"
 #include "meetings/UpdateScheduleParams.h"
 
 #include "app/DashBoardViewController.h"
@@ -620,8 +621,10 @@ void ScheduleMeetingController::didScheduleConference(const nlohmann::json& repl
         meeting->setConfPassword(passwordField_->text());
         meeting->setStatus(status);
         scheduledConference_ = meeting;
-        // The result screen is the server-pages work; pushed when its scene is there.
-        if (auto result = ui::InterfaceFactory::shared().instantiateViewController(kResultStoryboard, kResultIdentifier)) {
+        auto result = std::dynamic_pointer_cast<SuccessMeetingController>(
+            ui::InterfaceFactory::shared().instantiateViewController(kResultStoryboard, kResultIdentifier));
+        if (result) {
+            result->setConference(meeting);
             if (auto* navigation = navigationController())
                 navigation->pushViewController(result, false);
         }

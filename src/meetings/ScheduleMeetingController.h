@@ -55,8 +55,6 @@ public:
     static constexpr const char* kEditSegue = "editMeetingSegue";
     static constexpr const char* kResultStoryboard = "Dravik";
     static constexpr const char* kResultIdentifier = "successView";
-    // The screen the result identifier builds; the server-pages work fills it.
-    static constexpr const char* kResultClassName = "ConfResultViewController";
     static constexpr const char* kRemarksKey = "conf_remarks";
     static constexpr const char* kCellIdentifier = "CollectionViewCellIden";
     static constexpr int kNameFieldTag = 1001;

@@ -237,7 +237,7 @@ TEST_F(DashBoardCallsTest, JoinNowSheetIsMadeOnceAndLaidOverTheTabs)
     EXPECT_EQ(dashboard->view()->subviews().back(), sheet->view());
     EXPECT_EQ(sheet->view()->frame(), dashboard->view()->bounds());
 
-    sheet->close();
+    sheet->closeView();
     EXPECT_EQ(sheet->view()->superview(), nullptr);
     dashboard->hideJoinMeetingView();
     dashboard->showJoinMeetingView();

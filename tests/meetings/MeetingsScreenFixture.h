@@ -14,10 +14,15 @@
 #include "meetings/MeetingsInterfaces.h"
 #include "meetings/ScheduleMeetingController.h"
 #include "meetings/SessionViewController.h"
+#include "engine/GlobalManager.h"
 #include "server/CloudManager.h"
+#include "zrsdk/ZREngineObj.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/WXApi.h"
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/InterfaceFactory.h"
 
 #include <cstdlib>
@@ -43,6 +48,7 @@ protected:
     {
         ScheduleMeetingController::resetForTesting();
         SessionViewController::resetForTesting();
+        WXApi::resetForTesting();
         auto timer = cloud->sendFetchConferencesTimer();
         if (timer)
             timer->invalidate();
@@ -62,6 +68,39 @@ protected:
     }
 
     static std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
+
+    // The engine's dials so far, in order.
+    static std::vector<ZROperation> dials()
+    {
+        std::vector<ZROperation> out;
+        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
+            if (op.name == "dialOut")
+                out.push_back(op);
+        return out;
+    }
+
+    // The share kit registered, the chat application installed.
+    static void registerShareKit()
+    {
+        WXApi::resetForTesting();
+        WXApi::registerApp("wxfenwa", "https://fenwa.example.com/app/");
+    }
+    // A sharing screen refuses without the chat application (its alert) and without
+    // network (the notice on its overlay), sending nothing either way.
+    template <class Screen> static void expectRefusedShares(Screen& screen)
+    {
+        const size_t sent = WXApi::sentRequests().size();
+        WXApi::setWXAppInstalled(false);
+        screen.sendLinkContent();
+        EXPECT_TRUE(screen.lastAlert());
+        EXPECT_TRUE(uitest::findByText(text("conf.wechat.notInstalled")));
+        WXApi::setWXAppInstalled(true);
+        useNetwork(foundation::ReachabilityStatus::notReachable);
+        screen.sendLinkContent();
+        EXPECT_FALSE(screen.HUD()->isHidden());
+        EXPECT_TRUE(uitest::findByText(text("error.webDisconnected")));
+        EXPECT_EQ(WXApi::sentRequests().size(), sent) << "nothing sent";
+    }
 
     static std::shared_ptr<Conference> meeting(int64_t confId, const std::string& status, int64_t startTime,
         int64_t numericId = 9001, int64_t applicantId = 1001)

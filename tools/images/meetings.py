@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the meetings list and the meeting form: the invite and delete
-cells of the invitee grid, an invitee's delete badge and the cards' status marks.
+cells of the invitee grid, an invitee's delete badge, the cards' status marks and the
+green button face.
 
     python3 tools/images/meetings.py [output folder]   (default: resources/images/meetings)
 """
@@ -54,6 +55,13 @@ def pinned():
     return c
 
 
+def green_button():
+    # A stretchable button face: 10-point caps around a small middle.
+    c = Canvas(48, 48)
+    c.round_rect(0, 0, 48, 48, 8, GREEN)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "..", "resources", "images", "meetings")
@@ -66,6 +74,7 @@ def main():
         "calendar1@2x": lambda: calendar(GREEN),
         "calendar2@2x": lambda: calendar(ORANGE),
         "status_pinned@2x": pinned,
+        "btn_green_all@2x": green_button,
     }
     for name, draw in pictures.items():
         write_png(os.path.join(out, name + ".png"), draw())

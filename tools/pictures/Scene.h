@@ -33,5 +33,7 @@ std::vector<Scene> historyScenes();
 std::vector<Scene> settingsScenes();
 // The meetings list and the meeting form.
 std::vector<Scene> meetingScenes();
+// The result screen, the join-now sheet, the personal room and the duration list.
+std::vector<Scene> sheetScenes();
 
 } // namespace pictures

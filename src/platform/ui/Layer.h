@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/BezierPath.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LayerAnimation.h"
@@ -50,6 +51,10 @@ public:
     void setShadowOffset(Size s) { shadowOffset_ = s; }
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double r) { shadowRadius_ = r; }
+    // The shadow's shape in the bounds' space instead of the content's coverage; drawn
+    // sharp, whatever the radius.
+    const std::optional<BezierPath>& shadowPath() const { return shadowPath_; }
+    void setShadowPath(std::optional<BezierPath> path) { shadowPath_ = std::move(path); }
     double opacity() const { return opacity_; }
     void setOpacity(double o) { opacity_ = o; }
     bool isHidden() const { return hidden_; }
@@ -105,6 +110,7 @@ private:
     double shadowOpacity_ = 0;
     Size shadowOffset_{0, -3};
     double shadowRadius_ = 3;
+    std::optional<BezierPath> shadowPath_;
     double opacity_ = 1;
     bool hidden_ = false;
     bool shouldRasterize_ = false;

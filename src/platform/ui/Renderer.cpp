@@ -282,7 +282,17 @@ void drawSubtree(cairo_t* cr, const Subject& s)
 {
     const Layer& L = s.layer;
     bool shadow = L.shadowOpacity() > 0 && L.shadowColor().a > 0;
-    if (shadow) {
+    if (shadow && L.shadowPath()) {
+        const Color c = L.shadowColor();
+        const Size offset = L.shadowOffset();
+        cairo_save(cr);
+        cairo_translate(cr, offset.width, offset.height);
+        cairo_new_path(cr);
+        appendPath(cr, *L.shadowPath());
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * std::clamp(L.shadowOpacity(), 0.0, 1.0) * L.opacity());
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else if (shadow) {
         drawWithShadow(cr, s);
         return;
     }

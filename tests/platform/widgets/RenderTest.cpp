@@ -3,6 +3,7 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/BezierPath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -29,6 +30,25 @@ class RenderTest : public UiFixture { };
 bool isRed(const ui::Color& c)
 {
     return c.r > 0.99 && c.g < 0.01 && c.b < 0.01 && c.a > 0.99;
+}
+
+TEST_F(RenderTest, AShadowPathDrawsItsShapeSharpBehindTheContent)
+{
+    auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 40));
+    auto row = std::make_shared<ui::View>(ui::Rect(0, 0, 40, 20));
+    row->setBackgroundColor(ui::Color::whiteColor());
+    row->layer().setShadowOpacity(1);
+    row->layer().setShadowColor(ui::Color::red());
+    row->layer().setShadowRadius(5); // the path's shadow is drawn sharp all the same
+    row->layer().setShadowOffset({ 0, 1 });
+    row->layer().setShadowPath(ui::BezierPath::rect(ui::Rect(10, 0, 20, 20)));
+    holder->addSubview(row);
+    auto image = ui::Renderer::renderView(*holder, 1);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isRed(image->pixelAt(15, 20))) << "the line under the row";
+    EXPECT_EQ(image->pixelAt(5, 20).a, 0.0) << "outside the path";
+    EXPECT_EQ(image->pixelAt(15, 22).a, 0.0) << "no blur";
+    EXPECT_EQ(image->pixelAt(15, 10).g, 1.0) << "the content over the shadow";
 }
 
 TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
