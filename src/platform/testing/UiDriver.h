@@ -116,7 +116,9 @@ bool deleteBackward(int count = 1);
 
 // Runs what is due on the main loop now, then the layout pass.
 void pump();
-bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5);
+// The wait is long so that a loaded machine (sanitisers, parallel tests) still gets there;
+// a condition that holds returns at once.
+bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 15);
 // Moves the manual clock, running what falls due in time order.
 void advance(double seconds);
 
