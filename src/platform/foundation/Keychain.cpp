@@ -123,11 +123,16 @@ struct Keychain::Impl {
             return rc;
         }
         db->setBusyTimeout(5000);
+        // The table and its index in one transaction: a new file is synced once, not twice.
         rc = db->exec("PRAGMA secure_delete = ON;"
+                      "BEGIN;"
                       "CREATE TABLE IF NOT EXISTS items("
                       " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
                       " data BLOB NOT NULL, PRIMARY KEY(service, account));"
-                      "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);");
+                      "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);"
+                      "COMMIT;");
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db->get()))
+            db->exec("ROLLBACK");
         // A damaged page deep in the file would otherwise fail every later query.
         if (rc == SQLITE_OK && !sqlitePassesQuickCheck(db->get()))
             rc = SQLITE_CORRUPT;
@@ -171,6 +176,15 @@ struct Keychain::Impl {
         }
         path = file;
         return &*db;
+    }
+
+    // Whether the store has never been written in this sandbox: a read then finds nothing
+    // without making the file (a first launch reads before anything is kept).
+    bool neverWritten()
+    {
+        std::lock_guard lock(mutex);
+        std::error_code ec;
+        return !db && depth == 0 && !fs::exists(Sandbox::keychainFolder() / kFileName, ec) && !ec;
     }
 
     // After an answer that the file is damaged: the connection goes (at once, or when a
@@ -306,6 +320,8 @@ long Keychain::update(const KeychainQuery& query, const std::string& data, const
 long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out)
 {
     out.clear();
+    if (impl_->neverWritten())
+        return kKeychainItemNotFound;
     Filter f = filterFor(query);
     return impl_->withStatement("query",
         "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"
