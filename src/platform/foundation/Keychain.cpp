@@ -183,8 +183,17 @@ struct Keychain::Impl {
     bool neverWritten()
     {
         std::lock_guard lock(mutex);
+        if (db || depth > 0)
+            return false;
+        // A folder that is not one is left to the open to report.
+        const fs::path folder = Sandbox::keychainFolder();
         std::error_code ec;
-        return !db && depth == 0 && !fs::exists(Sandbox::keychainFolder() / kFileName, ec) && !ec;
+        const fs::file_status status = fs::symlink_status(folder, ec);
+        if (status.type() == fs::file_type::not_found)
+            return true;
+        if (ec || !fs::is_directory(status))
+            return false;
+        return fs::symlink_status(folder / kFileName, ec).type() == fs::file_type::not_found;
     }
 
     // After an answer that the file is damaged: the connection goes (at once, or when a
