@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace ui {
 
@@ -611,7 +613,6 @@ void GraphicsContext::drawRadialGradient(const Gradient& g, Point startCenter, d
     cairo_pattern_destroy(p);
 }
 
-
 namespace {
 
 // Pictures drawn at a pixel size other than their own: the resampled pixels of each part and
@@ -636,23 +637,25 @@ public:
         return *cache;
     }
 
-    // A reference to the kept pixels, or none; the caller destroys it.
-    cairo_surface_t* find(const Key& key, cairo_surface_t* part)
+    // The kept pixels (ARGB32, rows dw * 4 bytes), or none. They are handed out as plain
+    // memory, never as a shared cairo surface, so threads drawing one picture share nothing
+    // that cairo counts or caches.
+    std::shared_ptr<const std::vector<uint8_t>> find(const Key& key, cairo_surface_t* part)
     {
         std::lock_guard lock(mutex_);
         auto it = index_.find(key);
         if (it == index_.end()) {
-            remember(key, nullptr);
+            remember(key);
             return nullptr;
         }
         order_.splice(order_.begin(), order_, it->second);
         Entry& entry = *it->second;
-        if (entry.surface)
-            return cairo_surface_reference(entry.surface);
-        entry.surface = resample(part, key);
-        if (!entry.surface)
+        if (entry.pixels)
+            return entry.pixels;
+        entry.pixels = resample(part, key);
+        if (!entry.pixels)
             return nullptr;
-        cairo_surface_t* found = cairo_surface_reference(entry.surface);
+        auto found = entry.pixels;
         bytes_ += entryBytes(key);
         trim();
         return found;
@@ -661,7 +664,7 @@ public:
 private:
     struct Entry {
         Key key;
-        cairo_surface_t* surface; // none until drawn twice
+        std::shared_ptr<const std::vector<uint8_t>> pixels; // none until drawn twice
     };
     struct KeyHash {
         size_t operator()(const Key& k) const
@@ -678,9 +681,11 @@ private:
 
     static size_t entryBytes(const Key& k) { return size_t(k.dw) * size_t(k.dh) * 4; }
 
-    static cairo_surface_t* resample(cairo_surface_t* part, const Key& k)
+    static std::shared_ptr<const std::vector<uint8_t>> resample(cairo_surface_t* part, const Key& k)
     {
-        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, k.dw, k.dh);
+        auto pixels = std::make_shared<std::vector<uint8_t>>(entryBytes(k), 0);
+        cairo_surface_t* out
+            = cairo_image_surface_create_for_data(pixels->data(), CAIRO_FORMAT_ARGB32, k.dw, k.dh, k.dw * 4);
         if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(out);
             return nullptr;
@@ -697,13 +702,14 @@ private:
         cairo_paint(cr);
         cairo_pattern_destroy(pattern);
         cairo_destroy(cr);
-        cairo_surface_flush(out);
-        return out;
+        cairo_surface_finish(out);
+        cairo_surface_destroy(out);
+        return pixels;
     }
 
-    void remember(const Key& key, cairo_surface_t* surface)
+    void remember(const Key& key)
     {
-        order_.push_front({key, surface});
+        order_.push_front({key, nullptr});
         index_.emplace(key, order_.begin());
         trim();
     }
@@ -712,10 +718,8 @@ private:
     {
         while (!order_.empty() && (bytes_ > kBudgetBytes || order_.size() > kMaxEntries)) {
             Entry& last = order_.back();
-            if (last.surface) {
+            if (last.pixels)
                 bytes_ -= entryBytes(last.key);
-                cairo_surface_destroy(last.surface);
-            }
             index_.erase(last.key);
             order_.pop_back();
         }
@@ -817,6 +821,7 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
             continue;
         cairo_surface_t* sub = cairo_surface_create_for_rectangle(src, slice.sx, slice.sy, slice.sw, slice.sh);
         cairo_surface_t* resampled = nullptr;
+        std::shared_ptr<const std::vector<uint8_t>> kept;
         DevicePixelRect d;
         const int isx = int(slice.sx), isy = int(slice.sy), isw = int(slice.sw), ish = int(slice.sh);
         // Drawn at its own size it needs no filter; a part bigger than an eighth of the budget
@@ -824,8 +829,10 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
         if (!slice.tile && isx == slice.sx && isy == slice.sy && isw == slice.sw && ish == slice.sh
             && wholeDevicePixels(cr_, slice.dest, d) && (d.width != isw || d.height != ish)
             && int64_t(d.width) * d.height <= ResampledImages::kMaxEntryPixels)
-            resampled = ResampledImages::shared().find(
-                {image.contentsStamp(), isx, isy, isw, ish, d.width, d.height}, sub);
+            kept = ResampledImages::shared().find({image.contentsStamp(), isx, isy, isw, ish, d.width, d.height}, sub);
+        if (kept)
+            resampled = cairo_image_surface_create_for_data(
+                const_cast<uint8_t*>(kept->data()), CAIRO_FORMAT_ARGB32, d.width, d.height, d.width * 4);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(resampled ? resampled : sub);
         cairo_matrix_t m;
         if (resampled) {
@@ -859,8 +866,10 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
         }
         cairo_restore(cr_);
         cairo_pattern_destroy(pattern);
-        if (resampled)
+        if (resampled) {
+            cairo_surface_finish(resampled);
             cairo_surface_destroy(resampled);
+        }
         cairo_surface_destroy(sub);
     }
     cairo_restore(cr_);
