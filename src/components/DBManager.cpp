@@ -584,22 +584,29 @@ bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Co
         }
         return true;
     };
-    if (!create("BEGIN"))
-        return false;
-    if (std::any_of(classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); })
-        && !create(std::string("create table if not exists ") + kSecretRowsTable
-            + "(tableName TEXT NOT NULL, rowName TEXT NOT NULL, generation INTEGER NOT NULL,"
-              " PRIMARY KEY(tableName, rowName)) WITHOUT ROWID"))
-        return false;
-    for (const ModelClass* cls : classes) {
-        if (tables.count(cls->getTableName()))
-            continue;
-        if (!create(cls->getCreateTableSQL()))
+    const bool secrets = std::any_of(
+        classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); });
+    const bool missing = (secrets && !tables.count(kSecretRowsTable))
+        || std::any_of(classes.begin(), classes.end(),
+            [&](const ModelClass* cls) { return !tables.count(cls->getTableName()); });
+    if (missing) {
+        if (!create("BEGIN IMMEDIATE"))
             return false;
-        createIndexes(*cls);
+        if (secrets
+            && !create(std::string("create table if not exists ") + kSecretRowsTable
+                + "(tableName TEXT NOT NULL, rowName TEXT NOT NULL, generation INTEGER NOT NULL,"
+                  " PRIMARY KEY(tableName, rowName)) WITHOUT ROWID"))
+            return false;
+        for (const ModelClass* cls : classes) {
+            if (tables.count(cls->getTableName()))
+                continue;
+            if (!create(cls->getCreateTableSQL()))
+                return false;
+            createIndexes(*cls);
+        }
+        if (!create("COMMIT"))
+            return false;
     }
-    if (!create("COMMIT"))
-        return false;
     // A changed table is rebuilt in a transaction of its own.
     for (const ModelClass* cls : classes) {
         if (!tables.count(cls->getTableName()))
