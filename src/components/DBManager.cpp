@@ -545,15 +545,6 @@ void DBManager::resetForTesting()
 
 bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Connection& db)
 {
-    if (std::any_of(classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); })) {
-        const std::string sql = std::string("create table if not exists ") + kSecretRowsTable
-            + "(tableName TEXT NOT NULL, rowName TEXT NOT NULL, generation INTEGER NOT NULL,"
-              " PRIMARY KEY(tableName, rowName)) WITHOUT ROWID";
-        if (int rc = db.exec(sql); rc != SQLITE_OK) {
-            logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
-            return false;
-        }
-    }
     std::set<std::string> tables;
     {
         SqlStatement statement(db.get(), "SELECT tbl_name FROM sqlite_master WHERE type='table'");
@@ -569,28 +560,60 @@ bool DBManager::updateDBTables(const std::vector<const ModelClass*>& classes, Co
             return false;
         }
     }
-    for (const ModelClass* cls : classes) {
-        if (tables.count(cls->getTableName())) {
-            if (!updateTable(*cls, db))
-                return false;
-        } else {
-            const std::string sql = cls->getCreateTableSQL();
-            if (int rc = db.exec(sql); rc != SQLITE_OK) {
-                logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
-                return false;
-            }
-        }
-        // Indexes only speed reads up: one that cannot be made is logged and skipped. A
-        // rebuilt table lost its indexes with the old table.
-        for (const auto& column : cls->columns()) {
+    // Indexes only speed reads up: one that cannot be made is logged and skipped. A
+    // rebuilt table lost its indexes with the old table.
+    auto createIndexes = [&](const ModelClass& cls) {
+        for (const auto& column : cls.columns()) {
             if (!column.attributes.indexed)
                 continue;
-            const std::string& table = cls->getTableName();
+            const std::string& table = cls.getTableName();
             const std::string sql = "create index if not exists " + table + '_' + column.name + "_index on " + table
                 + '(' + column.name + ')';
             if (db.exec(sql) != SQLITE_OK)
                 logError("{} fail, sql={}, reason={}", "createIndex", sql, db.errorText());
         }
+    };
+    // What is new is made in one transaction, so a new file is synced once rather than once
+    // a table; a failure leaves none of it.
+    auto create = [&](const std::string& sql) {
+        if (int rc = db.exec(sql); rc != SQLITE_OK) {
+            logError("{} fail, rc = {}, reason = {} , sql = {}", "createTable", rc, db.errorText(), sql);
+            if (!sqlite3_get_autocommit(db.get()))
+                db.exec("ROLLBACK");
+            return false;
+        }
+        return true;
+    };
+    const bool secrets = std::any_of(
+        classes.begin(), classes.end(), [](const ModelClass* cls) { return !cls->secretColumns().empty(); });
+    const bool missing = (secrets && !tables.count(kSecretRowsTable))
+        || std::any_of(classes.begin(), classes.end(),
+            [&](const ModelClass* cls) { return !tables.count(cls->getTableName()); });
+    if (missing) {
+        if (!create("BEGIN IMMEDIATE"))
+            return false;
+        if (secrets
+            && !create(std::string("create table if not exists ") + kSecretRowsTable
+                + "(tableName TEXT NOT NULL, rowName TEXT NOT NULL, generation INTEGER NOT NULL,"
+                  " PRIMARY KEY(tableName, rowName)) WITHOUT ROWID"))
+            return false;
+        for (const ModelClass* cls : classes) {
+            if (tables.count(cls->getTableName()))
+                continue;
+            if (!create(cls->getCreateTableSQL()))
+                return false;
+            createIndexes(*cls);
+        }
+        if (!create("COMMIT"))
+            return false;
+    }
+    // A changed table is rebuilt in a transaction of its own.
+    for (const ModelClass* cls : classes) {
+        if (!tables.count(cls->getTableName()))
+            continue;
+        if (!updateTable(*cls, db))
+            return false;
+        createIndexes(*cls);
     }
     return true;
 }

@@ -143,6 +143,25 @@ TEST_F(KeychainTest, TheFileIsOwnerOnlyInAnOwnerOnlyFolderOutsideDocuments)
     EXPECT_EQ(modeOf(file.parent_path()), 0700u);
 }
 
+// A first launch reads before anything is kept: the read finds nothing and makes no file,
+// the first write makes it; a folder that is not one still answers an I/O error.
+TEST_F(KeychainTest, ReadsBeforeTheFirstWriteFindNothingAndMakeNoFile)
+{
+    keychain.reset();
+    const fs::path file = Sandbox::keychainFolder() / "keychain.db";
+    std::vector<KeychainItem> found;
+    EXPECT_EQ(keychain.copyMatching(byKey("s", "a"), found), kKeychainItemNotFound);
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_EQ(keychain.add({ "s", "a", "", "secret" }), kKeychainSuccess);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(secret("s", "a"), "secret");
+
+    FileManager::remove(Sandbox::keychainFolder());
+    ASSERT_TRUE(FileManager::writeAtomically(Sandbox::keychainFolder(), "not a folder"));
+    keychain.reset();
+    EXPECT_EQ(keychain.copyMatching(byKey("s", "a"), found), kKeychainIO);
+}
+
 TEST_F(KeychainTest, BatchFormsStoreAndRemoveThousandsOfItems)
 {
     std::vector<KeychainItem> items;

@@ -123,11 +123,16 @@ struct Keychain::Impl {
             return rc;
         }
         db->setBusyTimeout(5000);
+        // The table and its index in one transaction: a new file is synced once, not twice.
         rc = db->exec("PRAGMA secure_delete = ON;"
+                      "BEGIN;"
                       "CREATE TABLE IF NOT EXISTS items("
                       " service TEXT NOT NULL, account TEXT NOT NULL, generic TEXT NOT NULL DEFAULT '',"
                       " data BLOB NOT NULL, PRIMARY KEY(service, account));"
-                      "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);");
+                      "CREATE INDEX IF NOT EXISTS items_generic ON items(generic);"
+                      "COMMIT;");
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db->get()))
+            db->exec("ROLLBACK");
         // A damaged page deep in the file would otherwise fail every later query.
         if (rc == SQLITE_OK && !sqlitePassesQuickCheck(db->get()))
             rc = SQLITE_CORRUPT;
@@ -171,6 +176,24 @@ struct Keychain::Impl {
         }
         path = file;
         return &*db;
+    }
+
+    // Whether the store has never been written in this sandbox: a read then finds nothing
+    // without making the file (a first launch reads before anything is kept).
+    bool neverWritten()
+    {
+        std::lock_guard lock(mutex);
+        if (db || depth > 0)
+            return false;
+        // A folder that is not one is left to the open to report.
+        const fs::path folder = Sandbox::keychainFolder();
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(folder, ec);
+        if (status.type() == fs::file_type::not_found)
+            return true;
+        if (ec || !fs::is_directory(status))
+            return false;
+        return fs::symlink_status(folder / kFileName, ec).type() == fs::file_type::not_found;
     }
 
     // After an answer that the file is damaged: the connection goes (at once, or when a
@@ -306,6 +329,8 @@ long Keychain::update(const KeychainQuery& query, const std::string& data, const
 long Keychain::copyMatching(const KeychainQuery& query, std::vector<KeychainItem>& out)
 {
     out.clear();
+    if (impl_->neverWritten())
+        return kKeychainItemNotFound;
     Filter f = filterFor(query);
     return impl_->withStatement("query",
         "SELECT service, account, generic, data FROM items" + f.where + " ORDER BY rowid"

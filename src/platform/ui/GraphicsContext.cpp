@@ -1,11 +1,18 @@
 #include "platform/ui/GraphicsContext.h"
 
+#include "platform/ui/DevicePixels.h"
+
 #include <cairo.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace ui {
 
@@ -606,6 +613,126 @@ void GraphicsContext::drawRadialGradient(const Gradient& g, Point startCenter, d
     cairo_pattern_destroy(p);
 }
 
+namespace {
+
+// Pictures drawn at a pixel size other than their own: the resampled pixels of each part and
+// size, kept under the picture's contents stamp, so that drawing it again at that size is a
+// copy rather than another pass of the filter. A size is kept from its second drawing on, so
+// a one-off (a picture scaled once, a size passing by in an animation) costs nothing. Bounded
+// by bytes; least recently drawn first out.
+class ResampledImages {
+public:
+    struct Key {
+        uint64_t stamp;
+        int sx, sy, sw, sh; // the part of the picture, pixels
+        int dw, dh; // the size it is drawn at, device pixels
+        bool operator==(const Key&) const = default;
+    };
+
+    static constexpr int64_t kMaxEntryPixels = int64_t(1) << 20;
+
+    static ResampledImages& shared()
+    {
+        static ResampledImages* cache = new ResampledImages; // outlives every static drawing
+        return *cache;
+    }
+
+    // The kept pixels (ARGB32, rows dw * 4 bytes), or none. They are handed out as plain
+    // memory, never as a shared cairo surface, so threads drawing one picture share nothing
+    // that cairo counts or caches.
+    std::shared_ptr<const std::vector<uint8_t>> find(const Key& key, cairo_surface_t* part)
+    {
+        std::lock_guard lock(mutex_);
+        auto it = index_.find(key);
+        if (it == index_.end()) {
+            remember(key);
+            return nullptr;
+        }
+        order_.splice(order_.begin(), order_, it->second);
+        Entry& entry = *it->second;
+        if (entry.pixels)
+            return entry.pixels;
+        entry.pixels = resample(part, key);
+        if (!entry.pixels)
+            return nullptr;
+        auto found = entry.pixels;
+        bytes_ += entryBytes(key);
+        trim();
+        return found;
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::shared_ptr<const std::vector<uint8_t>> pixels; // none until drawn twice
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            size_t h = std::hash<uint64_t> {}(k.stamp);
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
+                h = h * 1000003u ^ std::hash<int> {}(v);
+            return h;
+        }
+    };
+
+    static constexpr size_t kBudgetBytes = size_t(32) << 20;
+    static constexpr size_t kMaxEntries = 2048;
+
+    static size_t entryBytes(const Key& k) { return size_t(k.dw) * size_t(k.dh) * 4; }
+
+    static std::shared_ptr<const std::vector<uint8_t>> resample(cairo_surface_t* part, const Key& k)
+    {
+        auto pixels = std::make_shared<std::vector<uint8_t>>(entryBytes(k), 0);
+        cairo_surface_t* out
+            = cairo_image_surface_create_for_data(pixels->data(), CAIRO_FORMAT_ARGB32, k.dw, k.dh, k.dw * 4);
+        if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(out);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(out);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, double(k.sw) / k.dw, double(k.sh) / k.dh);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_destroy(cr);
+        cairo_surface_finish(out);
+        cairo_surface_destroy(out);
+        return pixels;
+    }
+
+    void remember(const Key& key)
+    {
+        order_.push_front({key, nullptr});
+        index_.emplace(key, order_.begin());
+        trim();
+    }
+
+    void trim()
+    {
+        while (!order_.empty() && (bytes_ > kBudgetBytes || order_.size() > kMaxEntries)) {
+            Entry& last = order_.back();
+            if (last.pixels)
+                bytes_ -= entryBytes(last.key);
+            index_.erase(last.key);
+            order_.pop_back();
+        }
+    }
+
+    std::mutex mutex_;
+    std::list<Entry> order_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    size_t bytes_ = 0;
+};
+
+} // namespace
+
 void GraphicsContext::drawImage(const Image& image, const Rect& rect)
 {
     paintImage(image, rect, nullptr, state_.blend, 1.0);
@@ -693,9 +820,28 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
         if (slice.sw <= 0 || slice.sh <= 0 || slice.dest.width() <= 1e-9 || slice.dest.height() <= 1e-9)
             continue;
         cairo_surface_t* sub = cairo_surface_create_for_rectangle(src, slice.sx, slice.sy, slice.sw, slice.sh);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(sub);
+        cairo_surface_t* resampled = nullptr;
+        std::shared_ptr<const std::vector<uint8_t>> kept;
+        DevicePixelRect d;
+        const int isx = int(slice.sx), isy = int(slice.sy), isw = int(slice.sw), ish = int(slice.sh);
+        // Drawn at its own size it needs no filter; a part bigger than an eighth of the budget
+        // is filtered each time rather than kept.
+        if (!slice.tile && isx == slice.sx && isy == slice.sy && isw == slice.sw && ish == slice.sh
+            && wholeDevicePixels(cr_, slice.dest, d) && (d.width != isw || d.height != ish)
+            && int64_t(d.width) * d.height <= ResampledImages::kMaxEntryPixels)
+            kept = ResampledImages::shared().find({image.contentsStamp(), isx, isy, isw, ish, d.width, d.height}, sub);
+        if (kept)
+            resampled = cairo_image_surface_create_for_data(
+                const_cast<uint8_t*>(kept->data()), CAIRO_FORMAT_ARGB32, d.width, d.height, d.width * 4);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(resampled ? resampled : sub);
         cairo_matrix_t m;
-        if (slice.tile) {
+        if (resampled) {
+            // Device pixels onto the kept pixels, one to one.
+            cairo_get_matrix(cr_, &m);
+            m.x0 -= d.x;
+            m.y0 -= d.y;
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        } else if (slice.tile) {
             // Tiles keep the image's own size: one pixel is 1 / scale points.
             cairo_matrix_init_scale(&m, s, s);
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -703,7 +849,8 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
             cairo_matrix_init_scale(&m, slice.sw / slice.dest.width(), slice.sh / slice.dest.height());
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         }
-        cairo_matrix_translate(&m, -slice.dest.x(), -slice.dest.y());
+        if (!resampled)
+            cairo_matrix_translate(&m, -slice.dest.x(), -slice.dest.y());
         cairo_pattern_set_matrix(pattern, &m);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         cairo_save(cr_);
@@ -719,6 +866,10 @@ void GraphicsContext::paintImage(const Image& image, const Rect& rect, const Col
         }
         cairo_restore(cr_);
         cairo_pattern_destroy(pattern);
+        if (resampled) {
+            cairo_surface_finish(resampled);
+            cairo_surface_destroy(resampled);
+        }
         cairo_surface_destroy(sub);
     }
     cairo_restore(cr_);

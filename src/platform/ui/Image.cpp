@@ -7,6 +7,7 @@
 #include "platform/ui/Pixels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,12 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
     , scale_(std::isfinite(scale) && scale > 0 ? scale : 1.0)
     , pixels_(size_t(pixelWidth_) * pixelHeight_ * 4, 0)
 {
+}
+
+uint64_t Image::nextContentsStamp()
+{
+    static std::atomic<uint64_t> next {1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name)

@@ -50,8 +50,17 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
-    uint8_t* data() { return pixels_.data(); }
+    // Writable pixels: each call marks the pixels changed, so call it again for each change
+    // rather than keeping the pointer across drawing.
+    uint8_t* data()
+    {
+        contentsStamp_ = nextContentsStamp();
+        return pixels_.data();
+    }
     const uint8_t* data() const { return pixels_.data(); }
+    // Tells one state of the pixels from every other: a copy shares its original's stamp until
+    // either is written. Drawing keeps resampled copies under it.
+    uint64_t contentsStamp() const { return contentsStamp_; }
     int stride() const { return pixelWidth_ * 4; }
     Color pixelAt(int x, int y) const; // unpremultiplied; clear outside the bitmap
     // Straight RGBA bytes, four per pixel, rows packed.
@@ -85,6 +94,8 @@ public:
     void setFrames(std::vector<std::shared_ptr<Image>> frames, std::vector<double> durations);
 
 private:
+    static uint64_t nextContentsStamp();
+
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
@@ -96,6 +107,7 @@ private:
     RenderingMode renderingMode_ = RenderingMode::Automatic;
     std::vector<std::shared_ptr<Image>> frames_;
     std::vector<double> frameDurations_;
+    uint64_t contentsStamp_ = nextContentsStamp();
 };
 
 } // namespace ui

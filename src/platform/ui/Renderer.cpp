@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/BoxBlur.h"
+#include "platform/ui/DevicePixels.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <mutex>
 
 namespace ui {
 
@@ -56,6 +59,74 @@ void roundedRect(cairo_t* cr, const Rect& r, double radius)
     cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
+
+// The coverage of a rounded rectangle in device pixels, kept by its size: clipping to the
+// curve scan-converts it on every drawing, while a kept mask is one composite. Bounded by
+// bytes; least recently used first out.
+class RoundedMasks {
+public:
+    static RoundedMasks& shared()
+    {
+        static RoundedMasks* masks = new RoundedMasks; // outlives every static drawing
+        return *masks;
+    }
+
+    // A reference to the mask of the rounded bounds placed at the whole pixels, or none when
+    // it is too big to keep; the caller destroys it.
+    cairo_surface_t* find(cairo_t* cr, const Rect& b, double radius, const DevicePixelRect& at)
+    {
+        if (int64_t(at.width) * at.height > kMaxEntryPixels)
+            return nullptr;
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const Key key {m.xx, m.yy, b.width(), b.height(), radius};
+        std::lock_guard lock(mutex_);
+        for (auto it = masks_.begin(); it != masks_.end(); ++it)
+            if (it->key == key) {
+                masks_.splice(masks_.begin(), masks_, it);
+                return cairo_surface_reference(it->surface);
+            }
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, at.width, at.height);
+        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mask);
+            return nullptr;
+        }
+        cairo_t* mc = cairo_create(mask);
+        m.x0 -= at.x;
+        m.y0 -= at.y;
+        cairo_set_matrix(mc, &m);
+        roundedRect(mc, b, radius);
+        cairo_fill(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask);
+        masks_.push_front({key, mask});
+        bytes_ += size_t(at.width) * at.height;
+        while (masks_.size() > 1 && (bytes_ > kBudgetBytes || masks_.size() > kMaxEntries)) {
+            bytes_ -= size_t(cairo_image_surface_get_width(masks_.back().surface))
+                * cairo_image_surface_get_height(masks_.back().surface);
+            cairo_surface_destroy(masks_.back().surface);
+            masks_.pop_back();
+        }
+        return cairo_surface_reference(mask);
+    }
+
+private:
+    struct Key {
+        double scaleX, scaleY, width, height, radius;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        cairo_surface_t* surface;
+    };
+    static constexpr size_t kBudgetBytes = size_t(8) << 20;
+    static constexpr size_t kMaxEntries = 64; // looked up in order: few sizes are in use at once
+    static constexpr int64_t kMaxEntryPixels = int64_t(1) << 20;
+
+    std::mutex mutex_;
+    std::list<Entry> masks_;
+    size_t bytes_ = 0;
+};
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -128,7 +199,17 @@ void drawContent(cairo_t* cr, const Subject& s)
         cairo_fill(cr);
     }
     cairo_save(cr);
-    if (L.masksToBounds()) {
+    // Rounded corners on whole pixels: the content is drawn as a group inside the bounds and
+    // put down through the kept mask of the corners.
+    cairo_surface_t* corners = nullptr;
+    DevicePixelRect cornersAt;
+    if (L.masksToBounds() && radius > 0 && wholeDevicePixels(cr, b, cornersAt))
+        corners = RoundedMasks::shared().find(cr, b, radius, cornersAt);
+    if (corners) {
+        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        cairo_clip(cr);
+        cairo_push_group(cr);
+    } else if (L.masksToBounds()) {
         roundedRect(cr, b, radius);
         cairo_clip(cr);
     }
@@ -167,6 +248,12 @@ void drawContent(cairo_t* cr, const Subject& s)
     if (s.view)
         for (auto& sub : std::vector<std::shared_ptr<View>>(s.view->subviews()))
             drawChildView(cr, *sub);
+    if (corners) {
+        cairo_pop_group_to_source(cr);
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, corners, cornersAt.x, cornersAt.y);
+        cairo_surface_destroy(corners);
+    }
     cairo_restore(cr);
     double bw = L.borderWidth();
     if (bw > 0 && L.borderColor().a > 0) {

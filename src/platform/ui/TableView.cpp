@@ -620,9 +620,13 @@ void TableView::tile()
         const Section& sec = sections_[s];
         if (sec.bottom() <= visible.minY() || sec.top >= visible.maxY())
             continue;
-        for (size_t r = 0; r < sec.rowHeights.size(); ++r) {
+        // Rows run down one after another: start at the last one that begins above the view
+        // and stop at the first below it, so a long section costs what is in view.
+        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), visible.minY());
+        size_t r = first == sec.rowTops.begin() ? 0 : static_cast<size_t>(first - sec.rowTops.begin()) - 1;
+        for (; r < sec.rowHeights.size() && sec.rowTops[r] < visible.maxY(); ++r) {
             double top = sec.rowTops[r], h = sec.rowHeights[r];
-            if (h <= 0 || top + h <= visible.minY() || top >= visible.maxY())
+            if (h <= 0 || top + h <= visible.minY())
                 continue;
             wanted.insert({ static_cast<int>(s), static_cast<int>(r) });
         }

@@ -1,6 +1,8 @@
 #include "platform/ui/TableViewIndex.h"
 
+#include "platform/ui/DevicePixels.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextDrawing.h"
 #include "platform/ui/Touch.h"
 
@@ -61,14 +63,35 @@ void TableViewIndex::touchesMoved(const TouchList& touches, const Event&) { choo
 
 void TableViewIndex::touchesEnded(const TouchList&, const Event&) { last_.reset(); }
 
-void TableViewIndex::drawRect(GraphicsContext& context, const Rect&)
+void TableViewIndex::drawTitles(GraphicsContext& context, const Color& color) const
 {
     TextStyle style;
     style.font = Font::boldSystemFont(11);
-    style.color = color_ ? *color_ : tintColor();
+    style.color = color;
     style.alignment = TextAlignment::Center;
     for (size_t i = 0; i < titles_.size(); ++i)
         TextDrawing::draw(context, titles_[i], rectForTitle(static_cast<int>(i)), style);
+}
+
+void TableViewIndex::drawRect(GraphicsContext& context, const Rect&)
+{
+    const Color color = color_ ? *color_ : tintColor();
+    const Rect b = bounds();
+    DevicePixelRect at;
+    // Off whole pixels the glyphs would land elsewhere than in a kept picture.
+    if (titles_.empty() || !wholeDevicePixels(context.cairo(), b, at)) {
+        drawTitles(context, color);
+        return;
+    }
+    const double scale = context.scale();
+    if (!drawn_.picture || drawn_.titles != titles_ || drawn_.color != color || drawn_.bounds != b
+        || drawn_.scale != scale) {
+        GraphicsContext picture(b.size, scale, false);
+        picture.translate(-b.x(), -b.y());
+        drawTitles(picture, color);
+        drawn_ = {titles_, color, b, scale, picture.makeImage()};
+    }
+    context.drawImage(*drawn_.picture, b);
 }
 
 std::string TableViewIndex::visibleText() const

@@ -38,11 +38,23 @@ public:
 
 private:
     void choose(const TouchList& touches);
+    void drawTitles(GraphicsContext& context, const Color& color) const;
+
+    // The titles as last drawn, kept while nothing they are drawn from changes: a scrolling
+    // table draws its index on every frame.
+    struct Drawn {
+        std::vector<std::string> titles;
+        Color color;
+        Rect bounds;
+        double scale = 0;
+        std::shared_ptr<Image> picture;
+    };
 
     std::vector<std::string> titles_;
     std::optional<Color> color_;
     std::function<void(const std::string&, int)> action_;
     std::optional<int> last_;
+    Drawn drawn_;
 };
 
 } // namespace ui

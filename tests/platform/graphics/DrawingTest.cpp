@@ -385,6 +385,49 @@ TEST(Drawing, ImagesDrawScaledBlendedAndTinted)
     EXPECT_TRUE(pixelNear(rgbaAt(*image, 1, 9), {0, 255, 0, 128}, 1)) << "tinted at the context's alpha";
 }
 
+// Drawing a picture at another size again reuses its resampled pixels; those must follow
+// writes to the picture and match what the filter gave the first time.
+TEST(Drawing, ImagesDrawnAgainAtOneSizeFollowTheirPixels)
+{
+    // 4 x 4 pixels at scale 2: the left half red, the right half blue, drawn 4 x 4 points
+    // into a context at scale 1 (reduced) and 8 x 8 (enlarged).
+    auto picture = std::make_shared<Image>(4, 4, 2.0);
+    auto paint = [&](uint32_t left, uint32_t right) {
+        auto* px = reinterpret_cast<uint32_t*>(picture->data());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                px[y * 4 + x] = x < 2 ? left : right;
+    };
+    paint(0xffff0000, 0xff0000ff);
+    auto draw = [&](Rect r) {
+        GraphicsContext c({10, 10});
+        c.drawImage(*picture, r);
+        return c.makeImage();
+    };
+    for (Rect r : {Rect(1, 1, 2, 2), Rect(1, 1, 8, 8)}) {
+        const auto first = draw(r);
+        for (int i = 0; i < 3; ++i) {
+            const auto again = draw(r);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    ASSERT_TRUE(pixelNear(rgbaAt(*again, x, y), rgbaAt(*first, x, y), 0)) << x << "," << y;
+        }
+        EXPECT_TRUE(pixelNear(rgbaAt(*first, 1, int(r.midY())), kRed, 0));
+        EXPECT_TRUE(pixelNear(rgbaAt(*first, int(r.maxX()) - 1, int(r.midY())), kBlue, 0));
+    }
+    paint(0xff00ff00, 0xff00ff00);
+    const auto green = draw(Rect(1, 1, 2, 2));
+    EXPECT_TRUE(pixelNear(rgbaAt(*green, 1, 1), kGreen, 0)) << "the written pixels, not the kept ones";
+    EXPECT_TRUE(pixelNear(rgbaAt(*green, 2, 2), kGreen, 0));
+    // A copy shares the kept pixels until one of them is written.
+    Image copy = *picture;
+    paint(0xffffffff, 0xffffffff);
+    GraphicsContext c({10, 10});
+    c.drawImage(copy, Rect(1, 1, 2, 2));
+    EXPECT_TRUE(pixelNear(rgbaAt(*c.makeImage(), 1, 1), kGreen, 0));
+    EXPECT_TRUE(pixelNear(rgbaAt(*draw(Rect(1, 1, 2, 2)), 1, 1), kWhite, 0));
+}
+
 TEST(Image, OneColourCropScaleAndPixels)
 {
     auto dot = Image::withColor(Color::red(), {0.1, 0.1});

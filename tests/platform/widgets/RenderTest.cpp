@@ -67,6 +67,34 @@ TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
         EXPECT_EQ(image->pixelAt(x, y).a, 0) << x << "," << y;
 }
 
+// Rounded bounds clip what the view holds, on whole pixels (through a kept mask, drawn twice
+// to use it again) as between them; the corners stay clear of the red subview.
+TEST_F(RenderTest, RoundedBoundsClipTheSubviewsOnAndOffWholePixels)
+{
+    struct Case {
+        double origin, scale;
+    };
+    for (Case c : { Case { 0, 1 }, Case { 0, 2 }, Case { 0.5, 1 }, Case { 0.25, 2 } }) {
+        auto parent = std::make_shared<ui::View>(ui::Rect(0, 0, 42, 42));
+        auto rounded = std::make_shared<ui::View>(ui::Rect(c.origin, c.origin, 40, 40));
+        rounded->layer().setCornerRadius(20);
+        rounded->layer().setMasksToBounds(true);
+        auto fill = std::make_shared<ui::View>(ui::Rect(-5, -5, 50, 50));
+        fill->setBackgroundColor(ui::Color::red());
+        rounded->addSubview(fill);
+        parent->addSubview(rounded);
+        const auto first = ui::Renderer::renderView(*parent, c.scale);
+        const auto again = ui::Renderer::renderView(*parent, c.scale);
+        ASSERT_TRUE(first && again);
+        ASSERT_EQ(first->rgbaBytes(), again->rgbaBytes()) << c.origin << " at " << c.scale;
+        auto at = [&](double x, double y) { return first->pixelAt(int(x * c.scale), int(y * c.scale)); };
+        for (auto [x, y] : std::vector<std::pair<double, double>> { { 20, 20 }, { 20, 2 }, { 2, 20 }, { 38, 20 } })
+            EXPECT_TRUE(isRed(at(x + c.origin, y + c.origin))) << x << "," << y << " at " << c.scale;
+        for (auto [x, y] : std::vector<std::pair<double, double>> { { 1, 1 }, { 39, 1 }, { 1, 39 }, { 39, 39 } })
+            EXPECT_EQ(at(x + c.origin, y + c.origin).a, 0) << x << "," << y << " at " << c.scale;
+    }
+}
+
 // A secure field's dots are set narrow, not as the CJK face's full-width bullets.
 TEST_F(RenderTest, SecureDotsStandCloseTogether)
 {
