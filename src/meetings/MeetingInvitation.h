@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Conference;
 class SendMessageToWXReq;
@@ -21,4 +22,11 @@ public:
     // The web-page message to the chat scene, for the signed-in server and language.
     static std::shared_ptr<SendMessageToWXReq> request(
         const Conference& conference, const std::string& start, const std::string& end);
+
+    // The same message from its parts: the description of a number text with or without
+    // its start and end, and the web-page message with its title and page address.
+    static std::string description(
+        const std::string& numberText, const std::optional<std::pair<std::string, std::string>>& startAndEnd);
+    static std::shared_ptr<SendMessageToWXReq> webpageRequest(
+        const std::string& title, const std::string& description, const std::string& pageUrl);
 };

@@ -33,5 +33,7 @@ std::vector<Scene> historyScenes();
 std::vector<Scene> settingsScenes();
 // The meetings list and the meeting form.
 std::vector<Scene> meetingScenes();
+// The server's meetings page and web directory.
+std::vector<Scene> serverPageScenes();
 
 } // namespace pictures
