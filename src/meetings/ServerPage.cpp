@@ -357,6 +357,12 @@ void ServerPage::didFailProvisionalNavigation(ui::WebView&, const ui::WebNavigat
         image->setHidden(false);
 }
 
+void ServerPage::didReceiveAuthenticationChallenge(ui::WebView&, const ui::WebAuthenticationChallenge&,
+    std::function<void(ui::WebAuthChallengeDisposition)> completionHandler)
+{
+    completionHandler(ui::WebAuthChallengeDisposition::PerformDefaultHandling);
+}
+
 // ---- script panels: a confirm or a prompt says who asks and what ----
 
 void ServerPage::runJavaScriptAlertPanel(

@@ -76,6 +76,9 @@ public:
     void didStartProvisionalNavigation(ui::WebView& webView, const ui::WebNavigation& navigation) override;
     void didFinishNavigation(ui::WebView& webView, const ui::WebNavigation& navigation) override;
     void didFailProvisionalNavigation(ui::WebView& webView, const ui::WebNavigation& navigation, const std::string& error) override;
+    // The standard validation of the server's certificate and host name; nothing is waived.
+    void didReceiveAuthenticationChallenge(ui::WebView& webView, const ui::WebAuthenticationChallenge& challenge,
+        std::function<void(ui::WebAuthChallengeDisposition)> completionHandler) override;
     // WebUIDelegate
     void runJavaScriptAlertPanel(ui::WebView& webView, const std::string& message, const ui::WebFrameInfo& frame,
         std::function<void()> completion) override;

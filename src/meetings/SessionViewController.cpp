@@ -16,7 +16,6 @@
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
-#include "components/GetConfig.h"
 #include "components/Helper.h"
 #include "components/PublicUtil.h"
 #include "components/QNLogWrapper.h"
@@ -31,9 +30,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Timer.h"
-#include "platform/services/AppStore.h"
 #include "platform/services/WXApi.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Image.h"
@@ -475,20 +472,7 @@ void SessionViewController::updateVersion(const std::shared_ptr<AppVersionInfo>&
 {
     if (lastAlert_)
         lastAlert_->dismiss();
-    lastAlert_ = KWAlertView::showAlertWithTitleUpdateStyle(text("appversion.title"),
-        AboutFenwaVC::updateMessage(version, info->publishTime(), info->desc()), text("appversion.btn.stayInCurrentVersion"),
-        text("appversion.btn.experienceNow"), nullptr, [info](bool, int64_t index) {
-            if (index != 1)
-                return;
-            const std::string appleId = GetConfig::getInfoPlistAddress("Apple_ID");
-            if (!appleId.empty()) {
-                ui::Application::shared().openURL(services::AppStore::pageURL(appleId));
-                return;
-            }
-            // Only a secure download address is opened.
-            if (info->downloadUrl().rfind("https://", 0) == 0)
-                ui::Application::shared().openURL(info->downloadUrl());
-        });
+    lastAlert_ = AboutFenwaVC::showUpdateOffer(info, version);
 }
 
 void SessionViewController::enterSetting()

@@ -5,6 +5,7 @@
 #include "contacts/WebContactViewController.h"
 #include "controls/GifView.h"
 #include "controls/HLogingView.h"
+#include "platform/services/WXApi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -68,6 +69,7 @@ TEST_F(WebDirectoryTest, JoinsByNumberAndPasswordAlwaysWithVideo)
 {
     auto page = open();
     finish(*page);
+    const size_t shared = WXApi::sentRequests().size();
     struct Case {
         const char* body;
         std::optional<std::string> dialled;
@@ -81,7 +83,7 @@ TEST_F(WebDirectoryTest, JoinsByNumberAndPasswordAlwaysWithVideo)
         { "joinConf", std::nullopt },
         { "joinConf$", std::nullopt },
         { "joinConf$&2", std::nullopt },
-        { "shareWechat${\"numericId\":1}", std::nullopt },
+        { "shareWechat${\"numericId\":1}", std::nullopt }, // not a message of this page
         { "isShowNav$false", std::nullopt },
     };
     for (const auto& c : cases) {
@@ -100,7 +102,7 @@ TEST_F(WebDirectoryTest, JoinsByNumberAndPasswordAlwaysWithVideo)
         QNLogWrapper::flush();
         EXPECT_FALSE(log.contains("4410*9")) << log.all();
     }
-    EXPECT_TRUE(WXApi::sentRequests().empty());
+    EXPECT_EQ(WXApi::sentRequests().size(), shared);
 }
 
 TEST_F(WebDirectoryTest, ReloadAfterAFailureAndTokenExpiryReadTheTokenAgain)

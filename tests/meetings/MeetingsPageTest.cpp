@@ -362,6 +362,10 @@ TEST_F(MeetingsPageTest, TappedLinksStayOnlyForTheSearchDomain)
             content.finishLoading();
         EXPECT_EQ(content.loads().size(), loads);
     }
+    // The server's certificate is checked as for every connection.
+    content.challenge({ "127.0.0.1", 443, "NSURLAuthenticationMethodServerTrust" });
+    ASSERT_EQ(content.challengeAnswers().size(), 1u);
+    EXPECT_EQ(content.challengeAnswers()[0], ui::WebAuthChallengeDisposition::PerformDefaultHandling);
     // The page's own navigations go ahead.
     content.navigate("https://elsewhere.example/", ui::WebNavigationType::Other);
     uitest::pump();

@@ -8,8 +8,6 @@
 
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SimulatedWebContent.h"
 #include "platform/ui/TabBarController.h"
@@ -20,15 +18,6 @@
 namespace pictures {
 
 namespace {
-
-void settle()
-{
-    auto& loop = foundation::RunLoop::main();
-    for (int i = 0; i < 5; ++i) {
-        loop.runUntil([] { return foundation::globalPendingCount() == 0; }, 5);
-        loop.runPending();
-    }
-}
 
 void storeKsvAccount()
 {
@@ -51,14 +40,14 @@ template <class Screen> void showInTab(Stage& stage, const std::shared_ptr<Scree
     tabs->setViewControllers({ navigation });
     stage.window().setRootViewController(tabs);
     stage.window().layoutIfNeeded();
-    settle();
+    Stage::settle();
 }
 
 void failLoad(const ServerPage& page)
 {
     if (auto* content = ui::SimulatedWebContent::of(*page.wbWebView()))
         content->failProvisionalLoad("The Internet connection appears to be offline.");
-    settle();
+    Stage::settle();
 }
 
 std::shared_ptr<SessionViewController> showMeetingsPage(Stage& stage)
@@ -80,7 +69,7 @@ std::shared_ptr<WebContactViewController> showDirectory(Stage& stage)
     auto page = std::make_shared<WebContactViewController>();
     root->navigationController()->pushViewController(page, false);
     stage.window().layoutIfNeeded();
-    settle();
+    Stage::settle();
     return page;
 }
 
