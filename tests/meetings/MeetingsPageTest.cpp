@@ -486,7 +486,7 @@ TEST_F(MeetingsPageTest, ConfirmAndPromptShowThePagesTextAndHost)
     EXPECT_EQ(content.panelResults().size(), 4u);
 }
 
-class VersionCheckTest : public MeetingsPageTest {
+class MeetingsVersionCheckTest : public MeetingsPageTest {
 protected:
     void answer(const nlohmann::json& body, int status = 200)
     {
@@ -495,7 +495,7 @@ protected:
     void local(const std::string& version) { foundation::Bundle::main().setInfoOverrides({ { "CFBundleVersion", version } }); }
 };
 
-TEST_F(VersionCheckTest, ANewerServerVersionIsOfferedOnceTheViewLoads)
+TEST_F(MeetingsVersionCheckTest, ANewerServerVersionIsOfferedOnceTheViewLoads)
 {
     struct Case {
         nlohmann::json body;
@@ -535,7 +535,7 @@ TEST_F(VersionCheckTest, ANewerServerVersionIsOfferedOnceTheViewLoads)
     EXPECT_EQ(server->requests("/api/rest/v2.0/latestAppVersion").back().query.count("token"), 0u);
 }
 
-TEST_F(VersionCheckTest, TheOfferOpensTheStoreOrASecureDownloadOnly)
+TEST_F(MeetingsVersionCheckTest, TheOfferOpensTheStoreOrASecureDownloadOnly)
 {
     struct Case {
         const char* appleId;
