@@ -302,17 +302,7 @@ TEST_F(MeetingFormTest, ThePickerResultReplacesTheInviteesWithPeopleOnceEach)
 
 namespace {
 
-class MeetingJoinTest : public MeetingFormTest {
-protected:
-    std::vector<ZROperation> dials() const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
-                out.push_back(op);
-        return out;
-    }
-};
+class MeetingJoinTest : public MeetingFormTest { };
 
 TEST_F(MeetingJoinTest, AnOngoingMeetingJoinsWithItsNumberAndPasswordAndAsksFirstOnMobileData)
 {

@@ -11,7 +11,9 @@
 #include "components/LoginInfo.h"
 #include "components/ModelList.h"
 #include "components/PublicUtil.h"
+#include "engine/GlobalManager.h"
 #include "meetings/MeetingsInterfaces.h"
+#include "zrsdk/ZREngineObj.h"
 #include "meetings/ScheduleMeetingController.h"
 #include "meetings/SessionViewController.h"
 #include "server/CloudManager.h"
@@ -88,6 +90,16 @@ protected:
             people.push_back(person);
         }
         return ModelList::of(people);
+    }
+
+    // The calls the call manager dialled, oldest first.
+    static std::vector<ZROperation> dials()
+    {
+        std::vector<ZROperation> out;
+        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
+            if (op.name == "dialOut")
+                out.push_back(op);
+        return out;
     }
 
     // The form opened in the window's navigation, as the list would open it.

@@ -80,15 +80,6 @@ protected:
         contentOf(page).finishLoading();
         uitest::pump();
     }
-
-    std::vector<ZROperation> dials() const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
-                out.push_back(op);
-        return out;
-    }
 };
 
 } // namespace fenwa::test
