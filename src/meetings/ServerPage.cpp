@@ -26,6 +26,7 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -70,6 +71,24 @@ std::string senderName(const ui::WebFrameInfo& frame)
     if (origin.port == 0 || (origin.protocol == "https" && origin.port == kHttpsPort))
         return origin.host;
     return origin.host + ":" + std::to_string(origin.port);
+}
+
+// The text with every address in it ("scheme://" up to the next blank) left out: a
+// failure's text may name the page's address, which carries the token.
+std::string withoutAddresses(const std::string& text)
+{
+    std::string out = text;
+    for (size_t mark = out.find("://"); mark != std::string::npos; mark = out.find("://", mark)) {
+        size_t start = mark;
+        while (start > 0 && !std::isspace(static_cast<unsigned char>(out[start - 1])))
+            --start;
+        size_t end = mark;
+        while (end < out.size() && !std::isspace(static_cast<unsigned char>(out[end])))
+            ++end;
+        out.replace(start, end - start, "<address>");
+        mark = start + 9;
+    }
+    return out;
 }
 
 } // namespace
@@ -341,7 +360,7 @@ void ServerPage::didFinishNavigation(ui::WebView& webView, const ui::WebNavigati
 
 void ServerPage::didFailProvisionalNavigation(ui::WebView&, const ui::WebNavigation&, const std::string& error)
 {
-    QNLogWrapper::logInfo("server page " + pageName() + " failed to load: " + loggable(redacted(error)));
+    QNLogWrapper::logInfo("server page " + pageName() + " failed to load: " + loggable(withoutAddresses(redacted(error))));
     if (!logingView_)
         return;
     logingView_->setHidden(false);

@@ -429,14 +429,17 @@ TEST_F(MeetingsPageTest, TokenExpiredReloadsAndTheLogNeverHoldsTheToken)
     finish(*screen);
     auto& content = contentOf(*screen);
     post(*screen, "webLog$page says\nhello with s3cr3t-tok\r\n" + std::string(2000, 'y'));
-    content.failProvisionalLoad("could not reach https://x/mobile/#/conferences?token=s3cr3t-tok");
     engineToken("fresh");
     post(*screen, "tokenExpired");
     ASSERT_EQ(content.loads().size(), 2u);
     EXPECT_EQ(content.loads()[1].request.url, pageUrl("fresh"));
+    content.failProvisionalLoad("could not reach " + pageUrl("fresh") + " (timed out)");
+    uitest::pump();
     QNLogWrapper::flush();
     EXPECT_FALSE(log.contains("s3cr3t-tok")) << log.all();
-    EXPECT_FALSE(log.contains("/mobile/#/conferences?token")) << log.all();
+    EXPECT_FALSE(log.contains("fresh")) << log.all();
+    EXPECT_FALSE(log.contains("/mobile/#/conferences")) << log.all();
+    EXPECT_TRUE(log.contains("failed to load: could not reach <address> (timed out)")) << log.all();
     bool found = false;
     for (const auto& line : log.lines()) {
         if (line.find("webLog$page says hello with ***") == std::string::npos)
