@@ -1,6 +1,9 @@
 #include "contacts/WebContactViewController.h"
 
+#include "app/ViewControllerCustom.h"
+
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 #include <mutex>
 
@@ -20,6 +23,9 @@ std::shared_ptr<WebContactViewController> WebContactViewController::sharedInstan
 void WebContactViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
+    ViewControllerCustom::customNavItem(*this);
+    navigationItem().setHidesBackButton(true);
+    creatWebview();
     auto self = std::static_pointer_cast<WebContactViewController>(sharedController());
     std::lock_guard lock(gInstanceMutex);
     gInstance = self;
@@ -31,4 +37,21 @@ void WebContactViewController::pop()
         navigation->setNavigationBarHidden(false, false);
         navigation->popToRootViewController(false);
     }
+}
+
+void WebContactViewController::creatWebview()
+{
+    makeWebView(*view());
+    setConferenceManagerUrl();
+}
+
+void WebContactViewController::setConferenceManagerUrl() { loadPage(); }
+
+void WebContactViewController::didReceivePageMessage(const Message& message)
+{
+    // This page sends the number and the password only; its joins always have video.
+    if (message.name != "joinConf" || !message.payload)
+        return;
+    const auto fields = message.fields(2);
+    joinFromPage(fields[0], fields[1], true);
 }

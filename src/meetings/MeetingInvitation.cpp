@@ -54,11 +54,19 @@ std::string MeetingInvitation::numberText(const Conference& conference)
 
 std::string MeetingInvitation::description(const Conference& conference, const std::string& start, const std::string& end)
 {
-    const std::string meetingId = text("conf.wechat.shared.meetingId") + " " + numberText(conference);
     if (conference.startTime() == 0)
+        return description(numberText(conference), std::nullopt);
+    return description(numberText(conference), std::make_pair(start, end));
+}
+
+std::string MeetingInvitation::description(
+    const std::string& numberText, const std::optional<std::pair<std::string, std::string>>& startAndEnd)
+{
+    const std::string meetingId = text("conf.wechat.shared.meetingId") + " " + numberText;
+    if (!startAndEnd)
         return meetingId;
-    return text("conf.wechat.shared.start") + " " + fromMonth(start) + "\r\n" + text("conf.wechat.shared.end") + " "
-        + fromMonth(end) + "\r\n" + meetingId;
+    return text("conf.wechat.shared.start") + " " + fromMonth(startAndEnd->first) + "\r\n" + text("conf.wechat.shared.end")
+        + " " + fromMonth(startAndEnd->second) + "\r\n" + meetingId;
 }
 
 std::shared_ptr<SendMessageToWXReq> MeetingInvitation::request(

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ui {
 class ProgressOverlay;
@@ -39,4 +40,9 @@ public:
         const std::function<std::shared_ptr<SendMessageToWXReq>()>& build);
     // The no-network notice: the "wrong_tip.png" picture and the text, hidden after 3 s.
     static void showNoNetworkNotice(ui::ProgressOverlay& hud);
+
+    // The same message from its parts: the description of a number text with or without
+    // its start and end.
+    static std::string description(
+        const std::string& numberText, const std::optional<std::pair<std::string, std::string>>& startAndEnd);
 };

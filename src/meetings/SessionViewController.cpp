@@ -3,23 +3,34 @@
 #include "app/settings/MineVC.h"
 
 #include "meetings/ConfCell.h"
+#include "meetings/MeetingInvitation.h"
 #include "meetings/ScheduleMeetingController.h"
 
+#include "app/HiddenOrShowTabBar.h"
 #include "app/RootNavigationViewController.h"
 #include "app/ViewControllerCustom.h"
+#include "app/settings/AboutFenwaVC.h"
+#include "components/AppVersionInfo.h"
 #include "components/ColorHex.h"
 #include "components/Conference.h"
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
 #include "components/LoginInfo.h"
+#include "components/Helper.h"
 #include "components/PublicUtil.h"
+#include "components/QNLogWrapper.h"
+#include "components/ZRUtils.h"
+#include "controls/GifView.h"
+#include "controls/HLogingView.h"
 #include "controls/KWAlertView.h"
 #include "controls/PopTool.h"
 #include "server/CloudManager.h"
+#include "server/HttpUtil.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/WXApi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Image.h"
@@ -34,6 +45,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/WebView.h"
 
 #include <algorithm>
 #include <mutex>
@@ -203,6 +215,14 @@ void SessionViewController::buildViews()
     loadingView_->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
     loadingView_->setHidden(true);
     root.addSubview(loadingView_);
+
+    // The server page's face: below the status bar, over everything else.
+    const double bar = ui::Screen::main().statusBarHeight();
+    ksvWebView_ = std::make_shared<ui::View>(ui::Rect { { 0, bar }, { width, bounds.size.height - bar } });
+    ksvWebView_->setBackgroundColor(ui::Color::whiteColor());
+    ksvWebView_->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    ksvWebView_->setHidden(true);
+    root.addSubview(ksvWebView_);
 }
 
 void SessionViewController::viewDidLoad()
@@ -213,6 +233,7 @@ void SessionViewController::viewDidLoad()
     }
     buildViews();
     ViewControllerCustom::customNavItem(*this);
+    checkVersion();
 }
 
 void SessionViewController::viewWillAppear(bool animated)
@@ -262,6 +283,7 @@ void SessionViewController::setDRB()
 {
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
+    ksvWebView_->setHidden(true);
     refreshData();
     if (!listening_) {
         CloudManager::sharedInstance()->addDelegate(std::static_pointer_cast<SessionViewController>(shared_from_this()));
@@ -307,8 +329,151 @@ void SessionViewController::setDRB()
         defaultConfBG_->setImage(ui::Image::named("bg_default_conf_x.png"));
 }
 
-// The server page face belongs to the page screen; the list stays as stored.
-void SessionViewController::setKSV() { }
+// ---- the server's meetings page ----
+
+void SessionViewController::setKSV()
+{
+    ksvWebView_->setHidden(false);
+    view()->bringSubviewToFront(ksvWebView_.get());
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    creatWebview();
+}
+
+void SessionViewController::creatWebview()
+{
+    const bool made = wbWebView() != nullptr;
+    makeWebView(*ksvWebView_);
+    // A blank cover on this page: no animation, no prompt while loading.
+    if (!made && logingView())
+        if (auto gif = logingView()->gifView())
+            gif->setHidden(true);
+    setConferenceManagerUrl();
+}
+
+void SessionViewController::setConferenceManagerUrl() { loadPage(); }
+
+void SessionViewController::viewDidLayoutSubviews()
+{
+    ui::ViewController::viewDidLayoutSubviews();
+    if (wbWebView() && ksvWebView_)
+        wbWebView()->setFrame(ksvWebView_->bounds());
+}
+
+std::vector<std::string> SessionViewController::messageNames() const
+{
+    return { "webLog", "joinConf", "tokenExpired", "shareWechat", "isShowNav" };
+}
+
+void SessionViewController::didReceivePageMessage(const Message& message)
+{
+    if (message.name == "joinConf") {
+        if (!message.payload)
+            return;
+        const auto fields = message.fields(3);
+        QNLogWrapper::logInfo("KSV_joinConf:" + loggable(fields[0]));
+        joinFromPage(fields[0], fields[1], fields[2] != "true");
+    } else if (message.name == "shareWechat") {
+        if (!message.payload)
+            return;
+        // The whole payload is the object: a "$" inside it is text.
+        const auto page = dictionaryWithJsonString(message.payload);
+        if (!page || !page->is_object())
+            return;
+        if (foundation::Bundle::main().infoString("WX_intigration") == "YES")
+            meetingShareWechat(*page);
+        else
+            showBanner("alert.wx");
+    } else if (message.name == "isShowNav") {
+        if (!message.payload)
+            return;
+        if (*message.payload == "false")
+            HiddenOrShowTabBar::hiddenTabBar(*this);
+        else
+            HiddenOrShowTabBar::showTabBar(*this);
+    }
+}
+
+std::optional<nlohmann::json> SessionViewController::dictionaryWithJsonString(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+void SessionViewController::meetingShareWechat(const nlohmann::json& page)
+{
+    auto textOf = [&page](const char* key) -> std::optional<std::string> {
+        const auto it = page.find(key);
+        if (it == page.end() || it->is_null())
+            return std::nullopt;
+        if (it->is_string())
+            return it->get<std::string>();
+        if (it->is_number_integer())
+            return std::to_string(it->get<int64_t>());
+        return it->dump();
+    };
+    std::string number = textOf("numericId").value_or(std::string());
+    if (const auto password = textOf("confPassword"); password && !password->empty())
+        number += "*" + *password;
+    // A start that is no number counts as none.
+    std::optional<std::pair<std::string, std::string>> times;
+    if (const auto start = page.find("startTime"); start != page.end() && start->is_number()) {
+        const auto duration = page.find("duration");
+        const int64_t startSeconds = start->get<int64_t>() / 1000;
+        const int64_t lengthSeconds = duration != page.end() && duration->is_number() ? duration->get<int64_t>() / 1000 : 0;
+        times.emplace(Helper::formaterDateByConf(startSeconds * 1000), Helper::formaterDateByConf((startSeconds + lengthSeconds) * 1000));
+    }
+    WXApi::sendReq(MeetingInvitation::webpageRequest(textOf("name").value_or(std::string()),
+        MeetingInvitation::description(number, times), textOf("url").value_or(std::string())));
+}
+
+// ---- version check ----
+
+int SessionViewController::compareVersion(const std::optional<std::string>& a, const std::optional<std::string>& b)
+{
+    return static_cast<int>(ZRUtils::compareVersion(a, b));
+}
+
+std::string SessionViewController::getLocalAppVersion() { return ZRUtils::getLocalAppVersion(); }
+
+void SessionViewController::checkVersion()
+{
+    auto cloud = CloudManager::sharedInstance();
+    if (cloud->serverAddress().empty())
+        return;
+    int32_t status = 0;
+    const nlohmann::json reply = HttpUtil::httpsGet(cloud->urlBaseV2() + "latestAppVersion?appType=iphone", {}, nullptr, status);
+    if (status < 200 || status > 299 || !reply.is_object())
+        return;
+    const auto found = reply.find("version");
+    if (found == reply.end() || found->is_null())
+        return;
+    const std::string version = found->is_string() ? found->get<std::string>() : found->dump();
+    if (compareVersion(version, getLocalAppVersion()) != 1)
+        return;
+    auto text = [&reply](const char* key) {
+        const auto it = reply.find(key);
+        return it != reply.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto info = std::make_shared<AppVersionInfo>();
+    info->setPackageName(text("packageName"));
+    info->setDownloadUrl(text("downloadUrl"));
+    info->setDesc(text("description"));
+    if (const auto published = reply.find("publishTime"); published != reply.end() && published->is_number())
+        info->setPublishTime(published->get<int64_t>());
+    updateVersion(info, version);
+}
+
+void SessionViewController::updateVersion(const std::shared_ptr<AppVersionInfo>& info, const std::string& version)
+{
+    if (lastAlert_)
+        lastAlert_->dismiss();
+    lastAlert_ = AboutFenwaVC::showUpdateOffer(info, version);
+}
 
 void SessionViewController::enterSetting()
 {

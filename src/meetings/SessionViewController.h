@@ -1,8 +1,11 @@
 #pragma once
 
+#include "meetings/ServerPage.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "server/CloudManagerDelegate.h"
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@ class Label;
 class RefreshControl;
 class View;
 }
+class AppVersionInfo;
 class Conference;
 class KWAlertView;
 
@@ -24,10 +28,14 @@ class KWAlertView;
 // fetch and by pull-to-refresh, with entries to the personal room and to scheduling, a
 // banner for network and server trouble and a guide when nothing is listed. The list only
 // shows what the server client stored; it never reads a server answer itself.
+// On a "KSV" server the tab shows the server's meetings page instead, whose messages join
+// and share meetings and hide the tab bar. Whatever the server, the tab offers a newer
+// application version once its view has loaded.
 class SessionViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public CloudManagerDelegate {
+                              public CloudManagerDelegate,
+                              public ServerPage {
 public:
     static constexpr const char* kStoryboard = "Dravik";
     static constexpr const char* kIdentifier = "SessionViewController";
@@ -112,6 +120,37 @@ public:
     const std::shared_ptr<ui::Label>& alertLabel() const { return alertLabel_; }
     const std::shared_ptr<KWAlertView>& lastAlert() const { return lastAlert_; }
 
+    // ---- The server's meetings page ("KSV") ----
+    static constexpr const char* kPageName = "conferences";
+
+    // Builds the page and its placeholder in the container once, then loads the page.
+    void creatWebview();
+    // Loads the page afresh with the stored account and the engine's current token.
+    void setConferenceManagerUrl();
+    void viewDidLayoutSubviews() override;
+    // Sends the page's meeting (its JSON object) to the chat application.
+    void meetingShareWechat(const nlohmann::json& page);
+    // The text as JSON; none for no text or text that is no JSON.
+    static std::optional<nlohmann::json> dictionaryWithJsonString(const std::optional<std::string>& text);
+    const std::shared_ptr<ui::View>& ksvWebView() const { return ksvWebView_; }
+
+    // ---- Version check ----
+    // Asks the server for the newest version of the application and offers it when it is
+    // newer than this one. Blocks until the transport answers or gives up.
+    void checkVersion();
+    // 1 when a is newer, -1 when b is, 0 when equal (see ZRUtils::compareVersion).
+    static int compareVersion(const std::optional<std::string>& a, const std::optional<std::string>& b);
+    static std::string getLocalAppVersion();
+    void updateVersion(const std::shared_ptr<AppVersionInfo>& info, const std::string& version);
+
+protected:
+    // ServerPage
+    std::string pageName() const override { return kPageName; }
+    std::vector<std::string> messageNames() const override;
+    void didReceivePageMessage(const Message& message) override;
+    bool showsLoadingPrompt() const override { return false; }
+    ui::ViewController* panelPresenter() override { return this; }
+
 private:
     void buildViews();
     void startFetchTimer();
@@ -129,4 +168,5 @@ private:
     std::shared_ptr<ui::Button> btn_enterRoom_;
     std::shared_ptr<ui::ImageView> confnumtxtBG_, defaultConfBG_;
     std::shared_ptr<KWAlertView> lastAlert_;
+    std::shared_ptr<ui::View> ksvWebView_;
 };

@@ -233,6 +233,7 @@ TEST_F(DashBoardTest, DirectVersionCheckOffersANewerReleaseOrTellsItIsTheLatest)
     auto dashboard = showDashboard();
     uitest::pumpUntil([] { return foundation::globalPendingCount() == 0; });
     uitest::pump();
+    uitest::advance(1); // the meetings tab's own offer, dismissed as its list appears, goes
     auto& defaults = foundation::UserDefaults::standard();
 
     setLocalBuild("1.0.0"); // the emulator offers 1.0.1

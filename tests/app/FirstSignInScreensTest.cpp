@@ -32,6 +32,8 @@ protected:
         // The engine's sign-in that follows opens the dashboard; the screens come after it.
         advance(0.5);
         ASSERT_TRUE(pumpUntil([&] { return dashboardShown(); }));
+        // The meetings tab's update offer, dismissed as its list appears, goes.
+        advance(1);
         engine()->settle(5);
         pumpUntil([] { return foundation::globalPendingCount() == 0; });
         server->clearRequests();

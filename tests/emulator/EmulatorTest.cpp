@@ -295,7 +295,10 @@ TEST_F(EmulatorTest, ConferenceControlPageIsServedOverHttpsOnly)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
-    EXPECT_NE(page->body.find("isShowCloseIcon$true"), std::string::npos);
+    // One page for the three views its fragment names, each with the messages it sends.
+    for (const char* part : { "isShowCloseIcon$true", "\"conferences\"", "\"contact\"", "joinConf$", "shareWechat$",
+             "isShowNav$true", "tokenExpired" })
+        EXPECT_NE(page->body.find(part), std::string::npos) << part;
     httplib::Client edge("127.0.0.1", emu.whiteboardPort());
     EXPECT_EQ(edge.Get("/mobile/")->status, 404);
 }

@@ -230,9 +230,10 @@ TEST_F(GlobalManagerTest, SignInStoresTheAccountOffTheMainThreadThenOpensTheDash
 
     // The engine heard, in order: the delegate at creation, then the avatar download (whose
     // end, when it has come already, hands the engine the picture); the history tab's
-    // reads of the call log change nothing and are left out.
+    // reads of the call log and a server page's read of the token change nothing and are
+    // left out.
     auto ops = engine->operations();
-    std::erase_if(ops, [](const ZROperation& op) { return op.name == "getCallLog"; });
+    std::erase_if(ops, [](const ZROperation& op) { return op.name == "getCallLog" || op.name == "getUserInfo"; });
     std::vector<std::string> names;
     for (const auto& op : ops)
         names.push_back(op.name);

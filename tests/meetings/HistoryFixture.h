@@ -32,6 +32,8 @@ protected:
         engine->clearOperations();
         // Nobody is known to the directory unless a test says so.
         server->script("GET", "/api/rest/v2.0/users", { 200, "[]" });
+        // No newer release: the meetings tab, whose view the dashboard loads, would offer it.
+        server->script("GET", "/api/rest/v2.0/latestAppVersion", { 404, R"({"errorCode":4004})" });
     }
     void TearDown() override
     {

@@ -302,7 +302,7 @@ TEST_F(MeetingFormTest, ThePickerResultReplacesTheInviteesWithPeopleOnceEach)
 
 namespace {
 
-using MeetingJoinTest = MeetingFormTest;
+class MeetingJoinTest : public MeetingFormTest { };
 
 TEST_F(MeetingJoinTest, AnOngoingMeetingJoinsWithItsNumberAndPasswordAndAsksFirstOnMobileData)
 {

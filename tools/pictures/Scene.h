@@ -35,5 +35,7 @@ std::vector<Scene> settingsScenes();
 std::vector<Scene> meetingScenes();
 // The result screen, the join-now sheet, the personal room and the duration list.
 std::vector<Scene> sheetScenes();
+// The server's meetings page and web directory.
+std::vector<Scene> serverPageScenes();
 
 } // namespace pictures

@@ -150,4 +150,13 @@ int Stage::failures()
     return gFailures;
 }
 
+void Stage::settle()
+{
+    auto& loop = foundation::RunLoop::main();
+    for (int i = 0; i < 5; ++i) {
+        loop.runUntil([] { return foundation::globalPendingCount() == 0; }, 5);
+        loop.runPending();
+    }
+}
+
 } // namespace pictures

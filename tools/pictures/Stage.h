@@ -45,6 +45,8 @@ public:
     void shoot(const std::string& name);
     // The screen as it is now, for what fades out on the clock.
     void shootNow(const std::string& name);
+    // Runs the main queue and waits for the global queues until nothing is left to do.
+    static void settle();
     // Notes a failed step of a scene.
     bool check(bool ok, const std::string& what);
 

@@ -52,6 +52,8 @@ int main(int argc, char** argv)
         scenes.push_back(scene);
     for (auto& scene : pictures::sheetScenes())
         scenes.push_back(scene);
+    for (auto& scene : pictures::serverPageScenes())
+        scenes.push_back(scene);
     std::set<std::string> wanted(argv + 2, argv + argc);
     for (const auto& name : wanted) {
         bool known = false;

@@ -294,8 +294,13 @@ void AboutFenwaVC::receiveData(const nlohmann::json& result)
 
 void AboutFenwaVC::updateVersion(const std::shared_ptr<AppVersionInfo>& info, const std::string& version)
 {
+    showUpdateOffer(info, version);
+}
+
+std::shared_ptr<KWAlertView> AboutFenwaVC::showUpdateOffer(const std::shared_ptr<AppVersionInfo>& info, const std::string& version)
+{
     const std::string message = updateMessage(version, info->publishTime(), info->desc());
-    KWAlertView::showAlertWithTitleUpdateStyle(PublicUtil::multiLanguageString("appversion.title"), message,
+    return KWAlertView::showAlertWithTitleUpdateStyle(PublicUtil::multiLanguageString("appversion.title"), message,
         PublicUtil::multiLanguageString("appversion.btn.stayInCurrentVersion"),
         PublicUtil::multiLanguageString("appversion.btn.experienceNow"), nullptr, [info](bool, int64_t index) {
             if (index != 1)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AppVersionInfo;
+class KWAlertView;
 namespace ui {
 class AlertView;
 class Label;
@@ -39,6 +40,10 @@ public:
 
     // The text of the update offer: version, publish day (local time) and description.
     static std::string updateMessage(const std::string& version, int64_t publishTimeMillis, const std::string& desc);
+
+    // The update-style offer of a newer version, shown: its other button opens the store
+    // page of "Apple_ID" when one is set, else the download address when it is https.
+    static std::shared_ptr<KWAlertView> showUpdateOffer(const std::shared_ptr<AppVersionInfo>& info, const std::string& version);
 
     // A configuration text, in the user's language where the localised list has it.
     static std::string localizedInfo(const std::string& key);

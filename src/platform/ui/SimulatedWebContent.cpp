@@ -191,6 +191,18 @@ void SimulatedWebContent::postMessage(const std::string& name, const nlohmann::j
     });
 }
 
+void SimulatedWebContent::challenge(const WebAuthenticationChallenge& challenge)
+{
+    assertMainThread();
+    if (!client_)
+        return;
+    std::weak_ptr<SimulatedWebContent> weak = weak_from_this();
+    client_->receiveAuthenticationChallenge(challenge, [weak](WebAuthChallengeDisposition answer) {
+        if (auto self = weak.lock())
+            self->challengeAnswers_.push_back(answer);
+    });
+}
+
 void SimulatedWebContent::runAlert(const std::string& message)
 {
     assertMainThread();

@@ -53,6 +53,9 @@ public:
     void navigate(const std::string& url, WebNavigationType type = WebNavigationType::LinkActivated);
     // A script message from a frame of the page; names without a handler are dropped.
     void postMessage(const std::string& name, const nlohmann::json& body, const WebFrameInfo& frame);
+    // A server of the page challenges the client; the answers are recorded in order.
+    void challenge(const WebAuthenticationChallenge& challenge);
+    const std::vector<WebAuthChallengeDisposition>& challengeAnswers() const { return challengeAnswers_; }
     // The page's script panels; what the page got back is recorded in order: null for an
     // alert, a boolean for a confirm, the text or null for a prompt.
     void runAlert(const std::string& message);
@@ -81,6 +84,7 @@ private:
     std::vector<Load> loads_;
     std::vector<std::string> scripts_;
     std::vector<nlohmann::json> panelResults_;
+    std::vector<WebAuthChallengeDisposition> challengeAnswers_;
     ScriptResponder responder_;
     WebNavigation navigation_;
     Stage stage_ = Stage::None;

@@ -23,6 +23,8 @@ public:
     virtual void didFailProvisionalNavigation(const WebNavigation& navigation, const std::string& error) = 0;
     virtual void didFailNavigation(const WebNavigation& navigation, const std::string& error) = 0;
     virtual void estimatedProgressDidChange(double progress) = 0;
+    virtual void receiveAuthenticationChallenge(
+        const WebAuthenticationChallenge& challenge, std::function<void(WebAuthChallengeDisposition)> answer) = 0;
     virtual void didReceiveScriptMessage(const std::string& name, const nlohmann::json& body, const WebFrameInfo& frame) = 0;
     virtual void runAlertPanel(const std::string& message, const WebFrameInfo& frame, std::function<void()> done) = 0;
     virtual void runConfirmPanel(const std::string& message, const WebFrameInfo& frame, std::function<void(bool)> done) = 0;

@@ -27,6 +27,17 @@ struct WebNavigationAction {
     bool targetsMainFrame = true;
 };
 
+// A server of the page asks who the client is or whether its certificate is taken: the
+// protection space (host, port and method, such as "NSURLAuthenticationMethodServerTrust").
+struct WebAuthenticationChallenge {
+    std::string host;
+    int port = 443;
+    std::string authenticationMethod;
+};
+// How a challenge is answered; the default handling validates a server's certificate
+// chain and host name as every other connection does.
+enum class WebAuthChallengeDisposition { UseCredential = 0, PerformDefaultHandling = 1, CancelAuthenticationChallenge = 2, RejectProtectionSpace = 3 };
+
 // The answer to a navigation's request, before the page commits.
 struct WebNavigationResponse {
     std::string url;

@@ -32,6 +32,12 @@ public:
     virtual void didFailProvisionalNavigation(WebView& webView, const WebNavigation& navigation, const std::string& error) {}
     // ...and after it.
     virtual void didFailNavigation(WebView& webView, const WebNavigation& navigation, const std::string& error) {}
+    // Answered exactly once; the default is the platform's default handling.
+    virtual void didReceiveAuthenticationChallenge(WebView& webView, const WebAuthenticationChallenge& challenge,
+        std::function<void(WebAuthChallengeDisposition)> completionHandler)
+    {
+        completionHandler(WebAuthChallengeDisposition::PerformDefaultHandling);
+    }
 };
 
 } // namespace ui

@@ -179,6 +179,16 @@ void WebView::didReceiveScriptMessage(const std::string& name, const nlohmann::j
         handler->didReceiveScriptMessage(*controller, ScriptMessage{name, body, frame, this});
 }
 
+void WebView::receiveAuthenticationChallenge(
+    const WebAuthenticationChallenge& challenge, std::function<void(WebAuthChallengeDisposition)> answer)
+{
+    answer = once(std::move(answer));
+    if (auto d = navigationDelegate_.lock())
+        d->didReceiveAuthenticationChallenge(*this, challenge, answer);
+    else
+        answer(WebAuthChallengeDisposition::PerformDefaultHandling);
+}
+
 void WebView::runAlertPanel(const std::string& message, const WebFrameInfo& frame, std::function<void()> done)
 {
     done = once(std::move(done));

@@ -79,6 +79,8 @@ private:
     void didFailProvisionalNavigation(const WebNavigation& navigation, const std::string& error) override;
     void didFailNavigation(const WebNavigation& navigation, const std::string& error) override;
     void estimatedProgressDidChange(double progress) override;
+    void receiveAuthenticationChallenge(
+        const WebAuthenticationChallenge& challenge, std::function<void(WebAuthChallengeDisposition)> answer) override;
     void didReceiveScriptMessage(const std::string& name, const nlohmann::json& body, const WebFrameInfo& frame) override;
     void runAlertPanel(const std::string& message, const WebFrameInfo& frame, std::function<void()> done) override;
     void runConfirmPanel(const std::string& message, const WebFrameInfo& frame, std::function<void(bool)> done) override;

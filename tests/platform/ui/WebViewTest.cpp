@@ -227,6 +227,29 @@ TEST_F(WebViewTest, ScriptPanelsWaitForTheirAnswer)
     EXPECT_EQ(page->panelResults(), (std::vector<nlohmann::json>{true, nullptr, nullptr}));
 }
 
+TEST_F(WebViewTest, AuthenticationChallengesAreAnsweredOnceByTheDelegateOrByDefault)
+{
+    struct Refuser : WebNavigationDelegate {
+        void didReceiveAuthenticationChallenge(WebView&, const WebAuthenticationChallenge& challenge,
+            std::function<void(WebAuthChallengeDisposition)> answer) override
+        {
+            answer(challenge.host == "meet.example.org" ? WebAuthChallengeDisposition::CancelAuthenticationChallenge
+                                                        : WebAuthChallengeDisposition::RejectProtectionSpace);
+            answer(WebAuthChallengeDisposition::UseCredential); // a second answer is not taken
+        }
+    };
+    loadPage("https://meet.example.org/board");
+    page->challenge({ "meet.example.org", 443, "NSURLAuthenticationMethodServerTrust" }); // the recorder's default
+    auto refuser = std::make_shared<Refuser>();
+    web->setNavigationDelegate(refuser);
+    page->challenge({ "meet.example.org", 443, "NSURLAuthenticationMethodServerTrust" });
+    web->setNavigationDelegate(static_cast<WebNavigationDelegate*>(nullptr));
+    page->challenge({ "meet.example.org", 443, "NSURLAuthenticationMethodHTTPBasic" });
+    EXPECT_EQ(page->challengeAnswers(),
+        (std::vector<WebAuthChallengeDisposition> { WebAuthChallengeDisposition::PerformDefaultHandling,
+            WebAuthChallengeDisposition::CancelAuthenticationChallenge, WebAuthChallengeDisposition::PerformDefaultHandling }));
+}
+
 TEST_F(WebViewTest, FrameOriginsComeFromTheAddress)
 {
     struct Case {
