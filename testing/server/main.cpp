@@ -18,13 +18,14 @@ namespace {
 void usage()
 {
     std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--sip-port N] [--cert-dir DIR]\n"
-                 "                    [--seed FILE | --no-seed]\n"
+                 "                    [--seed FILE | --no-seed] [--server-type DRB|KSV]\n"
                  "  --port N             HTTPS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --whiteboard-port N  plain-HTTP port of the whiteboard's internal edge (default 3001)\n"
                  "  --sip-port N         TCP port that stands for the internal SIP server (default 0: a free port)\n"
                  "  --cert-dir DIR       where ca.pem and server.pem are written (default: a temporary folder)\n"
                  "  --seed FILE          seed data from a JSON file instead of the built-in data\n"
-                 "  --no-seed            start with no data\n";
+                 "  --no-seed            start with no data\n"
+                 "  --server-type KIND   the kind the capability answer names (default DRB)\n";
 }
 
 bool parsePort(const char* text, int& port)
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.seedData = document;
+        } else if (arg == "--server-type" && hasValue
+            && (std::string(argv[i + 1]) == "DRB" || std::string(argv[i + 1]) == "KSV")) {
+            options.capabilities.appServerType = argv[++i];
         } else if (arg == "--no-seed") {
             options.seed = false;
         } else if (arg == "--help" || arg == "-h") {
