@@ -5,6 +5,7 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -55,15 +56,16 @@ ui::View* hitAtCentre(const ui::View& view)
 }
 
 // A person taps the text or picture where it shows: a touch that lands on the view,
-// inside it, on what holds it (a cell under its label) or on a sibling laid over it (a
-// clear button over a back arrow) is the tap; one that something else in front takes
-// (a cover, the keyboard) is not.
+// inside it, on what holds it (a cell under its label) or on a control laid over it beside
+// it (a clear button over a back arrow) is the tap; one that something else in front
+// takes (a cover, the keyboard) is not.
 bool takesTouch(const ui::View& view, const ui::View* hit)
 {
     if (!hit)
         return false;
     const ui::View* holder = view.superview();
-    return hit->isDescendantOf(&view) || view.isDescendantOf(hit) || (holder && hit->isDescendantOf(holder));
+    return hit->isDescendantOf(&view) || view.isDescendantOf(hit)
+        || (holder && hit != holder && hit->isDescendantOf(holder) && dynamic_cast<const ui::Control*>(hit));
 }
 
 // The shown view that the target names. Where several show it (a form's "Confirm" under a
