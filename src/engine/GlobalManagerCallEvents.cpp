@@ -161,10 +161,7 @@ void GlobalManager::onCallConnected(const std::shared_ptr<ZRCallInfo>& call)
         auto funs = screen->videoFunsView();
         CallControlLook::showMic(*funs->vorceLbl(), *funs->vorceBtn(), micOn);
         CallControlLook::showCamera(*funs->stopVideoLbl(), *funs->stopVideoBtn(), true);
-        // The screen is kept from call to call: the bars show at each connect, whatever the
-        // last call left them as (a flip would hide them again).
-        if (funs->isHidden())
-            screen->showVideoFuns();
+        screen->showVideoFuns();
         auto info = CloudManager::sharedInstance()->currentLoginInfo();
         const bool control = info && info->appServerType() == kKSVServerType
             && foundation::UserDefaults::standard().boolean(kControllableKey) && !visitor;

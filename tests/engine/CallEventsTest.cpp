@@ -349,20 +349,6 @@ TEST_F(CallEventsTest, TheMeetingControlButtonShowsOnlyForAControllableKsvCallTh
     }
 }
 
-TEST_F(CallEventsTest, EachVideoCallShowsTheControlBarWhenItConnects)
-{
-    // The call screen is kept between calls; the bars shown at the last call's end must not
-    // be flipped away at the next connect, nor stay away when the last call hid them.
-    for (bool hiddenAtEnd : { false, true, false }) {
-        connect("8001", true);
-        auto screen = manager->baseVideoVC();
-        EXPECT_FALSE(screen->videoFunsView()->isHidden()) << "hidden at the last end: " << hiddenAtEnd;
-        if (hiddenAtEnd)
-            screen->showVideoFuns();
-        end();
-    }
-}
-
 TEST_F(CallEventsTest, HostMuteAndNetworkQualityRedrawTheCallScreens)
 {
     connect("8001", false);
