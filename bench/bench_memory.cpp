@@ -128,13 +128,16 @@ int main()
     server.stop();
 
     std::map<std::string, double> mib;
+    std::vector<std::pair<std::string, double>> inOrder;
     std::istringstream out(fileText(outPath));
     for (std::string line; std::getline(out, line);) {
         std::istringstream words(line);
         std::string word, name;
         long kib = 0;
-        if (words >> word >> name >> kib && word == "memory")
+        if (words >> word >> name >> kib && word == "memory") {
             mib[name] = kib / 1024.0;
+            inOrder.emplace_back(name, kib / 1024.0);
+        }
     }
     const std::string errors = fileText(errPath);
     std::error_code ec;
@@ -154,6 +157,10 @@ int main()
     std::printf("  after a second walk          %8.1f\n", mib["walk-2"]);
     const double ratio = mib["walk-1"] / mib["sign-in"];
     const double growth = (mib["walk-2"] - mib["walk-1"]) / mib["walk-1"] * 100;
+    // Figures the walk takes along its way, when it has memory lines of its own.
+    for (const auto& [name, value] : inOrder)
+        if (name != "sign-in" && name != "signed-in" && name != "walk-1" && name != "walk-2")
+            std::printf("    %-26s %8.1f\n", name.c_str(), value);
     std::printf("after the walk / sign-in screen: %.2fx (goal at most 3x)\n", ratio);
     std::printf("growth over the second walk: %.1f%% (goal at most 5%%)\n", growth);
     return 0;

@@ -37,15 +37,7 @@ protected:
     void SetUp() override
     {
         EmulatorFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "fenwa-walk-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override
-    {
-        EmulatorFixture::TearDown();
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
+        ASSERT_FALSE(folder.path().empty());
     }
 
     // One launch of the application on the test's sandbox, walking the named file. The
@@ -113,7 +105,8 @@ protected:
             EXPECT_EQ(logs.find(secret), std::string::npos) << "a printed line holds a secret";
     }
 
-    fs::path scratch;
+    fenwa::test::ScratchFolder folder { "fenwa-walk-test" };
+    const fs::path& scratch = folder.path();
     std::string logs;
 };
 

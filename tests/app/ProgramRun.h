@@ -37,6 +37,30 @@ struct Outcome {
     }
 };
 
+// A fresh folder under the temporary one, removed with the object.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix)
+    {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // Empty when no folder could be made.
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 inline std::string fileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
