@@ -27,6 +27,7 @@
 #include "platform/ui/Screen.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -91,6 +92,9 @@ int main(int argc, char** argv)
         }
     }
 
+    // Every worker thread would otherwise get a heap arena of its own, which keeps what it
+    // once held: two arenas keep the resident memory near what is in use.
+    mallopt(M_ARENA_MAX, 2);
     foundation::RunLoop::bindMainThread();
     // Screens are laid out with the glyph metrics the renderer draws with.
     ui::PangoTextMeasurer::install();

@@ -106,6 +106,7 @@ BaseVideoVC::~BaseVideoVC() { foundation::NotificationCenter::defaultCenter().re
 void BaseVideoVC::viewDidLoad()
 {
     view()->setBackgroundColor(ui::Color::black());
+    view()->setAccessibilityIdentifier("videoCall");
     std::weak_ptr<BaseVideoVC> weak = std::static_pointer_cast<BaseVideoVC>(sharedController());
     MainQueueObserver::add("videoConferenceSuccess", this, [weak] {
         if (auto self = weak.lock())

@@ -15,6 +15,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(ui::Responder*)
     bar->setFrame(ui::Rect(0, 0, 667, 60));
     auto net = std::make_shared<ui::ImageView>(ui::Rect());
     net->setContentMode(ui::ContentMode::ScaleAspectFit);
+    net->setAccessibilityIdentifier("signal");
     auto conf = std::make_shared<ui::Label>(ui::Rect());
     auto time = std::make_shared<ui::Label>(ui::Rect());
     time->setTextAlignment(ui::TextAlignment::Center);

@@ -11,9 +11,22 @@
 
 namespace {
 
+using Card = ContactDetailViewController;
+
 template <class Screen> void scene(ui::InterfaceFactory& factory, const char* storyboard, const char* identifier)
 {
     factory.registerController(storyboard, identifier, [] { return std::make_shared<Screen>(); });
+}
+
+// The card's call bar rests at the screen's bottom edge, where the tab bar would cover it:
+// the card's scenes push with the tab bar hidden.
+void cardScene(ui::InterfaceFactory& factory, const char* storyboard, const char* identifier)
+{
+    factory.registerController(storyboard, identifier, [] {
+        auto card = std::make_shared<ContactDetailViewController>();
+        card->setHidesBottomBarWhenPushed(true);
+        return card;
+    });
 }
 
 } // namespace
@@ -24,13 +37,12 @@ void ContactsInterfaces::registerInterfaceFiles()
     auto& factory = ui::InterfaceFactory::shared();
     if (factory.hasStoryboard(EnterpriseContactViewController::kStoryboard))
         return;
-    using Card = ContactDetailViewController;
     using Pop = popContactTableViewController;
     scene<EnterpriseContactViewController>(
         factory, EnterpriseContactViewController::kStoryboard, EnterpriseContactViewController::kIdentifier);
-    scene<Card>(factory, Card::kStoryboard, Card::kPageIdentifier);
-    scene<Card>(factory, Card::kListStoryboard, Card::kListIdentifier);
-    scene<Card>(factory, Card::kListStoryboard, Card::kListTallIdentifier);
+    cardScene(factory, Card::kStoryboard, Card::kPageIdentifier);
+    cardScene(factory, Card::kListStoryboard, Card::kListIdentifier);
+    cardScene(factory, Card::kListStoryboard, Card::kListTallIdentifier);
     scene<GroupViewController>(factory, GroupViewController::kStoryboard, GroupViewController::kIdentifier);
     factory.registerSegue(GroupViewController::kStoryboard, GroupViewController::kDetailSegue,
         { groupDetailViewController::kStoryboard, groupDetailViewController::kIdentifier,

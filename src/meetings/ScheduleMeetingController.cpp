@@ -309,9 +309,10 @@ void ScheduleMeetingController::fillFromConference()
     const Conference& meeting = *conference_;
     const bool ownedLive = isConfApplicant_ && isZRConf_ && !isOngoingConf_ && !isFinishedConf_;
     setTitle(text(ownedLive ? "conf.title.editConf" : "conf.title.detailConf"));
-    if (isEditable()) {
-        confNameField_->setText(meeting.name());
-    } else {
+    // A read-only form still carries the name in its hidden field: the start-now request
+    // is checked and sent with it.
+    confNameField_->setText(meeting.name());
+    if (!isEditable()) {
         confNameField_->setHidden(true);
         confNameLabelView_->setHidden(false);
         confNameLabelView_->setText(meeting.name());

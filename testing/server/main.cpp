@@ -19,7 +19,7 @@ namespace {
 void usage()
 {
     std::cerr << "usage: fenwa-server [--port N] [--whiteboard-port N] [--sip-port N] [--cert-dir DIR]\n"
-                 "                    [--seed FILE | --no-seed] [--control-secret FILE]\n"
+                 "                    [--seed FILE | --no-seed] [--control-secret FILE] [--server-type DRB|KSV]\n"
                  "  --port N             HTTPS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --whiteboard-port N  plain-HTTP port of the whiteboard's internal edge (default 3001)\n"
                  "  --sip-port N         TCP port that stands for the internal SIP server (default 0: a free port)\n"
@@ -27,7 +27,8 @@ void usage()
                  "  --seed FILE          seed data from a JSON file instead of the built-in data\n"
                  "  --no-seed            start with no data\n"
                  "  --control-secret FILE  open the control route to whoever holds the secret in the\n"
-                 "                       file (at least 16 characters; the file readable by its owner only)\n";
+                 "                       file (at least 16 characters; the file readable by its owner only)\n"
+                 "  --server-type KIND   the kind the capability answer names (default DRB)\n";
 }
 
 bool parsePort(const char* text, int& port)
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
                 std::cerr << "fenwa-server: " << why << ": " << argv[i] << "\n";
                 return 2;
             }
+        } else if (arg == "--server-type" && hasValue
+            && (std::string(argv[i + 1]) == "DRB" || std::string(argv[i + 1]) == "KSV")) {
+            options.capabilities.appServerType = argv[++i];
         } else if (arg == "--no-seed") {
             options.seed = false;
         } else if (arg == "--help" || arg == "-h") {

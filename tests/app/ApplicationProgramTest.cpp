@@ -33,15 +33,7 @@ protected:
     void SetUp() override
     {
         EmulatorFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "fenwa-app-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override
-    {
-        EmulatorFixture::TearDown();
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
+        ASSERT_FALSE(folder.path().empty());
     }
     emulator::Options emulatorOptions() override
     {
@@ -60,7 +52,8 @@ protected:
         return fenwa::test::runProgram(FENWA_PROGRAM, args, scratch);
     }
 
-    fs::path scratch;
+    fenwa::test::ScratchFolder folder { "fenwa-app-test" };
+    const fs::path& scratch = folder.path();
 };
 
 TEST_F(ApplicationProgramTest, AScriptWritesThePicturesOfTheScreensItWalks)

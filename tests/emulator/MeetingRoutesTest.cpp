@@ -191,6 +191,12 @@ TEST_F(MeetingRoutes, ScheduleChangeAndCancel)
     EXPECT_EQ(started.body["status"], "ONGOING");
     EXPECT_EQ(started.body["contacts"], json::array());
     EXPECT_NE(started.body["numericId"], made.body["numericId"]);
+    now["startTime"] = "0"; // at once
+    auto atOnce = rest.post("meetings?token=" + wang, now);
+    ASSERT_EQ(atOnce.status, 201) << atOnce.raw;
+    EXPECT_EQ(atOnce.body["status"], "ONGOING");
+    EXPECT_GT(atOnce.body["startTime"].get<int64_t>(), tomorrow - 24 * 3600 * 1000 - 1);
+    EXPECT_LE(atOnce.body["startTime"].get<int64_t>(), emu.state().now());
 
     struct Refusal {
         const char* what;

@@ -179,6 +179,20 @@ TEST_F(MeetingFormTest, ConfirmSendsAPastStartAsZeroWithTheLabelsDurationAndTheI
     EXPECT_EQ(body.value("confType", ""), "MERTA");
 }
 
+TEST_F(MeetingFormTest, StartNowFromTheDetailsSendsTheMeetingAtOnceUnderItsOwnName)
+{
+    auto conference = meeting(44, "APPROVED", kMay6 + 14 * 60 * kMinute);
+    conference->setName("Quarterly plan");
+    conference->setContacts(contactsOf(1));
+    auto form = openForm(conference, true);
+    ASSERT_FALSE(form->isEditable());
+    form->doRightNowSchedule();
+    ASSERT_TRUE(pumpUntil([&] { return !lastMeetingBody("PUT").is_null() || !lastMeetingBody("POST").is_null(); }))
+        << form->lastHintKey();
+    EXPECT_EQ(last.value("name", ""), "Quarterly plan");
+    EXPECT_EQ(last.value("startTime", ""), "0");
+}
+
 TEST_F(MeetingFormTest, AnEditKeepsTheMeetingsTypeAndEndpoints)
 {
     auto conference = meeting(44, "APPROVED", kMay6 + 14 * 60 * kMinute);

@@ -3,6 +3,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/ScriptDriver.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -115,6 +118,64 @@ TEST_F(ScriptDriverTest, BadLinesSayWhatIsWrong)
     for (const auto& c : cases)
         EXPECT_EQ(driver.runLine(c.line), c.error) << c.line;
     EXPECT_EQ(taps, 0);
+}
+
+TEST_F(ScriptDriverTest, ATapGoesWhereAPersonsFingerWould)
+{
+    std::ostringstream out;
+    uitest::ScriptDriver driver(out);
+    driver.setFindTimeout(0.5);
+    auto root = window->rootViewController()->view();
+    // A picture under a clear button, as a back arrow is.
+    auto arrow = std::make_shared<ImageView>(Rect{20, 20, 30, 30});
+    arrow->setImage(Image::named("icon_back"));
+    root->addSubview(arrow);
+    int backs = 0;
+    auto clear = std::make_shared<Button>(Rect{20, 20, 30, 30});
+    clear->addAction(ControlEvent::TouchUpInside, [&](Control&, const Event*) { ++backs; });
+    root->addSubview(clear);
+    // Quick taps count up, as a quadruple tap needs.
+    int quadruple = 0;
+    auto signal = std::make_shared<Label>(Rect{200, 20, 40, 20});
+    signal->setAccessibilityIdentifier("signal");
+    signal->setUserInteractionEnabled(true);
+    auto four = std::make_shared<TapGestureRecognizer>();
+    four->setNumberOfTapsRequired(4);
+    four->addTarget([&](GestureRecognizer&) { ++quadruple; });
+    signal->addGestureRecognizer(four);
+    root->addSubview(signal);
+
+    EXPECT_EQ(driver.runLine("tap @icon_back"), "");
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(driver.runLine("tap #signal 3"), "");
+    EXPECT_EQ(quadruple, 0);
+    EXPECT_EQ(driver.runLine("tap #signal 4"), "");
+    EXPECT_EQ(quadruple, 1);
+    EXPECT_EQ(driver.runLine("tap #signal 6"), "tap takes one text, #identifier or @picture, and a count of taps up to 5");
+
+    // A second "Sign in" in front, on a sheet over the first: the tap reaches the front one.
+    auto sheet = std::make_shared<View>(Rect{0, 0, 375, 667});
+    sheet->setBackgroundColor(Color::whiteColor());
+    auto front = std::make_shared<Button>(Rect{100, 500, 100, 44});
+    front->setTitle("Sign in", ControlState::Normal);
+    int fronts = 0;
+    front->addAction(ControlEvent::TouchUpInside, [&](Control&, const Event*) { ++fronts; });
+    sheet->addSubview(front);
+    root->addSubview(sheet);
+    EXPECT_EQ(driver.runLine("tap \"Sign in\""), "");
+    EXPECT_EQ(fronts, 1);
+    EXPECT_EQ(taps, 0);
+    // A cover over the only one takes the touch: the tap says so.
+    front->removeFromSuperview();
+    EXPECT_EQ(driver.runLine("tap \"Sign in\""), "\"Sign in\" does not take the touch");
+    EXPECT_EQ(taps, 0);
+
+    EXPECT_EQ(driver.runLine("wait-gone \"Welcome\" 1"), "");
+    late->setHidden(false);
+    EXPECT_EQ(driver.runLine("wait-gone \"Welcome\" 0.5"), "\"Welcome\" still shows after 0.5 s");
+    EXPECT_EQ(driver.runLine("memory start"), "");
+    EXPECT_NE(out.str().find("memory start "), std::string::npos);
+    EXPECT_NE(out.str().find(" KiB\n"), std::string::npos);
 }
 
 TEST_F(ScriptDriverTest, AFailingLineStopsTheScriptWithItsNumber)

@@ -5,11 +5,15 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -26,14 +30,73 @@ bool parseSeconds(const std::string& text, double& out)
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0 && out <= 3600;
 }
 
+Predicate targetPredicate(const std::string& target)
+{
+    if (target.size() > 1 && target[0] == '#')
+        return [id = target.substr(1)](const ui::View& v) { return v.accessibilityIdentifier() == id; };
+    if (target.size() > 1 && target[0] == '@') {
+        // A picture with no text (a back arrow, a close cross), by the name the tree prints.
+        return [property = "image=" + target.substr(1)](const ui::View& v) {
+            std::vector<std::string> properties;
+            v.describe(properties);
+            return std::find(properties.begin(), properties.end(), property) != properties.end();
+        };
+    }
+    return [target](const ui::View& v) { return v.visibleText() == target; };
+}
+
+// What a touch at the view's middle would go down on; none when it is in no window.
+ui::View* hitAtCentre(const ui::View& view)
+{
+    ui::Point centre;
+    if (!centreOnScreen(view, centre))
+        return nullptr;
+    auto window = ui::Application::shared().windowAt(centre);
+    return window ? window->hitTest(window->convertPointFromScreen(centre), nullptr) : nullptr;
+}
+
+// A person taps the text or picture where it shows: a touch that lands on the view,
+// inside it, on what holds it (a cell under its label) or on a control laid over it beside
+// it (a clear button over a back arrow) is the tap; one that something else in front
+// takes (a cover, the keyboard) is not.
+bool takesTouch(const ui::View& view, const ui::View* hit)
+{
+    if (!hit)
+        return false;
+    const ui::View* holder = view.superview();
+    return hit->isDescendantOf(&view) || view.isDescendantOf(hit)
+        || (holder && hit != holder && hit->isDescendantOf(holder) && dynamic_cast<const ui::Control*>(hit));
+}
+
+// The shown view that the target names. Where several show it (a form's "Confirm" under a
+// picker's), the one a touch reaches, front-most first; else the front-most.
 std::shared_ptr<ui::View> findTarget(const std::string& target)
 {
-    std::shared_ptr<ui::View> view;
-    if (target.size() > 1 && target[0] == '#')
-        view = findByIdentifier(target.substr(1));
-    else
-        view = findByText(target);
-    return view && isShown(*view) ? view : nullptr;
+    auto predicate = targetPredicate(target);
+    std::shared_ptr<ui::View> frontMost;
+    for (const auto& window : visibleWindows()) {
+        auto all = findAll(predicate, window.get());
+        // Later in the tree is drawn later, over what came before.
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (!isShown(**it))
+                continue;
+            if (takesTouch(**it, hitAtCentre(**it)))
+                return *it;
+            if (!frontMost)
+                frontMost = *it;
+        }
+    }
+    return frontMost;
+}
+
+// The process's resident set (VmRSS), in KiB; -1 when it cannot be read.
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
 }
 
 } // namespace
@@ -108,13 +171,26 @@ std::string ScriptDriver::wait(double seconds)
     return {};
 }
 
-std::string ScriptDriver::tap(const std::string& target)
+std::string ScriptDriver::tap(const std::string& target, int count)
 {
     std::shared_ptr<ui::View> view;
-    waitFor([&] { return (view = findTarget(target)) != nullptr; }, findTimeout_);
+    // Until it shows and nothing in front of it takes the touch (a sliding screen, a
+    // closing cover).
+    waitFor([&] { return (view = findTarget(target)) && takesTouch(*view, hitAtCentre(*view)); }, findTimeout_);
     if (!view)
-        return "nothing shows " + (target[0] == '#' ? target : "\"" + target + "\"");
-    if (!uitest::tap(*view))
+        return "nothing shows " + (target[0] == '#' || target[0] == '@' ? target : "\"" + target + "\"");
+    ui::Point centre;
+    if (!centreOnScreen(*view, centre))
+        return "\"" + target + "\" is in no window";
+    bool landed = true;
+    // The taps of a double or quadruple tap count up, as a person's quick taps do.
+    for (int k = 1; k <= count && landed; ++k) {
+        Finger finger(centre, k);
+        landed = takesTouch(*view, finger.view().get());
+        finger.lift();
+        pump();
+    }
+    if (!landed)
         return "\"" + target + "\" does not take the touch";
     return {};
 }
@@ -135,9 +211,14 @@ std::string ScriptDriver::runLine(const std::string& line)
     if (auto it = commands_.find(command); it != commands_.end()) {
         result = it->second(args);
     } else if (command == "tap") {
-        if (!need(1, 1) || args[0].empty())
-            return "tap takes one text or #identifier";
-        result = tap(args[0]);
+        int count = 1;
+        if (!need(1, 2) || args[0].empty()
+            || (args.size() == 2
+                && (std::from_chars(args[1].data(), args[1].data() + args[1].size(), count).ptr
+                        != args[1].data() + args[1].size()
+                    || count < 1 || count > 5)))
+            return "tap takes one text, #identifier or @picture, and a count of taps up to 5";
+        result = tap(args[0], count);
     } else if (command == "type") {
         if (!need(1, 1))
             return "type takes one text";
@@ -162,7 +243,13 @@ std::string ScriptDriver::runLine(const std::string& line)
         if (!need(1, 2) || (args.size() == 2 && !parseSeconds(args[1], seconds)))
             return "wait-for takes a text and seconds";
         if (!waitFor([&] { return findTarget(args[0]) != nullptr; }, seconds))
-            result = "\"" + args[0] + "\" did not show within " + args[args.size() - 1] + " s";
+            result = "\"" + args[0] + "\" did not show within " + (args.size() == 2 ? args[1] : "10") + " s";
+    } else if (command == "wait-gone") {
+        double seconds = 10;
+        if (!need(1, 2) || (args.size() == 2 && !parseSeconds(args[1], seconds)))
+            return "wait-gone takes a text and seconds";
+        if (!waitFor([&] { return findTarget(args[0]) == nullptr; }, seconds))
+            result = "\"" + args[0] + "\" still shows after " + (args.size() == 2 ? args[1] : "10") + " s";
     } else if (command == "snapshot") {
         if (!need(1, 1))
             return "snapshot takes a name";
@@ -175,6 +262,14 @@ std::string ScriptDriver::runLine(const std::string& line)
             return "could not write " + path.string();
         snapshots_.push_back(path);
         out_ << "snapshot " << path.string() << "\n";
+    } else if (command == "memory") {
+        if (!need(1, 1))
+            return "memory takes a name";
+        long kib = residentKiB();
+        if (kib < 0)
+            return "the resident memory cannot be read";
+        out_ << "memory " << args[0] << " " << kib << " KiB\n";
+        out_.flush();
     } else if (command == "tree") {
         if (!need(0, 0))
             return "tree takes nothing";

@@ -9,13 +9,17 @@
 
 // Walks the application from a script of plain lines, one command a line, through the
 // same driver the tests use:
-//   tap "text" | tap #identifier     touches the view that shows the text or has the id
+//   tap "text" | #identifier | @image [N]  touches the view that shows the text, has the id
+//                                    or shows the picture (named as the tree prints it);
+//                                    N quick taps (up to 5) for a double or quadruple tap
 //   type "text"                      types into the first responder
 //   key return|delete                the keyboard's return or delete key
 //   wait SECONDS                     lets time pass
-//   wait-for "text" [SECONDS]        waits until the text shows
+//   wait-for "text" [SECONDS]        waits until the text (or #id, @image) shows
+//   wait-gone "text" [SECONDS]       waits until it no longer shows
 //   snapshot NAME                    writes NAME.png of the screen into the output folder
 //   tree                             prints every window's view tree
+//   memory NAME                      prints "memory NAME <resident KiB> KiB"
 //   rotate portrait|left|right|upside-down
 // Blank lines and lines starting with "#" are skipped; other commands are added by the
 // program (the engine's, say). The first line that fails stops the script.
@@ -51,7 +55,7 @@ public:
     static std::vector<std::string> words(const std::string& line, std::string& error);
 
 private:
-    std::string tap(const std::string& target);
+    std::string tap(const std::string& target, int count);
     std::string wait(double seconds);
     bool waitFor(const std::function<bool()>& condition, double seconds);
 

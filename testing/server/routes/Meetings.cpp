@@ -12,8 +12,9 @@
 //        "contactIds", "endpointIds", "confPassword", "remarks"}
 //        Numbers as decimal text (or numbers); "contactIds" are the account's contacts and
 //        also invite their directory users; "groupId" 0 or one of the account's groups;
-//        "confType" "MERTA" or "TRADITIONAL". Status "ONGOING" when the start has come,
-//        else "APPROVED"; a meeting that would end before now: 400 4000.
+//        "confType" "MERTA" or "TRADITIONAL". A "startTime" of 0 starts it at once (now).
+//        Status "ONGOING" when the start has come, else "APPROVED"; a meeting that would
+//        end before now: 400 4000.
 //        -> 201 the meeting (with "id", "numericId", "status", "confPassword", ...)
 //   PUT  meetings/{id}?token   the same body -> 200 the meeting; 409 4009 when finished
 //   DELETE meetings/{id}?token -> {"result": "ok"}; later fetches report it "DELETED"
@@ -95,7 +96,8 @@ std::optional<Schedule> readSchedule(Exchange& ex)
 // may not use.
 std::optional<std::string> apply(State::Data& data, int64_t account, const Schedule& s, Meeting& m)
 {
-    if (s.startTime + s.duration <= data.now())
+    const int64_t start = s.startTime == 0 ? data.now() : s.startTime;
+    if (start + s.duration <= data.now())
         return "The meeting would end before now.";
     if (s.groupId != 0 && !owned(data.groups, s.groupId, account))
         return std::to_string(s.groupId) + " is not one of your groups.";
@@ -116,7 +118,7 @@ std::optional<std::string> apply(State::Data& data, int64_t account, const Sched
             return "There is no endpoint " + std::to_string(id) + ".";
     }
     m.name = s.name;
-    m.startTime = s.startTime;
+    m.startTime = start;
     m.duration = s.duration;
     m.groupId = s.groupId;
     m.confType = s.confType;
@@ -128,7 +130,7 @@ std::optional<std::string> apply(State::Data& data, int64_t account, const Sched
         m.confPassword = *s.confPassword;
     if (s.remarks)
         m.remarks = *s.remarks;
-    bool started = s.startTime <= data.now();
+    bool started = start <= data.now();
     if (!started)
         m.participants.clear();
     m.status = started ? "ONGOING" : "APPROVED";
