@@ -20,6 +20,7 @@ namespace {
 using fenwa::test::Outcome;
 
 constexpr const char* kPassword = "Fenwa#2024";
+constexpr const char* kControlSecret = "walk-control-secret-0123456789";
 
 // The pictures a walk file asks for, by the names of its snapshot lines.
 std::vector<std::string> snapshotNames(const fs::path& walk)
@@ -34,10 +35,19 @@ std::vector<std::string> snapshotNames(const fs::path& walk)
 
 class DemoWalkTest : public fenwa::test::EmulatorFixture {
 protected:
+    // The walks' board lines reach the emulator through its control route, as with scripts/run.
+    emulator::Options emulatorOptions() override
+    {
+        emulator::Options options;
+        options.controlSecret = kControlSecret;
+        return options;
+    }
     void SetUp() override
     {
         EmulatorFixture::SetUp();
         ASSERT_FALSE(folder.path().empty());
+        std::ofstream(scratch / "control-secret") << kControlSecret << "\n";
+        fs::permissions(scratch / "control-secret", fs::perms::owner_read | fs::perms::owner_write);
     }
 
     // One launch of the application on the test's sandbox, walking the named file. The
@@ -47,7 +57,8 @@ protected:
     {
         const fs::path script = fs::path(FENWA_WALKS_DIR) / file;
         std::vector<std::string> args = {"--server", server->address(), "--ca", server->caFile(), "--sandbox",
-            (scratch / "sandbox").string(), "--script", script.string(), "--out", (scratch / "pictures").string()};
+            (scratch / "sandbox").string(), "--script", script.string(), "--out", (scratch / "pictures").string(), "--control-secret",
+            (scratch / "control-secret").string()};
         fs::create_directories(scratch / file);
         Outcome run = fenwa::test::runProgram(FENWA_PROGRAM, args, scratch / file, std::chrono::seconds(600),
             {"LC_ALL=C.UTF-8", "LANGUAGE=", "LANG=C.UTF-8"});
@@ -132,7 +143,7 @@ class KsvWalkTest : public DemoWalkTest {
 protected:
     emulator::Options emulatorOptions() override
     {
-        emulator::Options options;
+        emulator::Options options = DemoWalkTest::emulatorOptions();
         options.capabilities.appServerType = "KSV";
         return options;
     }
