@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -60,8 +61,14 @@ protected:
             (scratch / "sandbox").string(), "--script", script.string(), "--out", (scratch / "pictures").string(), "--control-secret",
             (scratch / "control-secret").string()};
         fs::create_directories(scratch / file);
+        // Under ThreadSanitizer the lock-order detector's table of 64 held locks overflows in
+        // the font library's nested weak references over a walk this long, which aborts the
+        // program inside the sanitizer; the races themselves are still reported.
+        const char* tsan = std::getenv("TSAN_OPTIONS");
+        const std::string tsanOptions
+            = "TSAN_OPTIONS=" + std::string(tsan ? tsan : "") + " detect_deadlocks=0";
         Outcome run = fenwa::test::runProgram(FENWA_PROGRAM, args, scratch / file, std::chrono::seconds(600),
-            {"LC_ALL=C.UTF-8", "LANGUAGE=", "LANG=C.UTF-8"});
+            {"LC_ALL=C.UTF-8", "LANGUAGE=", "LANG=C.UTF-8", tsanOptions});
         EXPECT_EQ(run.status, 0) << file << " stopped:\n" << run.err;
         for (const auto& name : snapshotNames(script))
             EXPECT_TRUE(fs::is_regular_file(scratch / "pictures" / (name + ".png"))) << name;

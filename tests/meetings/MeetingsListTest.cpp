@@ -5,6 +5,7 @@
 #include "meetings/MeetingInvitation.h"
 
 #include "controls/CollectionItemViewLayout.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/SendMessageToWXReq.h"
 #include "platform/services/WXMediaMessage.h"
@@ -107,9 +108,14 @@ TEST_F(MeetingsListTest, TwoAppearancesStartOneRefreshTimerAndLeavingStopsIt)
     ASSERT_TRUE(first);
     list->viewWillAppear(false);
     EXPECT_EQ(cloud->sendFetchConferencesTimer(), first) << "a second appearance keeps the running timer";
+    // The fetch of the first appearance may still be on its way on a loaded machine.
+    auto idle = [] { return foundation::globalPendingCount() == 0; };
+    ASSERT_TRUE(pumpUntil(idle));
     const size_t fetchesBefore = server->requests("/api/rest/v2.0/meetings").size();
     advance(6.0);
-    EXPECT_TRUE(pumpUntil([&] { return server->requests("/api/rest/v2.0/meetings").size() == fetchesBefore + 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return server->requests("/api/rest/v2.0/meetings").size() >= fetchesBefore + 1; }));
+    ASSERT_TRUE(pumpUntil(idle));
+    EXPECT_EQ(server->requests("/api/rest/v2.0/meetings").size(), fetchesBefore + 1) << "one timer, one fetch";
     list->viewDidDisappear(false);
     EXPECT_FALSE(cloud->sendFetchConferencesTimer());
 }
