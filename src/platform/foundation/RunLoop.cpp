@@ -202,7 +202,9 @@ bool RunLoop::runOne(bool allowWait, int64_t realDeadlineMicros, const std::func
                 if (timer->repeats()) {
                     int64_t interval = std::max<int64_t>(100, secondsToMicros(timer->timeInterval()));
                     int64_t next = node.key().first + interval;
-                    if (!clock.isManual() && next <= now) // a late real timer skips the fires it missed
+                    // A late timer fires once and skips the fires it missed, whether the
+                    // clock is real or a test moved the manual clock straight to a date.
+                    if (next <= now)
                         next = now + interval - (now - next) % interval;
                     scheduleTimerLocked(timer, next);
                 }
