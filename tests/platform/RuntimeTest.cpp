@@ -64,6 +64,20 @@ TEST_F(RuntimeTest, FireRunsAtOnceAndKeepsARepeatingSchedule)
     repeating->invalidate();
 }
 
+TEST_F(RuntimeTest, ARepeatingTimerLeftBehindByAClockJumpFiresOnceAndKeepsItsPhase)
+{
+    int count = 0;
+    auto timer = Timer::scheduled(RunLoop::main(), 1.0, true, [&](Timer&) { ++count; });
+    clock->setNowMicros(clock->nowMicros() + 3600'250'000); // an hour and a quarter second on
+    RunLoop::main().runPending();
+    EXPECT_EQ(count, 1);
+    advance(0.7); // the next fire stays on the whole seconds of its schedule
+    EXPECT_EQ(count, 1);
+    advance(0.1);
+    EXPECT_EQ(count, 2);
+    timer->invalidate();
+}
+
 TEST_F(RuntimeTest, CancelledDelayedWorkDoesNotRun)
 {
     bool ran = false;
