@@ -1203,6 +1203,16 @@ std::vector<ZROperation> ZREngineObj::operations() const
     return { operations_.begin(), operations_.end() };
 }
 
+std::vector<ZROperation> ZREngineObj::operationsNamed(const std::string& name) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<ZROperation> out;
+    for (const auto& op : operations_)
+        if (op.name == name)
+            out.push_back(op);
+    return out;
+}
+
 std::vector<std::string> ZREngineObj::operationNames() const
 {
     std::lock_guard lock(mutex_);

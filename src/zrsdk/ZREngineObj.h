@@ -166,6 +166,7 @@ public:
     // Every operation called, oldest first (the last kMaxOperations are kept).
     static constexpr size_t kMaxOperations = 10000;
     std::vector<ZROperation> operations() const;
+    std::vector<ZROperation> operationsNamed(const std::string& name) const;
     std::vector<std::string> operationNames() const;
     void clearOperations();
 

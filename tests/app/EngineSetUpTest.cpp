@@ -37,14 +37,7 @@ protected:
         spdlog::set_default_logger(previousLogger);
         SandboxFixture::TearDown();
     }
-    std::vector<ZROperation> operationsNamed(const std::string& name) const
-    {
-        std::vector<ZROperation> found;
-        for (auto& op : engine->operations())
-            if (op.name == name)
-                found.push_back(op);
-        return found;
-    }
+    std::vector<ZROperation> operationsNamed(const std::string& name) const { return engine->operationsNamed(name); }
     // The bandwidths sent since the last clearing.
     std::vector<int64_t> bandwidths() const
     {

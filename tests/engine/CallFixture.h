@@ -144,14 +144,7 @@ protected:
         return out;
     }
 
-    std::vector<ZROperation> operationsNamed(const std::string& name) const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : engine->operations())
-            if (op.name == name)
-                out.push_back(op);
-        return out;
-    }
+    std::vector<ZROperation> operationsNamed(const std::string& name) const { return engine->operationsNamed(name); }
 
     std::shared_ptr<CloudManager> cloud;
     std::shared_ptr<AppDelegate> app;

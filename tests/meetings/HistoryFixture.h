@@ -98,14 +98,7 @@ protected:
         engine->setCallLog(log);
     }
 
-    std::vector<ZROperation> operationsNamed(const std::string& name) const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : engine->operations())
-            if (op.name == name)
-                out.push_back(op);
-        return out;
-    }
+    std::vector<ZROperation> operationsNamed(const std::string& name) const { return engine->operationsNamed(name); }
 
     std::shared_ptr<ZREngineObj> engine;
     std::shared_ptr<RootNavigationViewController> root;

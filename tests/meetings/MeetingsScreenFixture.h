@@ -72,14 +72,7 @@ protected:
     static std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
 
     // The engine's dials so far, in order.
-    static std::vector<ZROperation> dials()
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : GlobalManager::shareManager()->zrengiObj()->operations())
-            if (op.name == "dialOut")
-                out.push_back(op);
-        return out;
-    }
+    static std::vector<ZROperation> dials() { return GlobalManager::shareManager()->zrengiObj()->operationsNamed("dialOut"); }
 
     // The share kit registered, the chat application installed.
     static void registerShareKit()

@@ -34,14 +34,7 @@ protected:
         return cloud->loginWithAccount(account, password, server->address(), error, aes);
     }
     // The engine operations called so far with that name.
-    std::vector<ZROperation> engineCalls(const std::string& name) const
-    {
-        std::vector<ZROperation> out;
-        for (auto& op : engine->operations())
-            if (op.name == name)
-                out.push_back(op);
-        return out;
-    }
+    std::vector<ZROperation> engineCalls(const std::string& name) const { return engine->operationsNamed(name); }
     // A signed-in record held in memory, as a REST sign-in leaves it.
     void holdSignedInRecord(int64_t accountId)
     {
