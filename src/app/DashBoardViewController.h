@@ -13,7 +13,7 @@ class Timer;
 struct Notification;
 }
 namespace ui {
-class Color;
+struct Color;
 class Image;
 class ProgressOverlay;
 class View;

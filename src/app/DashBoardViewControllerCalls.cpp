@@ -46,7 +46,6 @@ namespace {
 constexpr double kFlipSeconds = 0.6;
 constexpr double kStatusBarHideDelay = 1.0;
 constexpr double kWindowHideDelay = 0.3;
-constexpr double kEndMessageSeconds = 2.0;
 constexpr int32_t kAudioRotation = 180;
 
 // The short and the long side of the layout model's landscape screen, as single precision.

@@ -27,7 +27,7 @@ public:
     void setIsAutoHeight(bool autoHeight);
 
     // Shows the placeholder while the text is empty.
-    void textDidChange();
+    void textDidChange() override;
     void setText(std::string text) override;
     void setFont(const ui::Font& font) override;
     void layoutSubviews() override;

@@ -131,6 +131,9 @@ public:
     std::string remarksText() const;
 
     // --- Table ---
+    // The invitee grid's own data source and delegate share these names.
+    using ui::CollectionViewDataSource::numberOfSections;
+    using ui::CollectionViewDelegateFlowLayout::willDisplayCell;
     int numberOfSections(ui::TableView& tableView) override { return 6; }
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;

@@ -268,9 +268,9 @@ void WhiteboardViewController::disarmReload()
 
 // --- Page ---
 
-void WhiteboardViewController::didGetAcsInfo(std::shared_ptr<AcsInfo> info)
+void WhiteboardViewController::didGetAcsInfo(const std::shared_ptr<AcsInfo>& info)
 {
-    acsInfo_ = std::move(info);
+    acsInfo_ = info;
     if (!acsInfo_)
         return;
     auto url = CloudManager::sharedInstance()->whiteboardPageUrl(*acsInfo_);

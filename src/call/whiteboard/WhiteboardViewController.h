@@ -94,7 +94,7 @@ public:
     void setConf(std::shared_ptr<Conference> conference) { conf_ = std::move(conference); }
     const std::shared_ptr<Conference>& conf() const { return conf_; }
     // Builds the page address from the access record and loads it; none loads nothing.
-    void didGetAcsInfo(std::shared_ptr<AcsInfo> info);
+    void didGetAcsInfo(const std::shared_ptr<AcsInfo>& info) override;
     const std::shared_ptr<AcsInfo>& acsInfo() const { return acsInfo_; }
     // Holds the access token: never log it.
     const std::string& acsUrl() const { return acsUrl_; }
