@@ -211,11 +211,13 @@ TEST_F(MeTabTest, PasswordPromptConfirmNeedsTextAndTheAnswerDecides)
         uitest::pump();
         auto* change = dynamic_cast<UpdatePasswordViewController*>(navigation->topViewController());
         EXPECT_EQ(change != nullptr, c.pushesChange);
-        if (change)
+        if (change) {
             EXPECT_FALSE(change->hidesBottomBarWhenPushed());
+        }
         EXPECT_EQ(!screen->alertmsg()->isHidden() && screen->alertmsg()->window() != nullptr, c.showsError);
-        if (c.showsError)
+        if (c.showsError) {
             EXPECT_EQ(screen->alertmsg()->message(), PublicUtil::multiLanguageString("message.error.password"));
+        }
     }
 }
 

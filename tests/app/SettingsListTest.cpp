@@ -122,8 +122,9 @@ TEST_F(SettingsListTest, EachSwitchStoresItsKeyAndDrivesTheEngineInOneAction)
         row->switchBtn()->setOn(true);
         row->switchBtn()->sendActions(ui::ControlEvent::TouchUpInside);
         EXPECT_TRUE(foundation::UserDefaults::standard().boolean(c.key));
-        if (c.engineCall)
+        if (c.engineCall) {
             EXPECT_EQ(engineCalls(c.engineCall), (std::vector<std::string> { R"({"enabled":true})" }));
+        }
         EXPECT_TRUE(cell(1, c.row)->switchBtn()->isOn());
     }
     // Only its own row's action: the HD switch did not touch the frame-rate key.
