@@ -18,6 +18,10 @@
 
 #include <cstdio>
 
+namespace {
+const ui::Color kBackdrop = ui::Color::rgb255(10, 14, 24);
+} // namespace
+
 // The interface file, in code.
 struct IncomingNib {
     static std::vector<std::shared_ptr<ui::View>> build(ui::Responder* owner)
@@ -28,6 +32,9 @@ struct IncomingNib {
         const double h = bounds.height();
         auto root = std::make_shared<ui::View>(bounds);
         root->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+        // Opaque: the window is clear and the audio screen lies under it while it rings, and
+        // the blurred picture of this window alone would let that screen's buttons through.
+        root->setBackgroundColor(kBackdrop);
 
         auto background = std::make_shared<ui::ImageView>(bounds);
         background->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -80,7 +87,7 @@ struct IncomingNib {
         auto audioOnly = button(*audioPanel, 3 * w / 4, "icon_call_answer_audio", "btn_audio_only", "call.answer",
             &incomingCall::acceptAudio);
         // The video panel's buttons do not show through the audio panel.
-        audioPanel->setBackgroundColor(ui::Color::rgb255(10, 14, 24));
+        audioPanel->setBackgroundColor(kBackdrop);
         audioPanel->setAlpha(1);
 
         for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>> {

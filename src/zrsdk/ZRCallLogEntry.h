@@ -9,7 +9,8 @@
 
 // One entry of the engine's call log.
 // status: 0 connected, 1 not connected (cancelled, refused or failed), 2 missed.
-// dir: 0 outgoing, 1 incoming. startTime: seconds since 1970; duration: seconds connected.
+// dir: 0 outgoing, 1 incoming. startTime: seconds since 1970; duration: seconds connected,
+// a started second counted (0 only for a call that never connected).
 class ZRCallLogEntry : public ZRObject {
 public:
     static constexpr int32_t kConnected = 0;

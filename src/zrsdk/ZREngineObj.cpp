@@ -1034,7 +1034,9 @@ std::shared_ptr<ZRCallLogEntry> ZREngineObj::logEntryLocked(const Call& call, in
     entry->setDisplayName(call.info ? call.info->conference_number() : call.peer);
     entry->setStartTime(static_cast<uint64_t>(std::max<int64_t>(0, call.startMillis / 1000)));
     bool connected = call.phase == CallPhase::Connected;
-    entry->setDuration(connected ? std::max<int64_t>(0, (endMillis - call.connectMillis) / 1000) : 0);
+    // Whole seconds, a started one counted: a length of 0 reads as a call that never connected.
+    const int64_t connectedMillis = std::max<int64_t>(0, endMillis - call.connectMillis);
+    entry->setDuration(connected ? std::max<int64_t>(1, (connectedMillis + 999) / 1000) : 0);
     if (connected)
         entry->setStatus(ZRCallLogEntry::kConnected);
     else if (call.outgoing || call.refused)

@@ -16,6 +16,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "server/CloudManager.h"
@@ -158,6 +160,30 @@ TEST_F(MeTabTest, TheHeadersButtonsGoBackAndOpenThePersonalInformation)
     window->setRootViewController(navigation);
     uitest::pump();
     EXPECT_TRUE(root->backButton()->isHidden());
+}
+
+// Each appearance hides the tab bar and shows it again a moment later; a screen opened
+// within that moment, which asks for the bar hidden, keeps it hidden.
+TEST_F(MeTabTest, AScreenOpenedRightAfterTheTabAppearsKeepsTheTabBarHidden)
+{
+    foundation::Bundle::main().setInfoOverrides({ { "WX_intigration", "NO" } });
+    screen = std::make_shared<MineVC>();
+    navigation = std::make_shared<ui::NavigationController>(screen);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({ navigation });
+    window->setRootViewController(tabs);
+    uitest::pump();
+
+    for (int row : { 0, 2 }) { // settings at the first appearance, about after coming back
+        select(row);
+        ASSERT_NE(navigation->topViewController(), screen.get()) << row;
+        uitest::advance(0.02);
+        EXPECT_TRUE(tabs->tabBar().isHidden()) << row;
+        navigation->popToRootViewController(false);
+        uitest::pump();
+    }
+    uitest::advance(0.02);
+    EXPECT_FALSE(tabs->tabBar().isHidden());
 }
 
 TEST_F(MeTabTest, LongPressOpensTheSipScreenOnceWithinNineSeconds)

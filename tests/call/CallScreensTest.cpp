@@ -7,6 +7,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "zrsdk/ZRCallInfo.h"
 
 #include <cmath>
 
@@ -125,6 +128,21 @@ TEST_F(CallScreensTest, TheIncomingScreenShowsTheAudioPanelOnlyForAudioAndKeepsI
     EXPECT_FALSE(screen->view_audio()->isHidden());
     EXPECT_EQ(screen->photoImage()->image(), picture);
     EXPECT_EQ(screen->labelCallName()->text(), "Li Lei");
+}
+
+// The ringing screen's window is clear and lies over the audio screen's: nothing of that
+// screen shows through, at its buttons or anywhere else.
+TEST_F(CallScreensTest, TheRingingScreenCoversTheAudioScreenUnderIt)
+{
+    engine->script().onCallIncoming(ZRCallInfo::make("8002", "", false));
+    settle();
+    ASSERT_FALSE(manager->commingWindow()->isHidden());
+    ASSERT_FALSE(manager->audioWindow()->isHidden());
+    auto picture = ui::Renderer::renderWindow(*manager->commingWindow(), 1);
+    ASSERT_TRUE(picture);
+    for (int y = 5; y < picture->pixelHeight(); y += 40)
+        for (int x = 5; x < picture->pixelWidth(); x += 40)
+            ASSERT_DOUBLE_EQ(picture->pixelAt(x, y).a, 1.0) << x << "," << y;
 }
 
 TEST_F(CallScreensTest, TheBlurBoxIsOddAndFiftyWideOutsideZeroToOne)

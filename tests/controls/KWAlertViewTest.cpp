@@ -4,6 +4,7 @@
 #include "controls/KWAlertViewStack.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyframeAnimation.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScrollView.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -217,6 +219,16 @@ TEST_F(KWAlertViewTest, UpdateLookGeometry)
     auto* badge = b.viewWithTag(KWAlertView::kUpdateBadgeTag);
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->frame(), ui::Rect(65, 15, 170, 40));
+    // The title lies over the badge: its picture is a faint light, with nothing solid that
+    // would cross the title's letters.
+    auto* badgePicture = dynamic_cast<ui::ImageView*>(badge);
+    ASSERT_TRUE(badgePicture && badgePicture->image());
+    double densest = 0;
+    for (int y = 0; y < badgePicture->image()->pixelHeight(); ++y)
+        for (int x = 0; x < badgePicture->image()->pixelWidth(); ++x)
+            densest = std::max(densest, badgePicture->image()->pixelAt(x, y).a);
+    EXPECT_GT(densest, 0.1);
+    EXPECT_LT(densest, 0.4);
     auto* heading = dynamic_cast<ui::Label*>(b.viewWithTag(KWAlertView::kUpdateHeadingTag));
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->frame(), ui::Rect(18, 70, 264, 40));

@@ -223,6 +223,12 @@ TEST_F(DirectoryRoutes, AvatarUploadTakesTheClientsMultipartForm)
     EXPECT_EQ(picture.status, 200);
     EXPECT_EQ(picture.raw, jpeg);
     EXPECT_EQ(rest.get("/userFiles/avatar/1002.jpg").status, 404);
+    // Without a picture the address is "", which a client completes to the server's root:
+    // a page, not a missing resource.
+    EXPECT_EQ(rest.get(withToken("users/1002")).body["imageURL"], "");
+    auto root = rest.get("/");
+    EXPECT_EQ(root.status, 200);
+    EXPECT_NE(root.raw.find("<html>"), std::string::npos);
 
     // cpp-httplib's own form (a space after ";", its own boundary) is read the same way.
     httplib::SSLClient client("127.0.0.1", emu.port());

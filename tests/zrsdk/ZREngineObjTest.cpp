@@ -275,6 +275,11 @@ TEST_F(EngineTest, AFarEndThatDoesNotAnswerOrHangsUpLaterEndsTheCallByItself)
         { "no answer", 100, 10.0, { "onCallEnd" }, 100, ZRCallLogEntry::kNotConnected, 0 },
         { "hangs up after 10 s", std::nullopt, 10.0, { "onCallConnected", "onCallEnd" }, 0,
             ZRCallLogEntry::kConnected, 10 },
+        // Not a cancelled call: a started second counts.
+        { "hangs up within a second", std::nullopt, 0.4, { "onCallConnected", "onCallEnd" }, 0,
+            ZRCallLogEntry::kConnected, 1 },
+        { "hangs up after 2.5 s", std::nullopt, 2.5, { "onCallConnected", "onCallEnd" }, 0,
+            ZRCallLogEntry::kConnected, 3 },
         { "stays", std::nullopt, std::nullopt, { "onCallConnected" }, -1, -1, -1 },
     };
     for (const auto& c : cases) {
@@ -288,7 +293,8 @@ TEST_F(EngineTest, AFarEndThatDoesNotAnswerOrHangsUpLaterEndsTheCallByItself)
         engine->setSimulation(simulation);
         engine->dialOut("5005", true);
         advanceEngine(1);
-        advanceEngine(10);
+        for (int step = 0; step < 20; ++step) // half seconds, so that the end comes on time
+            advanceEngine(0.5);
         EXPECT_EQ(recorder->names(), c.events);
         if (c.code < 0) {
             EXPECT_TRUE(engine->getCallLog().empty());

@@ -275,12 +275,13 @@ def update_header():
 
 
 def update_badge():
-    """The ribbon under the title of the update alert, with an up arrow at each end."""
+    """A soft light behind the update alert's title. The title, of any length, lies over it,
+    so it carries no marks of its own that would cross the letters."""
     c = Canvas(170 * S, 40 * S)
-    c.round_rect(4 * S, 6 * S, 162 * S, 28 * S, 14 * S, (1, 1, 1, 0.22))
-    for cx in (19, 151):
-        c.polyline([((cx - 6) * S, 23 * S), (cx * S, 16 * S), ((cx + 6) * S, 23 * S)], 2.4 * S, WHITE)
-        c.segment(cx * S, 16 * S, cx * S, 28 * S, 2.4 * S, WHITE)
+    for i in range(6):
+        inset = i * 2.5
+        c.round_rect(inset * S, (4 + 0.6 * inset) * S, (170 - 2 * inset) * S, (32 - 1.2 * inset) * S,
+                     (16 - 0.6 * inset) * S, (1, 1, 1, 0.05))
     return c
 
 

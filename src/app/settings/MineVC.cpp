@@ -218,8 +218,13 @@ void MineVC::viewWillDisappear(bool animated)
 
 void MineVC::tabbarShow()
 {
-    if (auto* tabs = tabBarController())
-        tabs->tabBar().setHidden(false);
+    auto* tabs = tabBarController();
+    if (!tabs)
+        return;
+    // A screen pushed within the delay has already set the bar as it asks for it.
+    if (auto* nav = navigationController(); nav && nav->topViewController() != this)
+        return;
+    tabs->tabBar().setHidden(false);
 }
 
 void MineVC::pushHidingBar(const std::shared_ptr<ui::ViewController>& screen)

@@ -204,9 +204,11 @@ double reachAbove(const View& bar)
 void drawBarBackground(GraphicsContext& ctx, Rect b, std::optional<std::shared_ptr<Image>> background,
     std::optional<Color> tint, bool black, std::optional<std::shared_ptr<Image>> shadow, bool shadowAtTop)
 {
+    // An empty background picture is clear, unless the bar has a tint of its own: then the
+    // plain tint shows (screens clear the picture and the hairline for a flat tinted bar).
     if (background && *background && (*background)->pixelWidth() > 0) {
         ctx.drawImage(**background, b);
-    } else if (!background) {
+    } else if (!background || tint) {
         ctx.setFillColor(tint.value_or(black ? Color::rgb255(27, 27, 27) : Color::rgb255(247, 247, 247)));
         ctx.fillRect(b);
     }

@@ -22,6 +22,8 @@
 //        "imageURL" "/userFiles/avatar/<id>.jpg". 401 1010 for a bad token, 400 4000 for
 //        no such part or not a JPEG, 413 4013 when too large.
 //   GET  /userFiles/avatar/{id}.jpg[?v=...]       the uploaded JPEG; 404 when none.
+//   GET  /   the server's home page (text/html). A person without a picture has the
+//        "imageURL" "", which a client completes to this root, as it would on a real server.
 #include "server/Emulator.h"
 #include "server/Password.h"
 #include "server/Router.h"
@@ -36,6 +38,8 @@ namespace {
 
 const std::string kRest = kRestBase;
 constexpr size_t kMaxAvatar = 5 * 1024 * 1024;
+constexpr const char* kHomePage = "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Fenwa</title></head>"
+                                  "<body><h1>Fenwa conferencing server</h1></body></html>\n";
 
 std::string lowerAscii(std::string text)
 {
@@ -214,6 +218,11 @@ void addUserRoutes(Router& router)
             return ex.fail(404, errors::kNotFound, "No such picture.");
         ex.response.status = 200;
         ex.response.set_content(*picture, "image/jpeg");
+    });
+
+    router.add("GET", "/", [](Exchange& ex) {
+        ex.response.status = 200;
+        ex.response.set_content(kHomePage, "text/html;charset=UTF-8");
     });
 }
 

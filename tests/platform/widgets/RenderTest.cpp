@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PangoTextMeasurer.h"
@@ -65,6 +66,38 @@ TEST_F(RenderTest, RoundedRedViewIsRedInsideAndClearAtItsCorners)
         EXPECT_TRUE(isRed(image->pixelAt(x, y))) << x << "," << y;
     for (auto [x, y] : std::vector<std::pair<int, int>> { { 0, 0 }, { 99, 0 }, { 0, 99 }, { 99, 99 }, { 1, 1 } })
         EXPECT_EQ(image->pixelAt(x, y).a, 0) << x << "," << y;
+}
+
+// A bar whose background and shadow pictures are cleared: with a tint of its own the plain
+// tint shows, over the status bar too; without one the page shows through.
+TEST_F(RenderTest, AClearedBarShowsItsTintOrThePage)
+{
+    const ui::Color barColour = ui::Color::rgb255(49, 49, 49);
+    for (bool tinted : { true, false }) {
+        auto page = std::make_shared<ui::ViewController>();
+        page->view()->setBackgroundColor(ui::Color::red());
+        auto nav = std::make_shared<ui::NavigationController>(page);
+        ui::NavigationBar& bar = nav->navigationBar();
+        if (tinted)
+            bar.setBarTintColor(barColour);
+        bar.setShadowImage(std::make_shared<ui::Image>(0, 0));
+        bar.setBackgroundImage(std::make_shared<ui::Image>(0, 0));
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        uitest::pump();
+        auto screen = ui::Renderer::renderScreen(1);
+        ASSERT_TRUE(screen);
+        for (int y : { 5, 40, 62 }) {
+            const ui::Color c = screen->pixelAt(300, y);
+            if (tinted)
+                EXPECT_NEAR(c.r, 49.0 / 255, 0.01) << y;
+            else
+                EXPECT_TRUE(isRed(c)) << y;
+        }
+        EXPECT_TRUE(isRed(screen->pixelAt(300, 100)));
+        window->setHidden(true);
+    }
 }
 
 // Rounded bounds clip what the view holds, on whole pixels (through a kept mask, drawn twice
