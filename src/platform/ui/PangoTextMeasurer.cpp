@@ -38,8 +38,10 @@ ContextHolder& holder()
 // One layout per call keeps the measurer safe to use from any thread.
 struct LayoutRef {
     PangoLayout* layout;
+    double scale; // of the layout's units to the font's
     explicit LayoutRef(const Font& font)
         : layout(pango_layout_new(PangoTextMeasurer::measuringContext()))
+        , scale(PangoTextMeasurer::setScale(font))
     {
         PangoFontDescription* desc = PangoTextMeasurer::fontDescription(font);
         pango_layout_set_font_description(layout, desc);
@@ -55,9 +57,12 @@ struct LayoutRef {
     LayoutRef& operator=(const LayoutRef&) = delete;
 };
 
-} // namespace
+double pointSize(const Font& font)
+{
+    return std::isfinite(font.pointSize()) && font.pointSize() > 0 ? std::min(font.pointSize(), 4096.0) : 1.0;
+}
 
-PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
+PangoFontDescription* describe(const Font& font, double size)
 {
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, kFamilies);
@@ -72,9 +77,19 @@ PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font)
     pango_font_description_set_weight(desc, weight);
     if (contains(name, "italic") || contains(name, "oblique"))
         pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
-    double size = std::isfinite(font.pointSize()) && font.pointSize() > 0 ? std::min(font.pointSize(), 4096.0) : 1.0;
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
     return desc;
+}
+
+} // namespace
+
+double PangoTextMeasurer::setScale(const Font& font) { return pointSize(font) / kSetSize; }
+
+PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font) { return describe(font, kSetSize); }
+
+PangoFontDescription* PangoTextMeasurer::fontDescription(const Font& font, double scale)
+{
+    return describe(font, std::min(pointSize(font) / scale, 4096.0));
 }
 
 void PangoTextMeasurer::setAttributes(PangoLayout* layout, const std::string& text, const PangoAttrList* attributes)
@@ -122,7 +137,7 @@ double PangoTextMeasurer::width(const std::string& text, const Font& font) const
     l.setText(text);
     PangoRectangle logical;
     pango_layout_get_extents(l.layout, nullptr, &logical);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
+    return static_cast<double>(logical.width) / PANGO_SCALE * l.scale;
 }
 
 double PangoTextMeasurer::lineHeight(const Font& font) const
@@ -138,7 +153,7 @@ TextMeasurer::Layout PangoTextMeasurer::layout(
         return TextMeasurer::layout(text, font, maxWidth, maxLines, mode);
     LayoutRef l(font);
     l.setText(text);
-    pango_layout_set_width(l.layout, static_cast<int>(std::min(maxWidth, 1e6) * PANGO_SCALE));
+    pango_layout_set_width(l.layout, static_cast<int>(std::min(maxWidth / l.scale, 1e6) * PANGO_SCALE));
     pango_layout_set_wrap(l.layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     Layout out;
     for (GSList* it = pango_layout_get_lines_readonly(l.layout); it; it = it->next) {

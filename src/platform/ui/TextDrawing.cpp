@@ -34,26 +34,17 @@ uint16_t channel(double v)
 }
 
 // A pango layout of the text set as the style says, with its lines placed on the
-// platform's line height.
+// platform's line height. The layout is the measurer's, set at its one size and scaled:
+// its units times scale_ are the rectangle's.
 class SetText {
 public:
-    SetText(
-        cairo_t* cr, const std::string& text, const PangoAttrList* attributes, const Rect& rect, const TextStyle& style)
+    SetText(const std::string& text, const PangoAttrList* attributes, const Rect& rect, const TextStyle& style)
         : text_(text)
         , style_(style)
         , rect_(rect)
+        , scale_(PangoTextMeasurer::setScale(style.font))
     {
-        layout_ = cr ? pango_cairo_create_layout(cr) : pango_layout_new(PangoTextMeasurer::measuringContext());
-        if (cr) {
-            cairo_font_options_t* options = cairo_font_options_create();
-            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-            PangoContext* pc = pango_layout_get_context(layout_);
-            pango_cairo_context_set_font_options(pc, options);
-            pango_context_set_round_glyph_positions(pc, FALSE);
-            cairo_font_options_destroy(options);
-            pango_layout_context_changed(layout_);
-        }
+        layout_ = pango_layout_new(PangoTextMeasurer::measuringContext());
         PangoFontDescription* desc = PangoTextMeasurer::fontDescription(style.font);
         pango_layout_set_font_description(layout_, desc);
         pango_font_description_free(desc);
@@ -66,7 +57,7 @@ public:
         if (rect.width() > 0 && std::isfinite(rect.width())) {
             bool clip = style.lineBreakMode == LineBreakMode::Clip;
             if (wraps || !clip)
-                pango_layout_set_width(layout_, static_cast<int>(std::min(rect.width(), 1e6) * PANGO_SCALE));
+                pango_layout_set_width(layout_, static_cast<int>(std::min(rect.width() / scale_, 1e6) * PANGO_SCALE));
             pango_layout_set_wrap(
                 layout_, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
             int lines = style.numberOfLines;
@@ -99,8 +90,8 @@ public:
     {
         PangoRectangle logical;
         pango_layout_line_get_extents(line, nullptr, &logical);
-        double w = static_cast<double>(logical.width) / PANGO_SCALE;
-        double x = rect_.x() + static_cast<double>(logical.x) / PANGO_SCALE;
+        double w = units(logical.width);
+        double x = rect_.x() + units(logical.x);
         if (style_.alignment == TextAlignment::Center)
             x += (rect_.width() - w) / 2;
         else if (style_.alignment == TextAlignment::Right)
@@ -112,8 +103,8 @@ public:
     {
         PangoRectangle logical;
         pango_layout_line_get_extents(line, nullptr, &logical);
-        double ascent = -static_cast<double>(logical.y) / PANGO_SCALE;
-        double height = static_cast<double>(logical.height) / PANGO_SCALE;
+        double ascent = -units(logical.y);
+        double height = units(logical.height);
         return top() + i * lineHeight() + (lineHeight() - height) / 2 + ascent;
     }
 
@@ -128,10 +119,32 @@ public:
         int n = lineCount();
         for (int i = 0; i < n; ++i) {
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, i);
-            cairo_move_to(cr, lineX(line), baseline(line, i));
+            if (scale_ == 1) {
+                cairo_move_to(cr, lineX(line), baseline(line, i));
+                pango_cairo_show_layout_line(cr, line);
+                continue;
+            }
+            cairo_save(cr);
+            cairo_translate(cr, lineX(line), baseline(line, i));
+            cairo_scale(cr, scale_, scale_);
+            cairo_move_to(cr, 0, 0);
             pango_cairo_show_layout_line(cr, line);
+            cairo_restore(cr);
         }
         cairo_restore(cr);
+    }
+
+    // Where the caret stands in an empty text: no layout needed, whose empty line would
+    // look up a font of its own.
+    static Rect emptyCaret(const Rect& rect, const TextStyle& style)
+    {
+        double x = rect.x();
+        if (style.alignment == TextAlignment::Center)
+            x += rect.width() / 2;
+        else if (style.alignment == TextAlignment::Right)
+            x += rect.width();
+        double h = style.font.pointSize() * 1.2;
+        return Rect(x, style.centreVertically ? rect.y() + (rect.height() - h) / 2 : rect.y(), 0, h);
     }
 
     Rect caret(size_t utf16Offset) const
@@ -141,18 +154,8 @@ public:
         pango_layout_index_to_line_x(layout_, index, FALSE, &lineIndex, &x);
         lineIndex = std::clamp(lineIndex, 0, std::max(0, lineCount() - 1));
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, lineIndex);
-        double cx = (line ? lineX(line) : rect_.x()) + static_cast<double>(x) / PANGO_SCALE;
-        if (!line || text_.empty()) {
-            cx = rect_.x();
-            if (style_.alignment == TextAlignment::Center)
-                cx += rect_.width() / 2;
-            else if (style_.alignment == TextAlignment::Right)
-                cx += rect_.width();
-        }
-        double t = text_.empty()
-            ? (style_.centreVertically ? rect_.y() + (rect_.height() - lineHeight()) / 2 : rect_.y())
-            : top() + lineIndex * lineHeight();
-        return Rect(cx, t, 0, lineHeight());
+        double cx = line ? lineX(line) + units(x) : emptyCaret(rect_, style_).x();
+        return Rect(cx, top() + lineIndex * lineHeight(), 0, lineHeight());
     }
 
     Size size() const
@@ -162,15 +165,18 @@ public:
         for (int i = 0; i < n; ++i) {
             PangoRectangle logical;
             pango_layout_line_get_extents(pango_layout_get_line_readonly(layout_, i), nullptr, &logical);
-            w = std::max(w, static_cast<double>(logical.width) / PANGO_SCALE);
+            w = std::max(w, units(logical.width));
         }
         return { w, n * lineHeight() };
     }
 
 private:
+    double units(int pango) const { return static_cast<double>(pango) / PANGO_SCALE * scale_; }
+
     std::string text_;
     TextStyle style_;
     Rect rect_;
+    double scale_;
     PangoLayout* layout_ = nullptr;
     int maxLines_ = 0;
 };
@@ -179,7 +185,8 @@ struct AttrListDeleter {
     void operator()(PangoAttrList* l) const { pango_attr_list_unref(l); }
 };
 
-std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedString& text, double alpha)
+// The runs' attributes for a layout drawn at the scale.
+std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedString& text, double alpha, double scale)
 {
     std::unique_ptr<PangoAttrList, AttrListDeleter> list(pango_attr_list_new());
     const std::string& s = text.string();
@@ -193,7 +200,7 @@ std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedStr
         };
         const StringAttributes& at = run.attributes;
         if (at.font) {
-            PangoFontDescription* desc = PangoTextMeasurer::fontDescription(*at.font);
+            PangoFontDescription* desc = PangoTextMeasurer::fontDescription(*at.font, scale);
             add(pango_attr_font_desc_new(desc));
             pango_font_description_free(desc);
         }
@@ -216,7 +223,7 @@ std::unique_ptr<PangoAttrList, AttrListDeleter> attributesOf(const AttributedStr
             }
         }
         if (at.kern)
-            add(pango_attr_letter_spacing_new(static_cast<int>(*at.kern * PANGO_SCALE)));
+            add(pango_attr_letter_spacing_new(static_cast<int>(*at.kern / scale * PANGO_SCALE)));
     }
     return list;
 }
@@ -227,7 +234,7 @@ void TextDrawing::draw(GraphicsContext& context, const std::string& text, const 
 {
     if (text.empty() || !context.cairo())
         return;
-    SetText set(context.cairo(), text, nullptr, rect, style);
+    SetText set(text, nullptr, rect, style);
     set.draw(context.cairo(), style.color.withAlpha(style.color.a * context.alpha()));
 }
 
@@ -235,18 +242,20 @@ void TextDrawing::draw(GraphicsContext& context, const AttributedString& text, c
 {
     if (text.string().empty() || !context.cairo())
         return;
-    auto attrs = attributesOf(text, context.alpha());
     TextStyle s = style;
     // The first run's font sets the line height.
     if (auto f = text.attributesAt(0).font)
         s.font = *f;
-    SetText set(context.cairo(), text.string(), attrs.get(), rect, s);
+    auto attrs = attributesOf(text, context.alpha(), PangoTextMeasurer::setScale(s.font));
+    SetText set(text.string(), attrs.get(), rect, s);
     set.draw(context.cairo(), style.color.withAlpha(style.color.a * context.alpha()));
 }
 
 Rect TextDrawing::caretRect(const std::string& text, const Rect& rect, const TextStyle& style, size_t utf16Offset)
 {
-    SetText set(nullptr, text, nullptr, rect, style);
+    if (text.empty())
+        return SetText::emptyCaret(rect, style);
+    SetText set(text, nullptr, rect, style);
     return set.caret(utf16Offset);
 }
 
@@ -254,7 +263,7 @@ Size TextDrawing::size(const std::string& text, const TextStyle& style, double w
 {
     if (text.empty())
         return { 0, 0 };
-    SetText set(nullptr, text, nullptr, Rect(0, 0, width, 0), style);
+    SetText set(text, nullptr, Rect(0, 0, width, 0), style);
     return set.size();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/PangoTextMeasurer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/TextDrawing.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -139,6 +141,86 @@ TEST_F(RenderTest, SecureDotsStandCloseTogether)
     // Amid other text too.
     EXPECT_NEAR(measurer.width("ab\u2022\u2022cd", font),
         measurer.width("ab", font) + dots / 2 + measurer.width("cd", font), 1);
+}
+
+// The box of the pixels drawn darker than half, in points.
+struct Ink {
+    double minX = 1e9, minY = 1e9, maxX = -1, maxY = -1;
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+};
+
+Ink inkOf(const ui::Image& picture, double fromX = 0, double toX = 1e9)
+{
+    Ink ink;
+    double s = picture.scale();
+    for (int y = 0; y < picture.pixelHeight(); ++y)
+        for (int x = 0; x < picture.pixelWidth(); ++x) {
+            double px = (x + 0.5) / s;
+            if (px < fromX || px > toX || picture.pixelAt(x, y).a < 0.5)
+                continue;
+            ink.minX = std::min(ink.minX, x / s);
+            ink.maxX = std::max(ink.maxX, (x + 1) / s);
+            ink.minY = std::min(ink.minY, y / s);
+            ink.maxY = std::max(ink.maxY, (y + 1) / s);
+        }
+    return ink;
+}
+
+// Text is laid out at one size and scaled; every size must still measure, break, place its
+// caret and draw as its own.
+TEST_F(RenderTest, TextOfEverySizeMeasuresBreaksAndDrawsAtThatSize)
+{
+    ui::PangoTextMeasurer measurer;
+    const std::string text = "Video meeting room";
+    const double perPoint = measurer.width(text, ui::Font::systemFont(17)) / 17;
+    ASSERT_GT(perPoint, 5);
+    double inkPerPoint = 0; // of "HHH" at the set size, where nothing is scaled
+    for (double size : { 17.0, 9.0, 13.0, 34.0, 60.0 }) {
+        SCOPED_TRACE(size);
+        ui::Font font = ui::Font::systemFont(size);
+        double width = measurer.width(text, font);
+        EXPECT_NEAR(width / size, perPoint, 0.01);
+        auto lines = measurer.layout(text, font, width * 0.8, 0).lines;
+        EXPECT_EQ(lines, (std::vector<std::string> { "Video meeting", "room" }));
+
+        ui::TextStyle style;
+        style.font = font;
+        style.alignment = ui::TextAlignment::Left;
+        style.numberOfLines = 0;
+        EXPECT_NEAR(ui::TextDrawing::size(text, style, width * 0.8).height, 2 * 1.2 * size, 1e-9);
+        ui::Rect box(10, 0, width + 20, 1.5 * size);
+        EXPECT_NEAR(ui::TextDrawing::caretRect(text, box, style, text.size()).x(), 10 + width, 0.01);
+
+        // Capitals of the system face stand 0.733 of the size tall.
+        ui::GraphicsContext context(ui::Size(width + 40, 2 * size), 2);
+        ui::TextDrawing::draw(context, "HHH", ui::Rect(10, 0, width, 2 * size), style);
+        auto picture = context.makeImage();
+        ASSERT_TRUE(picture);
+        Ink ink = inkOf(*picture);
+        EXPECT_NEAR(ink.height(), 0.733 * size, 1);
+        if (size == 17)
+            inkPerPoint = ink.width() / size;
+        EXPECT_NEAR(ink.width(), inkPerPoint * size, 1);
+    }
+}
+
+TEST_F(RenderTest, ARunOfAnotherSizeDrawsAtItsOwnSize)
+{
+    ui::AttributedString text("HH");
+    ui::StringAttributes big;
+    big.font = ui::Font::systemFont(40);
+    text.addAttributes(big, { 1, 1 });
+    ui::TextStyle style;
+    style.font = ui::Font::systemFont(20);
+    style.alignment = ui::TextAlignment::Left;
+    ui::GraphicsContext context(ui::Size(120, 80), 2);
+    ui::TextDrawing::draw(context, text, ui::Rect(0, 0, 120, 80), style);
+    auto picture = context.makeImage();
+    ASSERT_TRUE(picture);
+    double split = ui::PangoTextMeasurer().width("H", style.font);
+    EXPECT_NEAR(inkOf(*picture, 0, split).height(), 0.733 * 20, 1);
+    EXPECT_NEAR(inkOf(*picture, split, 120).height(), 0.733 * 40, 1);
 }
 
 // A list screen in a navigation controller.
