@@ -224,6 +224,10 @@ void sceneVideoStatistics(Stage& stage)
     stage.setPrefix("call-");
     auto engine = connectedCall(true);
     auto screen = GlobalManager::shareManager()->baseVideoVC();
+    // The bars keep their flipped state from call to call: show them if an earlier scene hid them.
+    if (screen->videoTopView()->frame().y() < 0)
+        screen->showVideoFuns();
+    settle(*engine);
     // The top bar over the control bar, as the bars' toggle leaves them.
     screen->view()->bringSubviewToFront(screen->videoTopView().get());
     ui::Point signal;
