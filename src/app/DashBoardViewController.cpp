@@ -60,10 +60,10 @@ constexpr double kPendingDialDelay = 0.5;
 
 // One of each for all dashboards, kept (never destroyed) for the life of the process.
 // Main thread, except the record and the re-sign-in flag, which are read from anywhere.
-// The record does not keep its dashboard: a signed-out dashboard, with its tabs and their
-// lists, goes once the window no longer shows it.
+// The record keeps its dashboard until it signs out: then the dashboard, with its tabs
+// and their lists, goes once the window no longer shows it.
 std::mutex gInstanceMutex;
-std::weak_ptr<DashBoardViewController>& gInstance = *new std::weak_ptr<DashBoardViewController>;
+std::shared_ptr<DashBoardViewController>& gInstance = *new std::shared_ptr<DashBoardViewController>;
 int32_t gRememberedTab = 0;
 int32_t gRegisterTicks = 0;
 std::shared_ptr<foundation::Timer>& gRegisterTimer = *new std::shared_ptr<foundation::Timer>;
@@ -129,7 +129,7 @@ DashBoardViewController::~DashBoardViewController()
 std::shared_ptr<DashBoardViewController> DashBoardViewController::getInstance()
 {
     std::lock_guard lock(gInstanceMutex);
-    return gInstance.lock();
+    return gInstance;
 }
 
 void DashBoardViewController::resetForTesting()
@@ -185,7 +185,7 @@ void DashBoardViewController::viewDidLoad()
     TabBarController::viewDidLoad();
     {
         std::lock_guard lock(gInstanceMutex);
-        if (gInstance.expired())
+        if (!gInstance)
             gInstance = self();
     }
     setDelegate(static_cast<ui::TabBarControllerDelegate*>(this));
@@ -625,10 +625,11 @@ void DashBoardViewController::signInAgainSilently()
 
 void DashBoardViewController::didLogoffWithSuccess()
 {
+    auto keep = self(); // while this runs
     {
         // The next sign-in's dashboard is the one the screens reach, not this one.
         std::lock_guard lock(gInstanceMutex);
-        if (gInstance.lock().get() == this)
+        if (gInstance.get() == this)
             gInstance.reset();
     }
     gRememberedTab = 0;
