@@ -24,6 +24,7 @@
 #include "controls/UIViewLoading.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -59,6 +60,8 @@ constexpr double kPendingDialDelay = 0.5;
 
 // One of each for all dashboards, kept (never destroyed) for the life of the process.
 // Main thread, except the record and the re-sign-in flag, which are read from anywhere.
+// The record keeps its dashboard until it signs out: then the dashboard, with its tabs
+// and their lists, goes once the window no longer shows it.
 std::mutex gInstanceMutex;
 std::shared_ptr<DashBoardViewController>& gInstance = *new std::shared_ptr<DashBoardViewController>;
 int32_t gRememberedTab = 0;
@@ -117,7 +120,11 @@ std::optional<std::vector<std::string>> fourParts(const std::string& version)
 } // namespace
 
 DashBoardViewController::DashBoardViewController() = default;
-DashBoardViewController::~DashBoardViewController() = default;
+
+DashBoardViewController::~DashBoardViewController()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::shared_ptr<DashBoardViewController> DashBoardViewController::getInstance()
 {
@@ -618,10 +625,19 @@ void DashBoardViewController::signInAgainSilently()
 
 void DashBoardViewController::didLogoffWithSuccess()
 {
+    auto keep = self(); // while this runs
+    {
+        // The next sign-in's dashboard is the one the screens reach, not this one.
+        std::lock_guard lock(gInstanceMutex);
+        if (gInstance.get() == this)
+            gInstance.reset();
+    }
     gRememberedTab = 0;
     DBManager::sharedInstance()->enterLogoffState();
     RootNavigationViewController::sharedInstance()->gotoLogin();
     CloudManager::sharedInstance()->removeDelegate(this);
+    // Once this dashboard, no longer shown, has gone with its tabs, their memory goes back.
+    foundation::dispatchMain([] { foundation::returnFreedMemory(); });
 }
 
 void DashBoardViewController::updateSpeaker(const foundation::Notification&) { QNLogWrapper::logInfo("updateSpeaker"); }

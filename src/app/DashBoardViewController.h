@@ -61,8 +61,8 @@ public:
     DashBoardViewController();
     ~DashBoardViewController() override;
 
-    // The first dashboard whose view loaded, kept for the life of the process; none
-    // before a dashboard was ever shown. Any thread.
+    // The first dashboard whose view loaded, kept until it signs out; then the next one to
+    // load. None before a dashboard was ever shown. Any thread.
     static std::shared_ptr<DashBoardViewController> getInstance();
     // Forgets the recorded dashboard and the process-wide tab, counters and timers (tests).
     static void resetForTesting();

@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     // Every worker thread would otherwise get a heap arena of its own, which keeps what it
     // once held: two arenas keep the resident memory near what is in use.
     mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     foundation::RunLoop::bindMainThread();
     // Screens are laid out with the glyph metrics the renderer draws with.
     ui::PangoTextMeasurer::install();

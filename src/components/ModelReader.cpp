@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -316,27 +318,131 @@ std::shared_ptr<BaseModel> ModelReader::read(Value value) const
     return model;
 }
 
+namespace {
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Walks a top-level list by its brackets and quotes alone, handing each element's text to
+// `span` in order. It keeps no index of the whole text: the elements are read one at a time
+// afterwards, so that the reader's working memory is one element's, not the answer's (an
+// index of a 30 MB answer is four times its size). The elements' insides are the element
+// reader's to check; this checks what lies between them.
+template <class Span>
+ModelReader::Outcome splitList(std::string_view text, Span&& span)
+{
+    using Outcome = ModelReader::Outcome;
+    size_t i = 0;
+    auto skipSpace = [&] {
+        while (i < text.size() && isJsonSpace(text[i]))
+            ++i;
+    };
+    // The closing quote of the string that starts at i, or npos.
+    auto stringEnd = [&](size_t at) {
+        for (size_t k = at + 1; k < text.size(); ++k) {
+            k = text.find_first_of("\"\\", k);
+            if (k == std::string_view::npos)
+                return k;
+            if (text[k] == '"')
+                return k;
+            ++k; // the escaped character
+        }
+        return std::string_view::npos;
+    };
+    skipSpace();
+    if (i == text.size())
+        return Outcome::Malformed;
+    if (text[i] != '[') {
+        const char c = text[i];
+        const bool value = c == '{' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
+        return value ? Outcome::NotAnArray : Outcome::Malformed;
+    }
+    ++i;
+    skipSpace();
+    if (i < text.size() && text[i] == ']') {
+        ++i;
+    } else {
+        std::vector<char> open;
+        for (;;) {
+            if (i == text.size())
+                return Outcome::Malformed;
+            const size_t start = i;
+            const char first = text[i];
+            if (first == '{' || first == '[') {
+                open.assign(1, first);
+                for (++i; !open.empty(); ++i) {
+                    if (i == text.size())
+                        return Outcome::Malformed;
+                    const char c = text[i];
+                    if (c == '"') {
+                        i = stringEnd(i);
+                        if (i == std::string_view::npos)
+                            return Outcome::Malformed;
+                    } else if (c == '{' || c == '[') {
+                        open.push_back(c);
+                    } else if (c == '}' || c == ']') {
+                        if (open.back() != (c == '}' ? '{' : '['))
+                            return Outcome::Malformed;
+                        open.pop_back();
+                    }
+                }
+            } else if (first == '"') {
+                i = stringEnd(i);
+                if (i == std::string_view::npos)
+                    return Outcome::Malformed;
+                ++i;
+            } else if (first == ',' || first == ']') {
+                return Outcome::Malformed; // an element left out
+            } else {
+                while (i < text.size() && !isJsonSpace(text[i]) && !std::strchr(",]}[{\":", text[i]))
+                    ++i;
+            }
+            if (!span(text.substr(start, i - start)))
+                return Outcome::Malformed;
+            skipSpace();
+            if (i == text.size())
+                return Outcome::Malformed;
+            if (text[i] == ']') {
+                ++i;
+                break;
+            }
+            if (text[i] != ',')
+                return Outcome::Malformed;
+            ++i;
+            skipSpace();
+        }
+    }
+    // Nothing may follow the list.
+    skipSpace();
+    return i == text.size() ? Outcome::Read : Outcome::Malformed;
+}
+
+} // namespace
+
 ModelReader::Outcome ModelReader::readArray(std::string& text, const std::function<void(Value)>& element)
 {
-    text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     // A byte-order mark before the text is passed over, as the dictionary form's parser does.
     const size_t skip = std::string_view(text).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::string_view body = std::string_view(text).substr(skip);
     // The checks of values recurse once per level: nesting is limited as the dictionary
     // form's parser limits it, before anything is read.
-    if (foundation::jsonTextNestsDeeper(std::string_view(text).substr(skip)))
+    if (foundation::jsonTextNestsDeeper(body))
         return Outcome::Malformed;
     simdjson::ondemand::parser parser;
-    try {
-        simdjson::ondemand::document document
-            = parser.iterate(text.data() + skip, text.size() - skip, text.capacity() - skip);
-        if (document.type() != json_type::array)
-            return Outcome::NotAnArray;
+    // Each element is read as the one element of a list of its own, with the room behind
+    // its bytes that the vectorised reader needs.
+    std::string window;
+    auto readElement = [&](std::string_view elementText) {
+        window.reserve(elementText.size() + 2 + simdjson::SIMDJSON_PADDING);
+        window.assign(1, '[');
+        window.append(elementText);
+        window.push_back(']');
+        simdjson::ondemand::document document = parser.iterate(window.data(), window.size(), window.capacity());
         for (auto item : document.get_array())
             element(item.value());
-        // Nothing may follow the list.
-        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-            return Outcome::Malformed;
-        return Outcome::Read;
+        return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+    };
+    try {
+        return splitList(body, readElement);
     } catch (const simdjson::simdjson_error&) {
         return Outcome::Malformed;
     }

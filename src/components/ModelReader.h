@@ -81,7 +81,7 @@ public:
 
     enum class Outcome { Read, NotAnArray, Malformed };
     // Reads a JSON text whose top level is an array, giving each element to `element` in
-    // order. The text gets room behind its bytes for the vectorised reader. Malformed when
+    // order, one element in memory at a time (beside the text). Malformed when
     // the text, anywhere, is no JSON (then `element` may have seen the elements before the
     // fault) and, with nothing given, when it nests deeper than foundation::kMaxJsonDepth;
     // NotAnArray, with nothing given, for any other top level.

@@ -29,6 +29,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/WXApi.h"
 #include "platform/ui/Button.h"
@@ -69,6 +70,9 @@ int groupOf(const Conference& conference)
 }
 
 std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
+
+// A list at least this long gives its memory back to the system when it is replaced.
+constexpr size_t kManyMeetings = 1000;
 
 } // namespace
 
@@ -554,6 +558,7 @@ void SessionViewController::didFetchConferences(const ModelsOrNone<Conference>& 
         return;
     }
     loadingView_->setHidden(false);
+    const size_t replaced = confList_.size();
     dataSource_.clear();
     confList_.clear();
     for (const auto& conference : *conferences)
@@ -565,6 +570,9 @@ void SessionViewController::didFetchConferences(const ModelsOrNone<Conference>& 
     if (refreshControl_)
         refreshControl_->endRefreshing();
     loadingView_->setHidden(true);
+    // A list of thousands, and the reading that made it, were just let go.
+    if (std::max(replaced, confList_.size()) >= kManyMeetings)
+        foundation::returnFreedMemory();
 }
 
 void SessionViewController::didCancelConference(const std::optional<std::string>& message, int64_t confId, int32_t status)

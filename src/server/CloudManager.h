@@ -475,7 +475,9 @@ public:
     void asyncFetchConferences();
     // The same synchronisation on the caller's thread; it waits for a running one.
     void fetchConferences();
-    // On a global queue: didFetchConferences with the stored meetings.
+    // On a global queue: didFetchConferences with the stored meetings. Asked again while a
+    // reading runs, it reads once more after that one, for all who asked meanwhile: each
+    // reading holds every stored meeting, so they do not run side by side.
     void asyncFetchConferencesFromSqlite();
     // The stored meetings, newest id first, with their invitees. A meeting without a start
     // or a duration reads as "ONGOING".
@@ -622,15 +624,19 @@ private:
 
     // --- Meetings ---
     struct CalendarTicket;
+    struct CalendarEntry;
     // A failed command's message when the server gave none: never empty, so that no
     // caller takes a failure for success.
     static std::string failureText(const Reply& reply);
     void enqueueCalendar(std::function<void(std::shared_ptr<CalendarTicket>)> operation);
     void runNextCalendarOperation();
-    void saveConfCalendar(const Conference& conference, std::shared_ptr<CalendarTicket> ticket);
+    void saveConfCalendar(const CalendarEntry& entry, std::shared_ptr<CalendarTicket> ticket);
     void delConfCalendar(int64_t confId, std::shared_ptr<CalendarTicket> ticket);
 
     std::mutex syncMutex_; // held for one whole synchronisation
+    std::mutex storedReadMutex_;
+    bool readingStored_ = false; // a reading of the stored meetings runs
+    bool readStoredAgain_ = false; // and one more was asked for since it began
     std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
     mutable std::mutex calendarMutex_;
     std::deque<std::function<void(std::shared_ptr<CalendarTicket>)>> calendarQueue_;

@@ -13,17 +13,23 @@
 #include "components/LoginInfo.h"
 #include "components/PublicUtil.h"
 #include "components/User.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/Numbers.h"
 #include "server/BulkAnswer.h"
 #include "server/MeetingsMerge.h"
 
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
 using json = nlohmann::json;
+
+// A sync of at least this many meetings gives its working memory back to the system.
+constexpr size_t kManyMeetings = 1000;
 
 // A JSON number, or a decimal text, as an integer; 0 for anything else.
 int64_t integerOf(const json& value)
@@ -141,11 +147,11 @@ void CloudManager::fetchConferences()
     };
 
     auto info = currentLoginInfo();
-    MeetingsMerge::Reader meetings(info ? info->accountId() : 0);
+    std::optional<MeetingsMerge::Reader> meetings(std::in_place, info ? info->accountId() : 0);
     const BulkAnswer answer = BulkAnswer::get(
         urlBaseV2() + "meetings?token=" + percentEncoded(token()) + "&lastModifiedTime=" + std::to_string(cursor)
             + "&joinMode=MERTA",
-        [&](ModelReader::Value element) { meetings.add(element); });
+        [&](ModelReader::Value element) { meetings->add(element); });
     const Reply& reply = answer.reply;
     if (!reply.succeeded()) {
         reportTokenFailure(reply);
@@ -168,7 +174,7 @@ void CloudManager::fetchConferences()
         return;
     }
 
-    const Merge& merged = meetings.merge();
+    const Merge& merged = meetings->merge();
     if (!store(merged, full)) {
         // Nothing was written: the cursor stays, so the next fetch brings the same changes.
         readAgain();
@@ -187,17 +193,39 @@ void CloudManager::fetchConferences()
                 setConfCalendar(*meeting.calendar);
         }
     }
+    const bool many = merged.meetings.size() >= kManyMeetings;
+    meetings.reset();
     readAgain();
+    // The reading of thousands of meetings was just let go.
+    if (many)
+        foundation::returnFreedMemory();
 }
 
 // ---- the stored copy ----
 
 void CloudManager::asyncFetchConferencesFromSqlite()
 {
-    async([self = shared_from_this()] { return self->fetchConferencesFromSqlite(); },
-        [](CloudManagerDelegate& listener, const std::vector<std::shared_ptr<Conference>>& conferences) {
-            listener.didFetchConferences(conferences);
-        });
+    {
+        std::lock_guard lock(storedReadMutex_);
+        if (readingStored_) {
+            readStoredAgain_ = true;
+            return;
+        }
+        readingStored_ = true;
+    }
+    foundation::dispatchGlobal([self = shared_from_this()] {
+        for (;;) {
+            auto stored = self->fetchConferencesFromSqlite();
+            self->notifyDelegates(
+                [stored = std::move(stored)](CloudManagerDelegate& listener) { listener.didFetchConferences(stored); });
+            std::lock_guard lock(self->storedReadMutex_);
+            if (!self->readStoredAgain_) {
+                self->readingStored_ = false;
+                return;
+            }
+            self->readStoredAgain_ = false;
+        }
+    });
 }
 
 std::vector<std::shared_ptr<Conference>> CloudManager::fetchConferencesFromSqlite()

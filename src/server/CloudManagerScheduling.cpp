@@ -18,8 +18,27 @@ namespace {
 using json = nlohmann::json;
 using services::EventStore;
 
-// What the calendar needs of a meeting, copied when the work is asked for.
-struct CalendarEntry {
+constexpr double kFirstAlarm = -1800; // seconds before the start
+constexpr double kSecondAlarm = -300;
+
+template <class Entry>
+void fillEvent(EventStore::Event& event, const Entry& entry, const std::string& serverAddress)
+{
+    const char* page = PublicUtil::getPreferredLanguage() == std::optional<std::string>("en-CN") ? "entqmeeting.html"
+                                                                                                : "tqmeeting.html";
+    const std::string link = "http://" + serverAddress + "/" + page + "?id=" + std::to_string(entry.confId);
+    event.title = entry.name;
+    // Whole seconds, truncated.
+    event.startDate = double(entry.startTime / 1000);
+    event.endDate = double((entry.startTime + entry.duration) / 1000);
+    event.notes = PublicUtil::multiLanguageString("note.enterConfAddress") + "。\n" + entry.remarks + ":" + link;
+}
+
+} // namespace
+
+// What the calendar needs of a meeting, copied when the work is asked for: a sync queues
+// one for each of its meetings, so the queue holds these, not whole meetings.
+struct CloudManager::CalendarEntry {
     int64_t confId = 0;
     int64_t numericId = 0;
     std::string name;
@@ -37,23 +56,6 @@ struct CalendarEntry {
     {
     }
 };
-
-constexpr double kFirstAlarm = -1800; // seconds before the start
-constexpr double kSecondAlarm = -300;
-
-void fillEvent(EventStore::Event& event, const CalendarEntry& entry, const std::string& serverAddress)
-{
-    const char* page = PublicUtil::getPreferredLanguage() == std::optional<std::string>("en-CN") ? "entqmeeting.html"
-                                                                                                : "tqmeeting.html";
-    const std::string link = "http://" + serverAddress + "/" + page + "?id=" + std::to_string(entry.confId);
-    event.title = entry.name;
-    // Whole seconds, truncated.
-    event.startDate = double(entry.startTime / 1000);
-    event.endDate = double((entry.startTime + entry.duration) / 1000);
-    event.notes = PublicUtil::multiLanguageString("note.enterConfAddress") + "。\n" + entry.remarks + ":" + link;
-}
-
-} // namespace
 
 // Ends one calendar operation when the last piece of its work lets go of it, so that the
 // next one starts only then, whichever queue the work ended on.
@@ -198,9 +200,8 @@ void CloudManager::setConfCalendar(const Conference& conference)
 
 void CloudManager::asyncSaveConfCalendar(const Conference& conference)
 {
-    auto copy = std::make_shared<Conference>(conference);
-    enqueueCalendar([self = shared_from_this(), copy](std::shared_ptr<CalendarTicket> ticket) {
-        self->saveConfCalendar(*copy, std::move(ticket));
+    enqueueCalendar([self = shared_from_this(), entry = CalendarEntry(conference)](std::shared_ptr<CalendarTicket> ticket) {
+        self->saveConfCalendar(entry, std::move(ticket));
     });
 }
 
@@ -213,7 +214,7 @@ void CloudManager::asyncDelConfCalendar(int64_t confId)
 
 void CloudManager::saveConfCalendar(const Conference& conference)
 {
-    saveConfCalendar(conference, nullptr);
+    saveConfCalendar(CalendarEntry(conference), nullptr);
 }
 
 void CloudManager::delConfCalendar(int64_t confId)
@@ -221,14 +222,13 @@ void CloudManager::delConfCalendar(int64_t confId)
     delConfCalendar(confId, nullptr);
 }
 
-void CloudManager::saveConfCalendar(const Conference& conference, std::shared_ptr<CalendarTicket> ticket)
+void CloudManager::saveConfCalendar(const CalendarEntry& entry, std::shared_ptr<CalendarTicket> ticket)
 {
     // Such meetings get no event; their removal is never skipped.
-    if (std::to_string(conference.numericId()).rfind("820", 0) == 0)
+    if (std::to_string(entry.numericId).rfind("820", 0) == 0)
         return;
     auto store = std::make_shared<EventStore>();
     auto self = shared_from_this();
-    const CalendarEntry entry(conference);
     store->requestAccessToEntityType(EventStore::EntityType::Event,
         [self, store, entry, ticket](bool granted, const std::optional<std::string>& error) {
             foundation::dispatchMain([self, store, entry, ticket, granted, error] {

@@ -2,20 +2,33 @@
 
 #include "platform/foundation/TrustStore.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 using Reply = HttpTransfer::Reply;
 
+struct Receiving {
+    Reply* reply;
+    CURL* curl;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
-    auto* reply = static_cast<Reply*>(user);
+    auto& receiving = *static_cast<Receiving*>(user);
+    Reply* reply = receiving.reply;
     size_t bytes = size * count;
     if (reply->body.size() + bytes > HttpTransfer::kMaxReplyBytes) {
         reply->tooLarge = true;
         return 0; // aborts the transfer
     }
+    // A large answer gets its announced size at once: grown by doubling, it would hold
+    // twice its size while it is copied, and keep the room it doubled to.
+    curl_off_t length = -1;
+    if (reply->body.empty()
+        && curl_easy_getinfo(receiving.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+        reply->body.reserve(std::min<size_t>(static_cast<size_t>(length), HttpTransfer::kMaxReplyBytes));
     reply->body.append(data, bytes);
     return bytes;
 }
@@ -84,7 +97,8 @@ HttpTransfer::Reply HttpTransfer::perform(const Request& request)
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    Receiving receiving { &reply, curl };
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiving);
 
     reply.code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);

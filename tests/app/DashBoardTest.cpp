@@ -8,6 +8,7 @@
 #include "contacts/WebContactViewController.h"
 #include "controls/KWAlertView.h"
 #include "controls/KWAlertViewStack.h"
+#include "meetings/JoinMeetingActionViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
@@ -363,6 +364,34 @@ TEST_F(DashBoardTest, SignOutReturnsToSignInAndTheNextSignInOpensOnTheFirstTab)
     cloud()->setServerStatus(0);
     uitest::pump();
     EXPECT_EQ(dashboard->reports, 1);
+}
+
+TEST_F(DashBoardTest, ASignedOutDashboardGoesAndTheNextSignInsIsTheOneReached)
+{
+    std::vector<std::weak_ptr<DashBoardViewController>> signedOut;
+    for (int signIn = 0; signIn < 3; ++signIn) {
+        SCOPED_TRACE(signIn);
+        // As the application signs in: through the shared root navigation, which from the
+        // second time on is the last dashboard's "me" container.
+        RootNavigationViewController::sharedInstance()->gotoDashboard();
+        uitest::pump();
+        auto shown = std::dynamic_pointer_cast<DashBoardViewController>(window->rootViewController());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(DashBoardViewController::getInstance(), shown);
+        for (const auto& gone : signedOut)
+            EXPECT_TRUE(gone.expired());
+        // The join-now sheet goes over the dashboard on the screen.
+        DashBoardViewController::getInstance()->showJoinMeetingView();
+        EXPECT_EQ(shown->joinMeeting()->view()->superview(), shown->view().get());
+
+        shown->didLogoffWithSuccess();
+        uitest::pump();
+        ASSERT_NE(shownSignIn(), nullptr);
+        EXPECT_EQ(DashBoardViewController::getInstance(), nullptr);
+        signedOut.push_back(shown);
+        // Nothing keeps the launch's root navigation once a "me" container is the shared one.
+        root.reset();
+    }
 }
 
 TEST_F(DashBoardTest, ContactsTabOpensTheWebDirectoryOnlyOnAWebServer)

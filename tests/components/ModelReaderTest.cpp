@@ -150,6 +150,15 @@ TEST(ModelReaderTest, TextThatIsNoJsonAnywhereIsRefusedLikeTheParsedForm)
         "[{\"x\":1e999999}]",
         // Faults inside the values of list and record fields.
         "[{\"contacts\":[1,}]",
+        // Faults between the list's elements, and brackets that do not pair.
+        "[1 2]",
+        "[{} {}]",
+        "[\"a\" \"b\"]",
+        "[,1]",
+        "[1,,2]",
+        "[{\"x\":[1}]]",
+        "[{\"x\":{]}]",
+        "[\"a]",
     };
     for (const std::string& text : malformed) {
         SCOPED_TRACE(text);
@@ -173,6 +182,14 @@ TEST(ModelReaderTest, TextThatIsNoJsonAnywhereIsRefusedLikeTheParsedForm)
             ModelReader::Outcome::Malformed);
     }
     EXPECT_EQ(readBoth(User::modelClass(), answer).read.size(), 2u);
+
+    // Brackets, commas and escaped quotes inside texts belong to the texts.
+    const auto quoted = readBoth(User::modelClass(),
+        R"( [ {"name":"a],[{\"b","email":"}{"} , "x,]" ,{"name":"\\"}, 7 ] )");
+    ASSERT_EQ(quoted.read.size(), 4u);
+    EXPECT_EQ(quoted.read[0]["name"], "a],[{\"b");
+    EXPECT_EQ(quoted.read[0]["email"], "}{");
+    EXPECT_EQ(quoted.read[2]["name"], "\\");
 
     // JSON whose top level is no list is left to the caller.
     for (std::string text : { "{\"a\":[1]}", "5", "\"x\"", "null" }) {

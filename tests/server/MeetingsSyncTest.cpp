@@ -295,3 +295,22 @@ TEST_F(MeetingsSync, StoredMeetingsAreFoundByNumberAndReadBack)
 }
 
 } // namespace
+
+TEST_F(MeetingsSync, ReadingsOfTheStoredMeetingsAskedForTogetherEndWithTheLastStoredState)
+{
+    sync();
+    meetings->clear();
+    // Each request follows a new row: whatever readings run, the last one delivered has all.
+    for (int64_t id = 1; id <= 3; ++id) {
+        ConferenceModel row;
+        row.setConfId(id);
+        row.setStatus("APPROVED");
+        ASSERT_TRUE(db()->saveData(row));
+        cloud->asyncFetchConferencesFromSqlite();
+    }
+    settle();
+    const auto texts = meetings->texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_LE(texts.size(), 3u);
+    EXPECT_EQ(texts.back(), "didFetchConferences 11");
+}

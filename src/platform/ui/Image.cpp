@@ -10,6 +10,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 namespace ui {
 
@@ -20,6 +23,23 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
     , pixels_(size_t(pixelWidth_) * pixelHeight_ * 4, 0)
 {
 }
+
+namespace {
+
+std::mutex& namedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The pictures named() decoded, by name and file; an entry lapses when its last holder goes.
+std::unordered_map<std::string, std::weak_ptr<Image>>& namedImages()
+{
+    static auto* images = new std::unordered_map<std::string, std::weak_ptr<Image>>;
+    return *images;
+}
+
+} // namespace
 
 uint64_t Image::nextContentsStamp()
 {
@@ -58,8 +78,19 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         auto path = bundle.pathForResource(file, type);
         if (!path)
             continue;
+        // One decoded picture for all the holders of a resource asked for by the same name,
+        // while any holds it: the screens and cells that show an icon or a wallpaper share
+        // its pixels rather than each keeping a copy.
+        const std::string key = name + '\n' + path->string();
+        {
+            std::lock_guard lock(namedMutex());
+            if (auto shared = namedImages()[key].lock())
+                return shared;
+        }
         if (auto image = fromFile(*path, c.scale)) {
             image->setName(name);
+            std::lock_guard lock(namedMutex());
+            namedImages()[key] = image;
             return image;
         }
     }

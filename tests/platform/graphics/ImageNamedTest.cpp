@@ -71,3 +71,22 @@ TEST_F(ImageNamed, PicksTheLargestScaleAndTakesItsScaleFromTheSuffix)
     EXPECT_EQ(Image::named("missing"), nullptr);
     EXPECT_EQ(Image::named(""), nullptr);
 }
+
+TEST_F(ImageNamed, HoldersOfOneNameShareOnePictureUntilNoneHoldsIt)
+{
+    put("wall.png", 10);
+    auto first = Image::named("wall.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Image::named("wall.png"), first);
+    // Another name for the same file is a picture of its own, known by that name.
+    auto other = Image::named("wall");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->name(), "wall");
+    // Once nobody holds it, the file is read again: a changed file shows.
+    first.reset();
+    put("wall.png", 14);
+    auto again = Image::named("wall.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixelWidth(), 14);
+}
