@@ -71,9 +71,6 @@ int groupOf(const Conference& conference)
 
 std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
 
-// A list at least this long gives its memory back to the system when it is replaced.
-constexpr size_t kManyMeetings = 1000;
-
 } // namespace
 
 std::shared_ptr<SessionViewController> SessionViewController::sharedInstance()
@@ -571,7 +568,7 @@ void SessionViewController::didFetchConferences(const ModelsOrNone<Conference>& 
         refreshControl_->endRefreshing();
     loadingView_->setHidden(true);
     // A list of thousands, and the reading that made it, were just let go.
-    if (std::max(replaced, confList_.size()) >= kManyMeetings)
+    if (std::max(replaced, confList_.size()) >= CloudManager::kManyMeetings)
         foundation::returnFreedMemory();
 }
 

@@ -472,6 +472,9 @@ public:
     // becomes the answer's largest "lastModifiedTime" only after the commit, and the calendar
     // follows after it. Listeners get didFetchConferences with none (read the stored meetings
     // again), or with the stored meetings when an incremental answer is empty.
+    // A sync of at least this many meetings, or a list that long let go, gives its working
+    // memory back to the system afterwards.
+    static constexpr size_t kManyMeetings = 1000;
     void asyncFetchConferences();
     // The same synchronisation on the caller's thread; it waits for a running one.
     void fetchConferences();

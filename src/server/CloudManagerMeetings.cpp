@@ -28,9 +28,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// A sync of at least this many meetings gives its working memory back to the system.
-constexpr size_t kManyMeetings = 1000;
-
 // A JSON number, or a decimal text, as an integer; 0 for anything else.
 int64_t integerOf(const json& value)
 {

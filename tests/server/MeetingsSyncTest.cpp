@@ -294,8 +294,6 @@ TEST_F(MeetingsSync, StoredMeetingsAreFoundByNumberAndReadBack)
     EXPECT_TRUE(cloud->getConfContactByConfId(42).empty());
 }
 
-} // namespace
-
 TEST_F(MeetingsSync, ReadingsOfTheStoredMeetingsAskedForTogetherEndWithTheLastStoredState)
 {
     sync();
@@ -314,3 +312,5 @@ TEST_F(MeetingsSync, ReadingsOfTheStoredMeetingsAskedForTogetherEndWithTheLastSt
     EXPECT_LE(texts.size(), 3u);
     EXPECT_EQ(texts.back(), "didFetchConferences 11");
 }
+
+} // namespace

@@ -75,7 +75,8 @@ public:
     SetText(const SetText&) = delete;
     SetText& operator=(const SetText&) = delete;
 
-    double lineHeight() const { return style_.font.pointSize() * 1.2; }
+    static double lineHeightOf(const Font& font) { return font.pointSize() * 1.2; }
+    double lineHeight() const { return lineHeightOf(style_.font); }
     int lineCount() const
     {
         int n = pango_layout_get_line_count(layout_);
@@ -143,7 +144,7 @@ public:
             x += rect.width() / 2;
         else if (style.alignment == TextAlignment::Right)
             x += rect.width();
-        double h = style.font.pointSize() * 1.2;
+        double h = lineHeightOf(style.font);
         return Rect(x, style.centreVertically ? rect.y() + (rect.height() - h) / 2 : rect.y(), 0, h);
     }
 
