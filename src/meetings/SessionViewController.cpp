@@ -542,7 +542,8 @@ void SessionViewController::prepareForSegue(ui::StoryboardSegue& segue, const st
     const auto* conference = std::any_cast<std::shared_ptr<Conference>>(&sender);
     if (!form || !conference || !*conference)
         return;
-    form->setConference(*conference);
+    // The form edits a copy of its own: the list's records are shared with later readings.
+    form->setConference(std::make_shared<Conference>(**conference));
     form->setIsFuncConf(true);
 }
 
@@ -555,12 +556,16 @@ void SessionViewController::didFetchConferences(const ModelsOrNone<Conference>& 
         return;
     }
     loadingView_->setHidden(false);
-    const size_t replaced = confList_.size();
+    auto replaced = std::move(confList_);
     dataSource_.clear();
     confList_.clear();
     for (const auto& conference : *conferences)
         if (conference && conference->status() != "FINISHED")
             confList_.push_back(conference);
+    // The same records again (the store unchanged) free nothing.
+    const bool changed = replaced != confList_;
+    const size_t replacedCount = replaced.size();
+    replaced.clear();
     guideImageView_->setHidden(!confList_.empty());
     dataSource_ = shownConferences(confList_);
     tableView_->reloadData();
@@ -568,7 +573,7 @@ void SessionViewController::didFetchConferences(const ModelsOrNone<Conference>& 
         refreshControl_->endRefreshing();
     loadingView_->setHidden(true);
     // A list of thousands, and the reading that made it, were just let go.
-    if (std::max(replaced, confList_.size()) >= CloudManager::kManyMeetings)
+    if (changed && std::max(replacedCount, confList_.size()) >= CloudManager::kManyMeetings)
         foundation::returnFreedMemory();
 }
 

@@ -68,6 +68,41 @@ std::vector<std::shared_ptr<ConfContact>> collapsedByName(std::vector<std::share
     return out;
 }
 
+// The people that a reading's meetings invite, one record each: a person invited to many
+// meetings (the usual case) is one record in all their lists rather than a copy per
+// meeting. A record so shared names no meeting (confId 0); its meeting is the one whose
+// list holds it. Records differing in any other field stay apart.
+template <class M> class OnePerPerson {
+public:
+    std::shared_ptr<M> operator()(std::shared_ptr<M> row)
+    {
+        row->setConfId(0);
+        const size_t hash = hashOf(*row);
+        for (auto [it, end] = byHash_.equal_range(hash); it != end; ++it)
+            if (same(*it->second, *row))
+                return it->second;
+        byHash_.emplace(hash, row);
+        return row;
+    }
+
+private:
+    static size_t hashOf(const M& row)
+    {
+        size_t hash = 0;
+        for (const Column& column : M::modelClass().columns())
+            hash = hash * 1000003 ^ std::hash<std::string> {}(column.field->text(row));
+        return hash;
+    }
+    static bool same(const M& a, const M& b)
+    {
+        for (const Column& column : M::modelClass().columns())
+            if (column.field->text(a) != column.field->text(b))
+                return false;
+        return true;
+    }
+    std::unordered_multimap<size_t, std::shared_ptr<M>> byHash_;
+};
+
 // The ids as a JSON list, bound to "json_each(?)" so that one statement names them all.
 std::string idList(const std::vector<int64_t>& ids)
 {
@@ -228,26 +263,61 @@ void CloudManager::asyncFetchConferencesFromSqlite()
 std::vector<std::shared_ptr<Conference>> CloudManager::fetchConferencesFromSqlite()
 {
     auto db = DBManager::sharedInstance();
+    // Stamped before reading: a write that lands meanwhile makes the next reading read.
+    const std::array<uint64_t, 3> stamps = { db->writeStamp(ConferenceModel::modelClass()),
+        db->writeStamp(ConfContact::modelClass()), db->writeStamp(ConfUser::modelClass()) };
+    {
+        std::lock_guard lock(lastStoredMutex_);
+        if (stamps == lastStoredStamps_ && !lastStored_.empty())
+            return lastStored_;
+        lastStored_.clear();
+    }
+    bool complete = false;
+    auto out = readStoredConferences(*db, complete);
+    std::lock_guard lock(lastStoredMutex_);
+    // A reading that failed part-way is not answered again: the next one tries anew.
+    lastStoredStamps_ = complete ? stamps : std::array<uint64_t, 3> {};
+    lastStored_ = out;
+    return out;
+}
+
+void CloudManager::forgetStoredReading()
+{
+    std::lock_guard lock(lastStoredMutex_);
+    lastStored_.clear();
+    lastStored_.shrink_to_fit();
+    lastStoredStamps_ = {};
+}
+
+std::vector<std::shared_ptr<Conference>> CloudManager::readStoredConferences(DBManager& db, bool& complete)
+{
     std::optional<std::vector<std::shared_ptr<ConferenceModel>>> rows;
     std::optional<std::vector<std::shared_ptr<ConfContact>>> contacts;
     std::optional<std::vector<std::shared_ptr<ConfUser>>> users;
     {
         // One consistent reading: the meetings and their invitees from the same state.
-        DBManager::Transaction snapshot(ConferenceModel::modelClass());
-        rows = db->loadTableData<ConferenceModel>();
-        contacts = db->loadTableData<ConfContact>("");
-        users = db->loadTableData<ConfUser>("");
+        DBManager::Transaction snapshot(db, ConferenceModel::modelClass());
+        rows = db.loadTableData<ConferenceModel>();
+        contacts = db.loadTableData<ConfContact>("");
+        users = db.loadTableData<ConfUser>("");
         snapshot.commit();
     }
+    complete = rows && contacts && users;
     std::vector<std::shared_ptr<Conference>> out;
     if (!rows)
         return out;
     std::unordered_map<int64_t, std::vector<std::shared_ptr<ConfContact>>> contactsOf;
     std::unordered_map<int64_t, std::vector<std::shared_ptr<ConfUser>>> usersOf;
-    for (auto& contact : contacts.value_or(std::vector<std::shared_ptr<ConfContact>> {}))
-        contactsOf[contact->confId()].push_back(std::move(contact));
-    for (auto& user : users.value_or(std::vector<std::shared_ptr<ConfUser>> {}))
-        usersOf[user->confId()].push_back(std::move(user));
+    OnePerPerson<ConfContact> contactPerson;
+    OnePerPerson<ConfUser> userPerson;
+    for (auto& contact : contacts.value_or(std::vector<std::shared_ptr<ConfContact>> {})) {
+        const int64_t confId = contact->confId();
+        contactsOf[confId].push_back(contactPerson(std::move(contact)));
+    }
+    for (auto& user : users.value_or(std::vector<std::shared_ptr<ConfUser>> {})) {
+        const int64_t confId = user->confId();
+        usersOf[confId].push_back(userPerson(std::move(user)));
+    }
 
     std::unordered_set<int64_t> seen;
     out.reserve(rows->size());

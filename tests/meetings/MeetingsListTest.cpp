@@ -208,6 +208,30 @@ TEST_F(MeetingsListTest, AFailedCancelKeepsTheMeetingAndTheFormASuccessfulOneClo
     EXPECT_TRUE(pumpUntil([&] { return listNavigation->viewControllers().size() == 1; }));
 }
 
+TEST_F(MeetingsListTest, AnOpenedMeetingsFormEditsACopyOfTheListsRecord)
+{
+    auto list = showList();
+    ASSERT_TRUE(list);
+    settleAll();
+    list->viewDidDisappear(false);
+    auto shown = meeting(77, "APPROVED", kDay + 12 * kHour);
+    shown->setRemarks("stored");
+    list->didFetchConferences(std::vector<std::shared_ptr<Conference>> { shown });
+    list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath::forRow(0, 0));
+    uitest::pump();
+    ASSERT_EQ(listNavigation->viewControllers().size(), 2u);
+    auto form = std::dynamic_pointer_cast<ScheduleMeetingController>(listNavigation->viewControllers().back());
+    ASSERT_TRUE(form && form->conference());
+    EXPECT_NE(form->conference(), shown);
+    EXPECT_EQ(form->conference()->confId(), 77);
+
+    // Remarks typed and not saved stay with the form.
+    foundation::UserDefaults::standard().setString(ScheduleMeetingController::kRemarksKey, "draft");
+    form->viewWillAppear(false);
+    EXPECT_EQ(form->conference()->remarks(), "draft");
+    EXPECT_EQ(shown->remarks(), "stored");
+}
+
 TEST_F(MeetingsListTest, TheInvitationNamesTheMeetingItsTimesAndItsNumber)
 {
     auto conference = meeting(42, "APPROVED", 1'714'987'800'000, 9001);

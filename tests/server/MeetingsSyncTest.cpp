@@ -2,6 +2,8 @@
 
 #include "components/DBManager.h"
 
+#include <map>
+
 using emulator::ScriptedReply;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
@@ -292,6 +294,100 @@ TEST_F(MeetingsSync, StoredMeetingsAreFoundByNumberAndReadBack)
     EXPECT_EQ((*it)->contacts().size(), 1u);
     EXPECT_TRUE(cloud->removeConfContactByconfId(42));
     EXPECT_TRUE(cloud->getConfContactByConfId(42).empty());
+}
+
+TEST_F(MeetingsSync, AnUnwrittenStoreIsReadOnceAndAWriteOrASignOutReadsItAgain)
+{
+    sync();
+    auto first = cloud->fetchConferencesFromSqlite();
+    ASSERT_EQ(first.size(), 8u);
+    // An empty incremental answer changes nothing: the listeners get the same records.
+    sync();
+    auto delivered = meetings->stored();
+    ASSERT_EQ(delivered.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(delivered[i], first[i]) << i;
+
+    auto invitee = std::make_shared<ConfUser>();
+    invitee->setConfId(7001);
+    invitee->setUserId(4242);
+    invitee->setName("new");
+    ASSERT_TRUE(db()->saveData(*invitee));
+    auto again = cloud->fetchConferencesFromSqlite();
+    ASSERT_EQ(again.size(), 8u);
+    EXPECT_NE(again[0], first[0]);
+    auto m7001 = *std::find_if(again.begin(), again.end(), [](auto& c) { return c->confId() == 7001; });
+    const auto users = m7001->users().models<ConfUser>();
+    EXPECT_TRUE(std::any_of(users.begin(), users.end(), [](auto& u) { return u->userId() == 4242; }));
+
+    ConferenceModel row;
+    row.setConfId(99);
+    row.setStatus("APPROVED");
+    ASSERT_TRUE(db()->saveData(row));
+    EXPECT_EQ(cloud->fetchConferencesFromSqlite().size(), 9u);
+
+    auto held = cloud->fetchConferencesFromSqlite();
+    cloud->asyncLogoff();
+    settle();
+    auto afterSignOut = cloud->fetchConferencesFromSqlite();
+    EXPECT_TRUE(afterSignOut.empty() || afterSignOut[0] != held[0]);
+}
+
+TEST_F(MeetingsSync, APersonInvitedToManyMeetingsIsOneRecordOfTheReading)
+{
+    sync();
+    ASSERT_TRUE(db()->cleanTableData<ConferenceModel>());
+    ASSERT_TRUE(db()->cleanTableData<ConfContact>());
+    ASSERT_TRUE(db()->cleanTableData<ConfUser>());
+    auto contact = [](int64_t confId, int64_t contactId, const std::string& status) {
+        auto row = std::make_shared<ConfContact>();
+        row->setConfId(confId);
+        row->setContactId(contactId);
+        row->setName("C" + std::to_string(contactId));
+        row->setImageURL("/c.png");
+        row->setStatus(status);
+        return row;
+    };
+    for (int64_t id : { 1, 2, 3 }) {
+        ConferenceModel row;
+        row.setConfId(id);
+        row.setStatus("APPROVED");
+        ASSERT_TRUE(db()->saveData(row));
+        ASSERT_TRUE(db()->saveData(*contact(id, 5, "ACCEPTED")));
+        auto user = std::make_shared<ConfUser>();
+        user->setConfId(id);
+        user->setUserId(9);
+        user->setName("u9");
+        ASSERT_TRUE(db()->saveData(*user));
+    }
+    ASSERT_TRUE(db()->saveData(*contact(3, 6, "ACCEPTED")));
+    ASSERT_TRUE(db()->saveData(*contact(2, 6, "REFUSED")));
+
+    auto read = cloud->fetchConferencesFromSqlite();
+    ASSERT_EQ(read.size(), 3u);
+    std::map<int64_t, std::shared_ptr<Conference>> byId;
+    for (const auto& meeting : read)
+        byId[meeting->confId()] = meeting;
+    auto contactOf = [&](int64_t confId, int64_t contactId) {
+        for (const auto& person : byId.at(confId)->contacts().models<ConfContact>())
+            if (person->contactId() == contactId)
+                return person;
+        return std::shared_ptr<ConfContact>();
+    };
+    ASSERT_TRUE(contactOf(1, 5) && contactOf(2, 5) && contactOf(3, 5));
+    EXPECT_EQ(contactOf(1, 5), contactOf(2, 5));
+    EXPECT_EQ(contactOf(1, 5), contactOf(3, 5));
+    EXPECT_EQ(contactOf(1, 5)->confId(), 0);
+    EXPECT_EQ(contactOf(1, 5)->name(), "C5");
+    ASSERT_TRUE(contactOf(2, 6) && contactOf(3, 6));
+    EXPECT_NE(contactOf(2, 6), contactOf(3, 6)) << "another status, another record";
+    EXPECT_EQ(contactOf(2, 6)->status(), "REFUSED");
+    EXPECT_EQ(contactOf(3, 6)->status(), "ACCEPTED");
+    const auto users1 = byId.at(1)->users().models<ConfUser>(), users3 = byId.at(3)->users().models<ConfUser>();
+    ASSERT_EQ(users1.size(), 1u);
+    ASSERT_EQ(users3.size(), 1u);
+    EXPECT_EQ(users1[0], users3[0]);
+    EXPECT_EQ(users1[0]->userId(), 9);
 }
 
 TEST_F(MeetingsSync, ReadingsOfTheStoredMeetingsAskedForTogetherEndWithTheLastStoredState)
