@@ -244,7 +244,12 @@ void CloudManager::saveConfCalendar(const CalendarEntry& entry, std::shared_ptr<
                     if (!link->calendarId().empty())
                         event = store->eventWithIdentifier(link->calendarId());
                     if (event) {
+                        const EventStore::Event stored = *event;
                         fillEvent(*event, entry, self->serverAddress());
+                        // Every full sync writes each meeting again: an event that already
+                        // says it all is left as it is.
+                        if (*event == stored)
+                            return;
                         std::string reason;
                         if (store->saveEvent(*event, &reason))
                             QNLogWrapper::logInfo("会议日历保存成功");

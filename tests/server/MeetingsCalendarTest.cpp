@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 
+#include "components/ClientState.h"
 #include "components/PublicUtil.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -85,6 +86,27 @@ TEST_F(MeetingsCalendar, EventsFollowTheMeetingsWhileTheItemIsOn)
         EXPECT_FALSE(cloud->getConfByConfId(gone)) << gone;
     EXPECT_EQ(links().size(), 3u);
     EXPECT_NE(logged().find("删除日历会议是否成功。1"), std::string::npos);
+}
+
+TEST_F(MeetingsCalendar, AFullSyncRewritesOnlyTheEventsThatChange)
+{
+    sync();
+    ASSERT_EQ(titles(), kEvented);
+    // A refused save shows which events a sync still writes.
+    EventStore::setSaveFailsForTesting(true);
+    ClientState::setLastModifiedTime(0);
+    sync();
+    EXPECT_EQ(logged().find("was not updated"), std::string::npos) << "nothing changed, nothing written";
+
+    server->state().updateMeeting(7002, [](emulator::Meeting& m) { m.name = "Design review, moved"; });
+    ClientState::setLastModifiedTime(0);
+    sync();
+    const std::string text = logged();
+    const std::string refused = "The meeting's calendar event was not updated";
+    const size_t first = text.find(refused);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(refused, first + 1), std::string::npos) << "only the renamed meeting's";
+    EventStore::setSaveFailsForTesting(false);
 }
 
 TEST_F(MeetingsCalendar, RemovalsAreNeverSkippedAndAnEventTheUserDeletedComesBack)
