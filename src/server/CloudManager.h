@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -634,7 +635,11 @@ private:
     // A failed command's message when the server gave none: never empty, so that no
     // caller takes a failure for success.
     static std::string failureText(const Reply& reply);
-    void enqueueCalendar(std::function<void(std::shared_ptr<CalendarTicket>)> operation);
+    using CalendarOperation = std::function<void(std::shared_ptr<CalendarTicket>)>;
+    // One meeting's operation waits in the queue at most once: a later one for the same
+    // meeting takes the place of one not yet begun, so that syncs coming faster than the
+    // calendar keeps up with leave one pending change a meeting rather than a backlog.
+    void enqueueCalendar(int64_t confId, CalendarOperation operation);
     void runNextCalendarOperation();
     void saveConfCalendar(const CalendarEntry& entry, std::shared_ptr<CalendarTicket> ticket);
     void delConfCalendar(int64_t confId, std::shared_ptr<CalendarTicket> ticket);
@@ -652,7 +657,12 @@ private:
     std::vector<std::shared_ptr<Conference>> lastStored_; // what it answered
     std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
     mutable std::mutex calendarMutex_;
-    std::deque<std::function<void(std::shared_ptr<CalendarTicket>)>> calendarQueue_;
+    struct CalendarSlot {
+        int64_t confId = 0;
+        CalendarOperation operation;
+    };
+    std::deque<std::shared_ptr<CalendarSlot>> calendarQueue_;
+    std::unordered_map<int64_t, std::shared_ptr<CalendarSlot>> calendarWaiting_; // by meeting, not begun
     bool calendarRunning_ = false;
 
     // --- Terminal profile, server information and SIP server choice ---

@@ -200,14 +200,15 @@ void CloudManager::setConfCalendar(const Conference& conference)
 
 void CloudManager::asyncSaveConfCalendar(const Conference& conference)
 {
-    enqueueCalendar([self = shared_from_this(), entry = CalendarEntry(conference)](std::shared_ptr<CalendarTicket> ticket) {
+    enqueueCalendar(conference.confId(),
+        [self = shared_from_this(), entry = CalendarEntry(conference)](std::shared_ptr<CalendarTicket> ticket) {
         self->saveConfCalendar(entry, std::move(ticket));
     });
 }
 
 void CloudManager::asyncDelConfCalendar(int64_t confId)
 {
-    enqueueCalendar([self = shared_from_this(), confId](std::shared_ptr<CalendarTicket> ticket) {
+    enqueueCalendar(confId, [self = shared_from_this(), confId](std::shared_ptr<CalendarTicket> ticket) {
         self->delConfCalendar(confId, std::move(ticket));
     });
 }
@@ -308,11 +309,17 @@ std::shared_ptr<ConfCalendar> CloudManager::getConfByConfId(int64_t confId)
     return DBManager::sharedInstance()->loadTableFirstData<ConfCalendar>("where confId=?", { confId });
 }
 
-void CloudManager::enqueueCalendar(std::function<void(std::shared_ptr<CalendarTicket>)> operation)
+void CloudManager::enqueueCalendar(int64_t confId, CalendarOperation operation)
 {
     {
         std::lock_guard lock(calendarMutex_);
-        calendarQueue_.push_back(std::move(operation));
+        if (auto waiting = calendarWaiting_.find(confId); waiting != calendarWaiting_.end()) {
+            waiting->second->operation = std::move(operation);
+            return;
+        }
+        auto slot = std::make_shared<CalendarSlot>(CalendarSlot { confId, std::move(operation) });
+        calendarWaiting_.emplace(confId, slot);
+        calendarQueue_.push_back(std::move(slot));
         if (calendarRunning_)
             return;
         calendarRunning_ = true;
@@ -322,15 +329,17 @@ void CloudManager::enqueueCalendar(std::function<void(std::shared_ptr<CalendarTi
 
 void CloudManager::runNextCalendarOperation()
 {
-    std::function<void(std::shared_ptr<CalendarTicket>)> operation;
+    CalendarOperation operation;
     {
         std::lock_guard lock(calendarMutex_);
         if (calendarQueue_.empty()) {
             calendarRunning_ = false;
             return;
         }
-        operation = std::move(calendarQueue_.front());
+        auto slot = std::move(calendarQueue_.front());
         calendarQueue_.pop_front();
+        calendarWaiting_.erase(slot->confId);
+        operation = std::move(slot->operation);
     }
     auto ticket = std::make_shared<CalendarTicket>();
     ticket->owner = weak_from_this();

@@ -109,6 +109,41 @@ TEST_F(MeetingsCalendar, AFullSyncRewritesOnlyTheEventsThatChange)
     EventStore::setSaveFailsForTesting(false);
 }
 
+TEST_F(MeetingsCalendar, AMeetingWaitsInTheCalendarQueueOnceWithItsLatestChange)
+{
+    Conference first;
+    first.setConfId(42);
+    first.setNumericId(8120345);
+    first.setName("v1");
+    first.setStartTime(1'900'000'000'000);
+    first.setDuration(3'600'000);
+    Conference other = first;
+    other.setConfId(43);
+    other.setName("other");
+    // The first save begins at once; the rest wait behind it.
+    cloud->asyncSaveConfCalendar(first);
+    cloud->asyncSaveConfCalendar(other);
+    for (const char* name : { "v2", "v3" }) {
+        Conference again = first;
+        again.setName(name);
+        cloud->asyncSaveConfCalendar(again);
+    }
+    EXPECT_EQ(cloud->pendingCalendarOperations(), 3u) << "one begun, one for each meeting waiting";
+    settle();
+    ASSERT_TRUE(eventOf(42));
+    EXPECT_EQ(eventOf(42)->title, "v3");
+    ASSERT_TRUE(eventOf(43));
+
+    // A removal takes the place of a waiting save.
+    cloud->asyncSaveConfCalendar(other);
+    cloud->asyncSaveConfCalendar(first);
+    cloud->asyncDelConfCalendar(42);
+    EXPECT_EQ(cloud->pendingCalendarOperations(), 2u);
+    settle();
+    EXPECT_FALSE(eventOf(42));
+    EXPECT_TRUE(eventOf(43));
+}
+
 TEST_F(MeetingsCalendar, RemovalsAreNeverSkippedAndAnEventTheUserDeletedComesBack)
 {
     sync();
