@@ -197,6 +197,7 @@ struct DBManager::Pending {
     int64_t generation = 0; // of the secrets it writes; chosen at the first
     // Service -> the accounts that no row names once the write is committed.
     std::map<std::string, std::set<std::string>> replaced;
+    std::set<const ModelClass*> written; // the tables it writes
 };
 
 struct DBManager::Session {
@@ -324,10 +325,12 @@ template <class Body> bool DBManager::withSession(File file, bool write, bool ke
             if (write)
                 db.exec("ROLLBACK");
         }
+        noteWritten(pending);
     }
     if (damaged) {
         setAside(*path, "an operation found it malformed");
         state(file).initialized = false;
+        noteFileChanged(file);
     }
     return ok;
 }
@@ -389,6 +392,7 @@ bool DBManager::prepareSystemDB()
         systemDBPath_ = path;
     }
     std::lock_guard lock(systemDB_.mutex);
+    noteFileChanged(kSystemFile);
     auto db = openStore(kSystemFile, path);
     if (!db || !updateDBTables(dbDef_[kSystemDBKey], *db))
         return false;
@@ -429,6 +433,7 @@ bool DBManager::prepareUserDB()
     const auto accountId = currentAccountId();
     if (!accountId || *accountId <= 0) {
         // No account: per-account operations fail rather than use another account's file.
+        noteFileChanged(kUserFile);
         std::lock_guard lock(pathMutex_);
         userDBPath_.clear();
         return false;
@@ -439,6 +444,7 @@ bool DBManager::prepareUserDB()
         userDBPath_ = path;
     }
     std::lock_guard lock(userDB_.mutex);
+    noteFileChanged(kUserFile);
     auto db = openStore(kUserFile, path);
     if (!db || !updateDBTables(dbDef_[kUserDBKey], *db))
         return false;
@@ -530,15 +536,42 @@ void DBManager::removeReplacedSecrets(Pending& pending)
 void DBManager::enterLogoffState()
 {
     userDB_.initialized = false;
+    noteFileChanged(kUserFile);
 }
 
 void DBManager::resetForTesting()
 {
     systemDB_.initialized = false;
     userDB_.initialized = false;
+    noteFileChanged(kSystemFile);
+    noteFileChanged(kUserFile);
     std::lock_guard lock(pathMutex_);
     systemDBPath_.clear();
     userDBPath_.clear();
+}
+
+uint64_t DBManager::writeStamp(const ModelClass& cls)
+{
+    const File file = fileOf(cls);
+    std::lock_guard lock(stampMutex_);
+    const auto it = tableStamps_.find({ file, cls.getTableName() });
+    return std::max(fileStamps_[file], it == tableStamps_.end() ? 0 : it->second);
+}
+
+void DBManager::noteWritten(const Pending& pending)
+{
+    if (pending.written.empty())
+        return;
+    std::lock_guard lock(stampMutex_);
+    ++lastStamp_;
+    for (const ModelClass* cls : pending.written)
+        tableStamps_[{ fileOf(*cls), cls->getTableName() }] = lastStamp_;
+}
+
+void DBManager::noteFileChanged(File file)
+{
+    std::lock_guard lock(stampMutex_);
+    fileStamps_[file] = ++lastStamp_;
 }
 
 // ---- schema ----
@@ -826,6 +859,7 @@ bool DBManager::saveRows(const ModelClass& cls, const std::vector<const BaseMode
     return withSession(fileOf(cls), true, !secrets.empty(), [&](Session& session) {
         if (rows.empty())
             return true;
+        session.pending->written.insert(&cls);
         sqlite3* db = session.db.get();
         const Column* key = cls.primaryKeyColumn();
         // Two statements: with the key column, and without it for rows whose key is empty
@@ -936,6 +970,7 @@ bool DBManager::deleteRows(const ModelClass& cls, const std::string& condition, 
     const auto& secrets = cls.secretColumns();
     const std::string& table = cls.getTableName();
     return withSession(fileOf(cls), true, !secrets.empty(), [&](Session& session) {
+        session.pending->written.insert(&cls);
         sqlite3* db = session.db.get();
         // The rows' items go once the deletion is committed; until then they are the
         // committed rows' secrets.
@@ -1166,11 +1201,14 @@ void DBManager::Transaction::close()
 {
     auto& state = *state_;
     state.keychain.reset(); // rolls back unless committed
+    manager_->noteWritten(state.pending);
+    state.pending.written.clear();
     const auto path = state.db ? std::optional(state.db->path()) : std::nullopt;
     state.db.reset();
     if (state.damaged && path) {
         manager_->setAside(*path, "an operation found it malformed");
         manager_->state(File(file_)).initialized = false;
+        manager_->noteFileChanged(File(file_));
         state.damaged = false;
     }
     if (state.lock.owns_lock())

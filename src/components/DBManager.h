@@ -95,6 +95,12 @@ public:
             saveInformationItem(itemName, std::to_string(value));
     }
 
+    // A number that changes whenever the class's rows may have changed since it was read:
+    // at every committed or rolled-back write to its table, and whenever its file is
+    // prepared, replaced or forgotten. Equal stamps, read before two readings, mean the
+    // same rows.
+    uint64_t writeStamp(const ModelClass& cls);
+
     // The next per-account operation reads the account from the system file again.
     void enterLogoffState();
     // Test hook: forgets both prepared files, so the next operation prepares them in the
@@ -218,10 +224,18 @@ private:
 
     static bool isInSpeedArr(const std::string& value);
 
+    // After a write ended (committed or not): the stamps of the tables it wrote.
+    void noteWritten(const Pending& pending);
+    void noteFileChanged(File file);
+
     DBDefine dbDef_;
     FileState systemDB_;
     FileState userDB_;
     mutable std::mutex pathMutex_; // guards the two paths
     std::filesystem::path systemDBPath_;
     std::filesystem::path userDBPath_;
+    std::mutex stampMutex_; // guards the stamps
+    uint64_t lastStamp_ = 0;
+    uint64_t fileStamps_[2] = { 0, 0 };
+    std::map<std::pair<int, std::string>, uint64_t> tableStamps_;
 };

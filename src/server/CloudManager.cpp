@@ -123,6 +123,7 @@ std::shared_ptr<CloudManager> CloudManager::sharedInstance()
 
 void CloudManager::resetForTesting()
 {
+    forgetStoredReading();
     {
         std::lock_guard lock(mutex_);
         currentLoginInfo_.reset();

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AsyncSocket;
+class DBManager;
 class FeedbackModel;
 
 namespace foundation {
@@ -484,7 +485,9 @@ public:
     // reading holds every stored meeting, so they do not run side by side.
     void asyncFetchConferencesFromSqlite();
     // The stored meetings, newest id first, with their invitees. A meeting without a start
-    // or a duration reads as "ONGOING".
+    // or a duration reads as "ONGOING". While their tables are unwritten it answers the
+    // same records as the last reading (kept until the sign-out) rather than a second copy
+    // of thousands.
     std::vector<std::shared_ptr<Conference>> fetchConferencesFromSqlite();
     // The first stored meeting whose number, written in decimal, is the text: a new record
     // with only its id, name, number and status.
@@ -645,6 +648,13 @@ private:
     std::mutex storedReadMutex_;
     bool readingStored_ = false; // a reading of the stored meetings runs
     bool readStoredAgain_ = false; // and one more was asked for since it began
+    // Lets the last reading of the stored meetings go.
+    void forgetStoredReading();
+    // complete: every table read.
+    std::vector<std::shared_ptr<Conference>> readStoredConferences(DBManager& db, bool& complete);
+    std::mutex lastStoredMutex_; // guards the two below
+    std::array<uint64_t, 3> lastStoredStamps_ {}; // of the tables, before the last reading
+    std::vector<std::shared_ptr<Conference>> lastStored_; // what it answered
     std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
     mutable std::mutex calendarMutex_;
     struct CalendarSlot {

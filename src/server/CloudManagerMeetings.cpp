@@ -262,7 +262,35 @@ void CloudManager::asyncFetchConferencesFromSqlite()
 
 std::vector<std::shared_ptr<Conference>> CloudManager::fetchConferencesFromSqlite()
 {
-    auto& db = *DBManager::sharedInstance();
+    auto db = DBManager::sharedInstance();
+    // Stamped before reading: a write that lands meanwhile makes the next reading read.
+    const std::array<uint64_t, 3> stamps = { db->writeStamp(ConferenceModel::modelClass()),
+        db->writeStamp(ConfContact::modelClass()), db->writeStamp(ConfUser::modelClass()) };
+    {
+        std::lock_guard lock(lastStoredMutex_);
+        if (stamps == lastStoredStamps_ && !lastStored_.empty())
+            return lastStored_;
+        lastStored_.clear();
+    }
+    bool complete = false;
+    auto out = readStoredConferences(*db, complete);
+    std::lock_guard lock(lastStoredMutex_);
+    // A reading that failed part-way is not answered again: the next one tries anew.
+    lastStoredStamps_ = complete ? stamps : std::array<uint64_t, 3> {};
+    lastStored_ = out;
+    return out;
+}
+
+void CloudManager::forgetStoredReading()
+{
+    std::lock_guard lock(lastStoredMutex_);
+    lastStored_.clear();
+    lastStored_.shrink_to_fit();
+    lastStoredStamps_ = {};
+}
+
+std::vector<std::shared_ptr<Conference>> CloudManager::readStoredConferences(DBManager& db, bool& complete)
+{
     std::optional<std::vector<std::shared_ptr<ConferenceModel>>> rows;
     std::optional<std::vector<std::shared_ptr<ConfContact>>> contacts;
     std::optional<std::vector<std::shared_ptr<ConfUser>>> users;
@@ -274,6 +302,7 @@ std::vector<std::shared_ptr<Conference>> CloudManager::fetchConferencesFromSqlit
         users = db.loadTableData<ConfUser>("");
         snapshot.commit();
     }
+    complete = rows && contacts && users;
     std::vector<std::shared_ptr<Conference>> out;
     if (!rows)
         return out;

@@ -373,6 +373,7 @@ void CloudManager::asyncLogoff()
     }
     // The next sign-in starts from what it is given, not from the record just ended.
     setCurrentLoginInfo(nullptr);
+    forgetStoredReading();
     const std::string sessionToken = token();
     if (auto engine = host ? host->engine() : nullptr)
         engine->avlogout();

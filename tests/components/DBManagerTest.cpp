@@ -418,6 +418,51 @@ TEST_F(DBManagerTest, ATransactionCommitsOrRollsBackTogether)
     EXPECT_NE(db->loadTableFirstData<LoginInfo>(), nullptr);
 }
 
+TEST_F(DBManagerTest, AWriteStampChangesWithItsTablesRowsOnly)
+{
+    ASSERT_TRUE(signIn(57));
+    ASSERT_TRUE(db->loadTableData<User>()); // the file prepared
+    const auto& users = User::modelClass();
+    const auto& meetings = ConferenceModel::modelClass();
+    uint64_t user = db->writeStamp(users), meeting = db->writeStamp(meetings);
+    auto changed = [&](bool userChanges, bool meetingChanges) {
+        const uint64_t u = db->writeStamp(users), m = db->writeStamp(meetings);
+        EXPECT_EQ(u != user, userChanges);
+        EXPECT_EQ(m != meeting, meetingChanges);
+        user = u;
+        meeting = m;
+    };
+    ASSERT_TRUE(db->loadTableData<ConferenceModel>());
+    changed(false, false); // reads leave it
+    EXPECT_TRUE(db->saveData(*makeUser(1, "a")));
+    changed(true, false);
+    EXPECT_TRUE(db->cleanTableData<User>(1));
+    changed(true, false);
+    {
+        DBManager::Transaction transaction(*db, meetings);
+        ConferenceModel row;
+        row.setConfId(4);
+        EXPECT_TRUE(db->saveData(row));
+        changed(false, false); // not before it ends
+        EXPECT_TRUE(transaction.commit());
+    }
+    changed(false, true);
+    {
+        DBManager::Transaction transaction(*db, meetings);
+        EXPECT_TRUE(db->cleanTableData<ConferenceModel>());
+    } // rolled back: a reader may have waited for it, so it counts
+    changed(false, true);
+    EXPECT_FALSE(db->cleanTableData<User>("where nosuchcolumn = ?", { 1 }));
+    changed(true, false);
+
+    // Another account's file, or none: every table's stamp moves.
+    db->enterLogoffState();
+    changed(true, true);
+    ASSERT_TRUE(signIn(58));
+    ASSERT_TRUE(db->loadTableData<User>());
+    changed(true, true);
+}
+
 TEST_F(DBManagerTest, ThreadsShareTheFilesSafely)
 {
     ASSERT_TRUE(signIn(57));

@@ -296,6 +296,43 @@ TEST_F(MeetingsSync, StoredMeetingsAreFoundByNumberAndReadBack)
     EXPECT_TRUE(cloud->getConfContactByConfId(42).empty());
 }
 
+TEST_F(MeetingsSync, AnUnwrittenStoreIsReadOnceAndAWriteOrASignOutReadsItAgain)
+{
+    sync();
+    auto first = cloud->fetchConferencesFromSqlite();
+    ASSERT_EQ(first.size(), 8u);
+    // An empty incremental answer changes nothing: the listeners get the same records.
+    sync();
+    auto delivered = meetings->stored();
+    ASSERT_EQ(delivered.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(delivered[i], first[i]) << i;
+
+    auto invitee = std::make_shared<ConfUser>();
+    invitee->setConfId(7001);
+    invitee->setUserId(4242);
+    invitee->setName("new");
+    ASSERT_TRUE(db()->saveData(*invitee));
+    auto again = cloud->fetchConferencesFromSqlite();
+    ASSERT_EQ(again.size(), 8u);
+    EXPECT_NE(again[0], first[0]);
+    auto m7001 = *std::find_if(again.begin(), again.end(), [](auto& c) { return c->confId() == 7001; });
+    const auto users = m7001->users().models<ConfUser>();
+    EXPECT_TRUE(std::any_of(users.begin(), users.end(), [](auto& u) { return u->userId() == 4242; }));
+
+    ConferenceModel row;
+    row.setConfId(99);
+    row.setStatus("APPROVED");
+    ASSERT_TRUE(db()->saveData(row));
+    EXPECT_EQ(cloud->fetchConferencesFromSqlite().size(), 9u);
+
+    auto held = cloud->fetchConferencesFromSqlite();
+    cloud->asyncLogoff();
+    settle();
+    auto afterSignOut = cloud->fetchConferencesFromSqlite();
+    EXPECT_TRUE(afterSignOut.empty() || afterSignOut[0] != held[0]);
+}
+
 TEST_F(MeetingsSync, APersonInvitedToManyMeetingsIsOneRecordOfTheReading)
 {
     sync();
