@@ -12,6 +12,8 @@
 #include "app/settings/AboutFenwaVC.h"
 #include "components/AppVersionInfo.h"
 #include "components/ColorHex.h"
+#include "components/ConfContact.h"
+#include "components/ConfUser.h"
 #include "components/Conference.h"
 #include "components/ConferenceModel.h"
 #include "components/DBManager.h"
@@ -70,6 +72,22 @@ int groupOf(const Conference& conference)
 }
 
 std::string text(const char* key) { return PublicUtil::multiLanguageString(key); }
+
+// The list with copies of its invitee records: the form writes into them.
+ModelList ownedInvitees(const ModelList& list)
+{
+    ModelList out;
+    for (const auto& item : list.items()) {
+        const auto* record = std::get_if<std::shared_ptr<BaseModel>>(&item);
+        if (auto user = record ? std::dynamic_pointer_cast<ConfUser>(*record) : nullptr)
+            out.append(std::make_shared<ConfUser>(*user));
+        else if (auto contact = record ? std::dynamic_pointer_cast<ConfContact>(*record) : nullptr)
+            out.append(std::make_shared<ConfContact>(*contact));
+        else
+            out.append(item);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -542,8 +560,12 @@ void SessionViewController::prepareForSegue(ui::StoryboardSegue& segue, const st
     const auto* conference = std::any_cast<std::shared_ptr<Conference>>(&sender);
     if (!form || !conference || !*conference)
         return;
-    // The form edits a copy of its own: the list's records are shared with later readings.
-    form->setConference(std::make_shared<Conference>(**conference));
+    // The form edits a copy of its own (unsaved remarks, its invitees' picture addresses):
+    // the list's records, invitees too, are shared with later readings.
+    auto copy = std::make_shared<Conference>(**conference);
+    copy->setUsers(ownedInvitees(copy->users()));
+    copy->setContacts(ownedInvitees(copy->contacts()));
+    form->setConference(std::move(copy));
     form->setIsFuncConf(true);
 }
 

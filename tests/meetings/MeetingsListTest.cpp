@@ -3,6 +3,7 @@
 #include "app/settings/MineVC.h"
 #include "meetings/ConfCell.h"
 #include "meetings/MeetingInvitation.h"
+#include "components/ConfUser.h"
 
 #include "controls/CollectionItemViewLayout.h"
 #include "platform/foundation/Dispatch.h"
@@ -216,6 +217,11 @@ TEST_F(MeetingsListTest, AnOpenedMeetingsFormEditsACopyOfTheListsRecord)
     list->viewDidDisappear(false);
     auto shown = meeting(77, "APPROVED", kDay + 12 * kHour);
     shown->setRemarks("stored");
+    shown->setConfType("TRADITIONAL");
+    auto invitee = std::make_shared<ConfUser>();
+    invitee->setUserId(5);
+    invitee->setImageURL("/photos/5.png");
+    shown->setUsers(ModelList::of(std::vector { invitee }));
     list->didFetchConferences(std::vector<std::shared_ptr<Conference>> { shown });
     list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath::forRow(0, 0));
     uitest::pump();
@@ -230,6 +236,12 @@ TEST_F(MeetingsListTest, AnOpenedMeetingsFormEditsACopyOfTheListsRecord)
     form->viewWillAppear(false);
     EXPECT_EQ(form->conference()->remarks(), "draft");
     EXPECT_EQ(shown->remarks(), "stored");
+    // The form completes its invitees' picture addresses in records of its own.
+    const auto invited = form->conference()->users().models<ConfUser>();
+    ASSERT_EQ(invited.size(), 1u);
+    EXPECT_NE(invited[0], invitee);
+    EXPECT_NE(invited[0]->imageURL(), "/photos/5.png");
+    EXPECT_EQ(invitee->imageURL(), "/photos/5.png");
 }
 
 TEST_F(MeetingsListTest, TheInvitationNamesTheMeetingItsTimesAndItsNumber)
