@@ -92,9 +92,10 @@ int main(int argc, char** argv)
         }
     }
 
-    // Every worker thread would otherwise get a heap arena of its own, which keeps what it
-    // once held: two arenas keep the resident memory near what is in use.
-    mallopt(M_ARENA_MAX, 2);
+    // Big buffers are mapped and go back to the system when freed. The heap arenas stay at
+    // the C library's default of several: with only a few, the syncs' and readings' passing
+    // records are spread between the ones the screens keep, and the heap grows with every
+    // sign-in.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     foundation::RunLoop::bindMainThread();
     // Screens are laid out with the glyph metrics the renderer draws with.
