@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <future>
 #include <sstream>
 #include <system_error>
@@ -33,6 +34,52 @@ int64_t nowMicros()
 template <class T> std::shared_ptr<T> copyOf(const std::shared_ptr<T>& p)
 {
     return p ? std::make_shared<T>(*p) : nullptr;
+}
+
+nlohmann::json callLogJson(const ZRCallLogEntry& entry)
+{
+    return { { "id", entry.id().value_or(0) }, { "peer", entry.peer() }, { "displayName", entry.displayName() },
+        { "startTime", entry.startTime() }, { "duration", entry.duration() }, { "status", entry.status() },
+        { "dir", entry.dir() }, { "isAudioOnly", entry.isAudioOnly() } };
+}
+
+// An entry of the kept log, or none for one that is not as the engine writes them.
+std::shared_ptr<ZRCallLogEntry> callLogEntryOf(const nlohmann::json& value)
+{
+    if (!value.is_object())
+        return nullptr;
+    auto integer = [&](const char* key, int64_t low, int64_t high) -> std::optional<int64_t> {
+        auto it = value.find(key);
+        if (it == value.end() || !it->is_number_integer())
+            return std::nullopt;
+        const auto number = foundation::integerOf<int64_t>(*it);
+        return number >= low && number <= high ? std::optional(number) : std::nullopt;
+    };
+    auto text = [&](const char* key) -> const std::string* {
+        auto it = value.find(key);
+        return it != value.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+    };
+    const auto id = integer("id", 1, std::numeric_limits<int64_t>::max());
+    const auto startTime = integer("startTime", 0, std::numeric_limits<int64_t>::max());
+    const auto duration = integer("duration", 0, std::numeric_limits<int64_t>::max());
+    const auto status = integer("status", ZRCallLogEntry::kConnected, ZRCallLogEntry::kMissed);
+    const auto dir = integer("dir", ZRCallLogEntry::kOutgoing, ZRCallLogEntry::kIncoming);
+    const std::string* peer = text("peer");
+    const std::string* displayName = text("displayName");
+    auto audioOnly = value.find("isAudioOnly");
+    if (!id || !startTime || !duration || !status || !dir || !peer || !displayName || audioOnly == value.end()
+        || !audioOnly->is_boolean())
+        return nullptr;
+    auto entry = std::make_shared<ZRCallLogEntry>();
+    entry->setId(*id);
+    entry->setPeer(*peer);
+    entry->setDisplayName(*displayName);
+    entry->setStartTime(static_cast<uint64_t>(*startTime));
+    entry->setDuration(*duration);
+    entry->setStatus(static_cast<int32_t>(*status));
+    entry->setDir(static_cast<int32_t>(*dir));
+    entry->setIsAudioOnly(audioOnly->get<bool>());
+    return entry;
 }
 
 bool isHostChar(char c)
@@ -418,8 +465,23 @@ void ZREngineObj::initialize(const std::string& path, const std::string& filenam
     if (!in)
         return;
     auto config = nlohmann::json::parse(in, nullptr, false);
-    if (config.is_object() && config.contains("camera") && config["camera"].is_number_integer())
+    if (!config.is_object())
+        return;
+    if (config.contains("camera") && config["camera"].is_number_integer())
         cameraIndex_ = foundation::integerOf<int64_t>(config["camera"]) == 1 ? 1 : 0;
+    // The call log outlives the launch; entries that are not as written here are skipped.
+    if (auto log = config.find("callLog"); log != config.end() && log->is_array()) {
+        callLog_.clear();
+        for (const auto& value : *log) {
+            if (callLog_.size() >= static_cast<size_t>(callLogMax_))
+                break;
+            auto entry = callLogEntryOf(value);
+            if (!entry)
+                continue;
+            nextCallLogId_ = std::max(nextCallLogId_, *entry->id() + 1);
+            callLog_.push_back(std::move(entry));
+        }
+    }
 }
 
 void ZREngineObj::saveConfigLocked()
@@ -433,7 +495,10 @@ void ZREngineObj::saveConfigLocked()
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << nlohmann::json { { "camera", cameraIndex_ } }.dump();
+        nlohmann::json log = nlohmann::json::array();
+        for (const auto& entry : callLog_)
+            log.push_back(callLogJson(*entry));
+        out << nlohmann::json { { "camera", cameraIndex_ }, { "callLog", std::move(log) } }.dump();
         if (!out)
             return;
     }
@@ -473,8 +538,10 @@ void ZREngineObj::setCallLogMaxSize(int32_t size)
     record("setCallLogMaxSize", { { "size", size } });
     std::lock_guard lock(mutex_);
     callLogMax_ = std::max(0, size);
-    while (callLog_.size() > static_cast<size_t>(callLogMax_))
-        callLog_.pop_back();
+    if (callLog_.size() <= static_cast<size_t>(callLogMax_))
+        return;
+    callLog_.resize(static_cast<size_t>(callLogMax_));
+    saveConfigLocked();
 }
 
 void ZREngineObj::setBandwidth(int32_t kbps)
@@ -1053,6 +1120,7 @@ void ZREngineObj::addCallLogLocked(std::shared_ptr<ZRCallLogEntry> entry)
     callLog_.push_front(std::move(entry));
     while (callLog_.size() > static_cast<size_t>(callLogMax_))
         callLog_.pop_back();
+    saveConfigLocked();
 }
 
 // ---- Media ----
@@ -1189,7 +1257,8 @@ void ZREngineObj::removeCallLog(int64_t id)
 {
     record("removeCallLog", { { "id", id } });
     std::lock_guard lock(mutex_);
-    std::erase_if(callLog_, [id](const std::shared_ptr<ZRCallLogEntry>& e) { return e->id() && *e->id() == id; });
+    if (std::erase_if(callLog_, [id](const std::shared_ptr<ZRCallLogEntry>& e) { return e->id() && *e->id() == id; }))
+        saveConfigLocked();
 }
 
 // ---- The test face ----
@@ -1288,6 +1357,7 @@ void ZREngineObj::setCallLog(const std::vector<std::shared_ptr<ZRCallLogEntry>>&
         if (entry->id())
             nextCallLogId_ = std::max(nextCallLogId_, *entry->id() + 1);
     }
+    saveConfigLocked();
 }
 
 void ZREngineObj::setStats(std::optional<std::vector<std::shared_ptr<ZRStatisticsEntry>>> stats)

@@ -82,7 +82,8 @@ public:
     void enableWhiteBoard(bool enabled);
     void setLog(int32_t level, const std::string& path, const std::string& file, int64_t size);
     void enableLog(bool enabled);
-    // The engine keeps its settings (the chosen camera) in the file <path>/<filename>.
+    // The engine keeps its settings (the chosen camera) and its call log in the file
+    // <path>/<filename>, and reads them back here.
     void initialize(const std::string& path, const std::string& filename);
     void enableSecure(bool enabled);
     void setMaxRecvVideo(int32_t count);

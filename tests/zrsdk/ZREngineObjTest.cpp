@@ -505,6 +505,86 @@ TEST_F(EngineTest, TheChosenCameraIsKeptInTheConfigurationFile)
     EXPECT_EQ(next->getDevice(ZRDevice::kCamera)->name(), "in_video:1");
 }
 
+TEST_F(EngineTest, TheCallLogIsKeptInTheConfigurationFile)
+{
+    engine->initialize(tempFolder().string(), "config");
+    auto entry = [](int64_t id, const char* peer, int32_t status) {
+        auto made = std::make_shared<ZRCallLogEntry>();
+        made->setId(id);
+        made->setPeer(peer);
+        made->setDisplayName(std::string("name of ") + peer);
+        made->setStartTime(1'714'987'800);
+        made->setDuration(status == ZRCallLogEntry::kConnected ? 65 : 0);
+        made->setStatus(status);
+        made->setDir(status == ZRCallLogEntry::kMissed ? ZRCallLogEntry::kIncoming : ZRCallLogEntry::kOutgoing);
+        made->setIsAudioOnly(status == ZRCallLogEntry::kMissed);
+        return made;
+    };
+    engine->setCallLog({ entry(7, "8003", ZRCallLogEntry::kMissed), entry(5, "8002", ZRCallLogEntry::kConnected),
+        entry(2, "8001", ZRCallLogEntry::kNotConnected) });
+    engine->removeCallLog(5);
+    // A call that ends takes the next id, and its entry is kept too.
+    engine->dialOut("8004", true);
+    advanceEngine(1);
+    engine->hangUp();
+    ASSERT_TRUE(engine->settle());
+
+    auto next = std::make_shared<ZREngineObj>();
+    next->initialize(tempFolder().string(), "config");
+    auto log = next->getCallLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]->id(), 8);
+    EXPECT_EQ(log[0]->peer().rfind("8004", 0), 0u);
+    EXPECT_EQ(log[0]->status(), ZRCallLogEntry::kConnected);
+    EXPECT_EQ(log[1]->id(), 7);
+    EXPECT_EQ(log[1]->peer(), "8003");
+    EXPECT_EQ(log[1]->displayName(), "name of 8003");
+    EXPECT_EQ(log[1]->startTime(), 1'714'987'800u);
+    EXPECT_EQ(log[1]->duration(), 0);
+    EXPECT_EQ(log[1]->status(), ZRCallLogEntry::kMissed);
+    EXPECT_EQ(log[1]->dir(), ZRCallLogEntry::kIncoming);
+    EXPECT_TRUE(log[1]->isAudioOnly());
+    EXPECT_EQ(log[2]->id(), 2);
+    EXPECT_EQ(log[2]->status(), ZRCallLogEntry::kNotConnected);
+    EXPECT_FALSE(log[2]->isAudioOnly());
+
+    // The size set at start-up holds for what was kept.
+    next->setCallLogMaxSize(1);
+    auto third = std::make_shared<ZREngineObj>();
+    third->initialize(tempFolder().string(), "config");
+    ASSERT_EQ(third->getCallLog().size(), 1u);
+    EXPECT_EQ(third->getCallLog()[0]->id(), 8);
+}
+
+TEST_F(EngineTest, AKeptCallLogEntryThatIsNotAsWrittenIsSkipped)
+{
+    const json good = { { "id", 3 }, { "peer", "8001" }, { "displayName", "a" }, { "startTime", 10 },
+        { "duration", 4 }, { "status", 0 }, { "dir", 1 }, { "isAudioOnly", false } };
+    auto changed = [&](const char* key, json value) {
+        json made = good;
+        if (value.is_null())
+            made.erase(key);
+        else
+            made[key] = std::move(value);
+        return made;
+    };
+    json log = json::array({ good, changed("id", 0), changed("id", "4"), changed("peer", 8001),
+        changed("startTime", -1), changed("duration", nullptr), changed("status", 3), changed("dir", 2),
+        changed("isAudioOnly", 1), json("text"), json::array() });
+    std::ofstream(tempFolder() / "config") << json { { "camera", 1 }, { "callLog", log } }.dump();
+    engine->initialize(tempFolder().string(), "config");
+    auto kept = engine->getCallLog();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->id(), 3);
+    EXPECT_EQ(engine->getDevice(ZRDevice::kCamera)->name(), "in_video:1");
+
+    // A file that is not JSON leaves the log empty and the engine working.
+    std::ofstream(tempFolder() / "config", std::ios::trunc) << "{\"callLog\": [";
+    auto next = std::make_shared<ZREngineObj>();
+    next->initialize(tempFolder().string(), "config");
+    EXPECT_TRUE(next->getCallLog().empty());
+}
+
 TEST_F(EngineTest, ScriptedNotificationsArePostedByTheEngineOnItsThread)
 {
     std::atomic<int> heard { 0 };
