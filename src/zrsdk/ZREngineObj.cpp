@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <future>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <type_traits>
