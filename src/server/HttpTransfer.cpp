@@ -56,6 +56,13 @@ HttpTransfer::Reply HttpTransfer::perform(const Request& request)
         reply.code = CURLE_FAILED_INIT;
         return reply;
     }
+    // libcurl reads "https:///api/..." (no server address set) as the host "api" and looks it
+    // up, which can hang on the resolver: a URL without a host fails at once.
+    const size_t authority = request.url.find("://");
+    if (authority == std::string::npos || authority + 3 >= request.url.size() || request.url[authority + 3] == '/') {
+        reply.code = CURLE_URL_MALFORMAT;
+        return reply;
+    }
     curl_easy_reset(curl);
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());

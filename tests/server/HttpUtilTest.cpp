@@ -261,6 +261,22 @@ TEST_F(HttpUtilTest, FailureLogLinesCarryNoAddressOrToken)
     }
 }
 
+TEST_F(HttpUtilTest, AUrlWithoutAHostFailsAtOnceWithoutALookup)
+{
+    // What the client builds while no server address is set.
+    fenwa::test::LogCapture log;
+    for (const char* url : { "https:///api/rest/v2.0/users?token=secret77", "https://", "no-scheme/users" }) {
+        int32_t code = -1;
+        const json result = HttpUtil::httpsGet(url, {}, nullptr, code);
+        EXPECT_EQ(code, 0) << url;
+        EXPECT_TRUE(result.is_null()) << url;
+    }
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines)
+        EXPECT_EQ(line, "[Error] error ---GET: URL using bad/illegal format or missing URL (3)");
+}
+
 TEST_F(HttpUtilTest, WhiteboardStatusQuerySendsItsCookieToThePlainEdge)
 {
     const std::string room = "123*456";
