@@ -657,12 +657,8 @@ private:
     std::vector<std::shared_ptr<Conference>> lastStored_; // what it answered
     std::shared_ptr<foundation::SerialQueue> syncQueue_ = foundation::SerialQueue::create("meetings.sync");
     mutable std::mutex calendarMutex_;
-    struct CalendarSlot {
-        int64_t confId = 0;
-        CalendarOperation operation;
-    };
-    std::deque<std::shared_ptr<CalendarSlot>> calendarQueue_;
-    std::unordered_map<int64_t, std::shared_ptr<CalendarSlot>> calendarWaiting_; // by meeting, not begun
+    std::deque<int64_t> calendarQueue_; // the meetings whose operation waits, in order
+    std::unordered_map<int64_t, CalendarOperation> calendarWaiting_; // by meeting, not begun
     bool calendarRunning_ = false;
 
     // --- Terminal profile, server information and SIP server choice ---

@@ -313,13 +313,10 @@ void CloudManager::enqueueCalendar(int64_t confId, CalendarOperation operation)
 {
     {
         std::lock_guard lock(calendarMutex_);
-        if (auto waiting = calendarWaiting_.find(confId); waiting != calendarWaiting_.end()) {
-            waiting->second->operation = std::move(operation);
+        // A later operation takes the waiting one's place in the queue.
+        if (!calendarWaiting_.insert_or_assign(confId, std::move(operation)).second)
             return;
-        }
-        auto slot = std::make_shared<CalendarSlot>(CalendarSlot { confId, std::move(operation) });
-        calendarWaiting_.emplace(confId, slot);
-        calendarQueue_.push_back(std::move(slot));
+        calendarQueue_.push_back(confId);
         if (calendarRunning_)
             return;
         calendarRunning_ = true;
@@ -336,10 +333,9 @@ void CloudManager::runNextCalendarOperation()
             calendarRunning_ = false;
             return;
         }
-        auto slot = std::move(calendarQueue_.front());
+        auto waiting = calendarWaiting_.extract(calendarQueue_.front());
         calendarQueue_.pop_front();
-        calendarWaiting_.erase(slot->confId);
-        operation = std::move(slot->operation);
+        operation = std::move(waiting.mapped());
     }
     auto ticket = std::make_shared<CalendarTicket>();
     ticket->owner = weak_from_this();
