@@ -235,6 +235,8 @@ TEST_F(DashBoardTest, DirectVersionCheckOffersANewerReleaseOrTellsItIsTheLatest)
     uitest::pumpUntil([] { return foundation::globalPendingCount() == 0; });
     uitest::pump();
     uitest::advance(1); // the meetings tab's own offer, dismissed as its list appears, goes
+    // Gone for good before the check: it reads as the offer looked for.
+    ASSERT_TRUE(uitest::pumpUntil([] { return alerts().empty(); }));
     auto& defaults = foundation::UserDefaults::standard();
 
     setLocalBuild("1.0.0"); // the emulator offers 1.0.1
